@@ -1,0 +1,439 @@
+#include "app/APPMain.h"
+
+#include "app/ErrorBox.h"
+#include "app/ImageList.h"
+#include "app/QuickBar.h"
+#include "platform/browser/WebBrowser.h"
+#include "platform/widgets/CollapsibleSplitter.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QScreen>
+#include <QTimer>
+#include <QTreeView>
+#include <QVBoxLayout>
+
+namespace {
+
+// Design sizes in pixels at 96 dots per inch.
+constexpr int kClientWidth = 944;
+constexpr int kClientHeight = 476;
+constexpr int kPathBarHeight = 24;
+constexpr int kTreeWidth = 180;
+constexpr int kPanelWidth = 270;
+constexpr int kSplitterWidth = 8;
+constexpr int kMinimumPaneWidth = 30;
+constexpr int kSearchGap = 3;
+constexpr int kBannerHeight = 64;
+constexpr int kTimerInterval = 5000;
+// The hidden print browser: 37 × 33, 41 pixels above the bottom edge, and
+// moved left of the client area when the window is created.
+constexpr int kPrintBrowserWidth = 37;
+constexpr int kPrintBrowserHeight = 33;
+constexpr int kPrintBrowserDesignX = 8;
+constexpr int kPrintBrowserBottomGap = 41;
+constexpr int kPrintBrowserHiddenX = -100;
+
+QFont windowFont()
+{
+    return QFont(QStringLiteral("Tahoma"), 8);
+}
+
+QFont shellFont()
+{
+    return QFont(QStringLiteral("Segoe UI"), 8);
+}
+
+} // namespace
+
+TformMain::TformMain(QWidget *parent) : QMainWindow(parent)
+{
+    setObjectName(QStringLiteral("formMain"));
+    setWindowIcon(ImageList::programIcon());
+    setFont(windowFont());
+
+    createActions();
+    createMenuBar();
+    createQuickBar();
+    createPopupMenuOfList();
+
+    auto *client = new QWidget(this);
+    auto *layout = new QVBoxLayout(client);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    breadCrumb = new QLineEdit(client);
+    breadCrumb->setObjectName(QStringLiteral("breadCrumb"));
+    breadCrumb->setFixedHeight(kPathBarHeight);
+    layout->addWidget(breadCrumb);
+    layout->addWidget(createMiddleBand(), 1);
+    createBanner();
+    layout->addWidget(imgBanner);
+    setCentralWidget(client);
+
+    wbPrint = new WebBrowser(client);
+    wbPrint->setObjectName(QStringLiteral("wbPrint"));
+    wbPrint->setGeometry(kPrintBrowserDesignX, kClientHeight - kPrintBrowserBottomGap,
+                         kPrintBrowserWidth, kPrintBrowserHeight);
+    client->installEventFilter(this);
+
+    tmr = new QTimer(this);
+    tmr->setObjectName(QStringLiteral("tmr"));
+    tmr->setInterval(kTimerInterval);
+    connect(tmr, &QTimer::timeout, this, &TformMain::tmrTimer);
+    tmr->start();
+
+    setFocusOrder();
+    resize(kClientWidth, kClientHeight);
+    FormCreate();
+}
+
+TformMain::~TformMain() = default;
+
+QAction *TformMain::createAction(const QString &name, const QString &caption, const QString &hint,
+                                 int imageIndex)
+{
+    auto *action = new QAction(ImageList::icon(imageIndex), caption, al);
+    action->setObjectName(name);
+    action->setProperty("imageIndex", imageIndex);
+    action->setIconVisibleInMenu(true);
+    if (!hint.isEmpty()) {
+        action->setToolTip(hint);
+        action->setStatusTip(hint);
+    }
+    connect(action, &QAction::triggered, this, [this, action] { PEvents(action); });
+    return action;
+}
+
+void TformMain::createActions()
+{
+    al = new QObject(this);
+    al->setObjectName(QStringLiteral("al"));
+    const QString previewHint = QStringLiteral("Предварительный просмотр");
+    const QString groupSetupHint = QStringLiteral("Параметры страницы при групповой печати");
+    actPrint = createAction(QStringLiteral("actPrint"), QStringLiteral("Печать"), {}, ImageList::Printer);
+    actPreview = createAction(QStringLiteral("actPreview"), QStringLiteral("Просмотр"), previewHint,
+                              ImageList::Preview);
+    actPageSetup = createAction(QStringLiteral("actPageSetup"), QStringLiteral("Параметры страницы"), {},
+                                ImageList::PageSetup);
+    actGroupPrint = createAction(QStringLiteral("actGroupPrint"), QStringLiteral("Групповая печать"), {},
+                                 ImageList::GroupPrint);
+    actGroupPrintPageSetup = createAction(QStringLiteral("actGroupPrintPageSetup"), groupSetupHint,
+                                          groupSetupHint, ImageList::PageSetup);
+    actAbout = createAction(QStringLiteral("actAbout"), QStringLiteral("О программе"), {}, ImageList::About);
+    actOrderExtract = createAction(QStringLiteral("actOrderExtract"),
+                                   QStringLiteral("Заказать выписки из Росреестра"), {},
+                                   ImageList::OrderExtract);
+    actHelp = createAction(QStringLiteral("actHelp"), QStringLiteral("Помощь"), {}, ImageList::Help);
+}
+
+void TformMain::createMenuBar()
+{
+    bmMainBar = menuBar();
+    bmMainBar->setObjectName(QStringLiteral("bmMainBar"));
+    bmMainBar->setWindowTitle(QStringLiteral("Главное меню"));
+    bmMainBar->setFont(QGuiApplication::font());
+    bmMainBar->setContextMenuPolicy(Qt::PreventContextMenu);
+
+    bsiPrint = bmMainBar->addMenu(QStringLiteral("Печать"));
+    bsiPrint->setObjectName(QStringLiteral("bsiPrint"));
+    bsiPrint->addAction(actPreview);
+    bsiPrint->addAction(actPrint);
+    bsiPrint->addAction(actPageSetup);
+    bsiPrint->addSeparator();
+    bsiPrint->addAction(actGroupPrint);
+    bsiPrint->addAction(actGroupPrintPageSetup);
+
+    bsiHelp = bmMainBar->addMenu(QStringLiteral("?"));
+    bsiHelp->setObjectName(QStringLiteral("bsiHelp"));
+    bsiHelp->addAction(actHelp);
+    bsiHelp->addAction(actAbout);
+}
+
+void TformMain::createQuickBar()
+{
+    bmQuickBar = new QuickBar(QStringLiteral("Быстрое меню"), this);
+    bmQuickBar->setObjectName(QStringLiteral("bmQuickBar"));
+    bmQuickBar->setFont(QGuiApplication::font());
+    bmQuickBar->addDesignedButton(actPrint, QStringLiteral("bbtnPrint"));
+    bmQuickBar->addDesignedButton(actPreview, QStringLiteral("bbtnPreview"));
+    bmQuickBar->addDesignedButton(actPageSetup, QStringLiteral("bbtnPageSetup"));
+    bmQuickBar->addDesignedSeparator();
+    bmQuickBar->addDesignedButton(actGroupPrint, QStringLiteral("bbtnGroupPrint"));
+    bmQuickBar->addDesignedButton(actGroupPrintPageSetup, QStringLiteral("bbtnGroupPrintPageSetup"),
+                                  Qt::ToolButtonIconOnly);
+    bmQuickBar->addDesignedSeparator();
+    bmQuickBar->addDesignedButton(actOrderExtract, QStringLiteral("bbtnOrderExtract"));
+    addToolBar(Qt::TopToolBarArea, bmQuickBar);
+}
+
+QMenu *TformMain::createPopupMenu()
+{
+    // The bars' context menu: only the toolbar can be closed and customised.
+    auto *menu = new QMenu(this);
+    QAction *toggle = bmQuickBar->toggleViewAction();
+    toggle->setText(bmQuickBar->windowTitle());
+    menu->addAction(toggle);
+    QMenu *buttons = menu->addMenu(QStringLiteral("Кнопки"));
+    buttons->setEnabled(bmQuickBar->isVisible());
+    for (QAction *entry : bmQuickBar->customizeActions()) {
+        entry->setParent(buttons);
+        buttons->addAction(entry);
+    }
+    return menu;
+}
+
+void TformMain::createPopupMenuOfList()
+{
+    pm = new QMenu(this);
+    pm->setObjectName(QStringLiteral("pm"));
+    QMenu *view = pm->addMenu(QStringLiteral("Вид"));
+    view->menuAction()->setObjectName(QStringLiteral("N1"));
+    const struct
+    {
+        const char *name;
+        QString caption;
+        void (TformMain::*handler)();
+    } items[] = {
+        {"N2", QStringLiteral("Крупные значки"), &TformMain::N2Click},
+        {"N3", QStringLiteral("Мелкие значки"), &TformMain::N3Click},
+        {"N4", QStringLiteral("Список"), &TformMain::N4Click},
+        {"N5", QStringLiteral("Таблица"), &TformMain::N5Click},
+    };
+    for (const auto &item : items) {
+        QAction *action = view->addAction(item.caption);
+        action->setObjectName(QString::fromLatin1(item.name));
+        connect(action, &QAction::triggered, this, item.handler);
+    }
+}
+
+QWidget *TformMain::createMiddleBand()
+{
+    middleBand = new CollapsibleSplitter(this);
+    middleBand->setObjectName(QStringLiteral("middleBand"));
+    middleBand->setHandleWidth(kSplitterWidth);
+
+    tv = new QTreeView(middleBand);
+    tv->setObjectName(QStringLiteral("tv"));
+    tv->setFont(shellFont());
+    tv->setIndentation(19);
+    tv->setMinimumWidth(kMinimumPaneWidth);
+
+    wb = new WebBrowser(middleBand);
+    wb->setObjectName(QStringLiteral("wb"));
+    connect(wb, &WebBrowser::documentComplete, this, &TformMain::wbDocumentComplete);
+
+    middleBand->addWidget(tv);
+    middleBand->addWidget(createListPanel());
+    middleBand->addWidget(wb);
+    middleBand->handle(1)->setObjectName(QStringLiteral("cxSplitter1"));
+    middleBand->handle(2)->setObjectName(QStringLiteral("cxSplitter2"));
+    middleBand->setStretchFactor(2, 1);
+    const int viewWidth = kClientWidth - kTreeWidth - kPanelWidth - 2 * kSplitterWidth;
+    middleBand->setSizes({kTreeWidth, kPanelWidth, viewWidth});
+    return middleBand;
+}
+
+QWidget *TformMain::createListPanel()
+{
+    pnl = new QWidget(middleBand);
+    pnl->setObjectName(QStringLiteral("pnl"));
+    pnl->setMinimumWidth(kMinimumPaneWidth);
+    auto *layout = new QVBoxLayout(pnl);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(kSearchGap);
+
+    beSearch = new QLineEdit(pnl);
+    beSearch->setObjectName(QStringLiteral("beSearch"));
+    beSearch->setToolTip(QStringLiteral("Поиск по выпискам"));
+    layout->addWidget(beSearch);
+
+    lv = new QTreeView(pnl);
+    lv->setObjectName(QStringLiteral("lv"));
+    lv->setFont(shellFont());
+    lv->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    lv->setRootIsDecorated(false);
+    lv->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(lv, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint &at) { pm->popup(lv->viewport()->mapToGlobal(at)); });
+    layout->addWidget(lv, 1);
+    return pnl;
+}
+
+void TformMain::createBanner()
+{
+    imgBanner = new QLabel(this);
+    imgBanner->setObjectName(QStringLiteral("imgBanner"));
+    imgBanner->setFixedHeight(kBannerHeight);
+    imgBanner->setCursor(Qt::PointingHandCursor);
+    imgBanner->setAutoFillBackground(true);
+    QPalette palette = imgBanner->palette();
+    palette.setColor(QPalette::Window, QColor(59, 59, 60));
+    imgBanner->setPalette(palette);
+    imgBanner->setFocusPolicy(Qt::TabFocus);
+}
+
+void TformMain::setFocusOrder()
+{
+    setTabOrder(breadCrumb, tv);
+    setTabOrder(tv, beSearch);
+    setTabOrder(beSearch, lv);
+    setTabOrder(lv, wb);
+    setTabOrder(wb, imgBanner);
+}
+
+bool TformMain::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == centralWidget() && event->type() == QEvent::Resize)
+        placePrintBrowser();
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void TformMain::placePrintBrowser()
+{
+    // Anchored to the left and bottom edges: it keeps its gap to the bottom.
+    const int bottom = centralWidget()->height() + (height() - centralWidget()->height());
+    wbPrint->move(wbPrint->x(), bottom - kPrintBrowserBottomGap - centralWidget()->y());
+}
+
+void TformMain::showEvent(QShowEvent *event)
+{
+    QMainWindow::showEvent(event);
+    if (m_shownOnce)
+        return;
+    m_shownOnce = true;
+    if (const QScreen *screen = this->screen())
+        move(screen->availableGeometry().center() - frameGeometry().center() + pos());
+    FormShow();
+}
+
+void TformMain::closeEvent(QCloseEvent *event)
+{
+    FormClose();
+    event->accept();
+}
+
+// --- life cycle ------------------------------------------------------------
+
+void TformMain::FormCreate()
+{
+    setWindowTitle(QStringLiteral("Norvalis"));
+    SetDocumentActionsEnabled(false);
+    wbPrint->move(kPrintBrowserHiddenX, wbPrint->y());
+    RestoreLastFolder();
+}
+
+void TformMain::FormShow()
+{
+    wbPrint->Navigate(QStringLiteral("about:blank"));
+}
+
+void TformMain::FormClose()
+{
+    EmptyTempFolder();
+    SaveLastFolder();
+}
+
+void TformMain::RestoreLastFolder() {}
+
+void TformMain::EmptyTempFolder() {}
+
+void TformMain::SaveLastFolder() {}
+
+// --- commands --------------------------------------------------------------
+
+void TformMain::PEvents(QObject *Sender)
+{
+    if (!qobject_cast<QAction *>(Sender))
+        return;
+    // Independent comparisons, in this order: a match does not end the handler.
+    const struct
+    {
+        QAction *action;
+        const char *operation;
+        void (TformMain::*run)();
+    } table[] = {
+        {actPrint, "PrintDocument", &TformMain::PrintDocument},
+        {actPageSetup, "PageSetupDocument", &TformMain::PageSetupDocument},
+        {actPreview, "PreviewDocument", &TformMain::PreviewDocument},
+        {actGroupPrint, "GroupPrint", &TformMain::GroupPrint},
+        {actGroupPrintPageSetup, "GroupPrintPageSetup", &TformMain::GroupPrintPageSetup},
+        {actAbout, "ShowAboutWindow", nullptr},
+        {actOrderExtract, "ShowOrderWindow", nullptr},
+        {actHelp, "ShowHelpWindow", nullptr},
+    };
+    for (const auto &entry : table) {
+        if (Sender != entry.action)
+            continue;
+        Q_EMIT operationStarted(QString::fromLatin1(entry.operation));
+        if (entry.run)
+            (this->*entry.run)();
+    }
+}
+
+void TformMain::SetDocumentActionsEnabled(bool Enabled)
+{
+    actPrint->setEnabled(Enabled);
+    actPreview->setEnabled(Enabled);
+    actPageSetup->setEnabled(Enabled);
+}
+
+void TformMain::PrintDocument()
+{
+    if (wb->ReadyState() != WebBrowser::Complete)
+        return;
+    wb->ExecWB(WebBrowser::CmdPrint, WebBrowser::OptPromptUser, QVariant::fromValue<short>(WebBrowser::PrintWaitForCompletion));
+}
+
+void TformMain::PreviewDocument()
+{
+    if (wb->ReadyState() != WebBrowser::Complete)
+        return;
+    wb->ExecWB(WebBrowser::CmdPrintPreview, WebBrowser::OptPromptUser);
+}
+
+void TformMain::PageSetupDocument()
+{
+    if (wb->ReadyState() != WebBrowser::Complete)
+        return;
+    wb->ExecWB(WebBrowser::CmdPageSetup, WebBrowser::OptPromptUser);
+}
+
+void TformMain::GroupPrint() {}
+
+void TformMain::GroupPrintPageSetup() {}
+
+// --- viewer ----------------------------------------------------------------
+
+void TformMain::OpenExtract(const QString &path)
+{
+    SetDocumentActionsEnabled(false);
+    const QFileInfo file(path);
+    if (!file.exists() || file.isDir())
+        return;
+    wb->Navigate(path);
+}
+
+void TformMain::wbDocumentComplete()
+{
+    SetDocumentActionsEnabled(true);
+}
+
+// --- list view styles, banner ------------------------------------------------
+
+void TformMain::N2Click() {}
+
+void TformMain::N3Click() {}
+
+void TformMain::N4Click() {}
+
+void TformMain::N5Click() {}
+
+void TformMain::tmrTimer() {}
+
+void TformMain::imgBannerClick() {}

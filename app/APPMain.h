@@ -1,0 +1,106 @@
+#pragma once
+
+#include <QMainWindow>
+
+class CollapsibleSplitter;
+class QAction;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QMenuBar;
+class QTimer;
+class QTreeView;
+class QuickBar;
+class WebBrowser;
+
+// The main window: folder tree, extract list and path bar beside the document
+// view, with the print commands, the banner and the information windows.
+class TformMain : public QMainWindow
+{
+    Q_OBJECT
+public:
+    explicit TformMain(QWidget *parent = nullptr);
+    ~TformMain() override;
+
+    // The one execute handler of every action.
+    void PEvents(QObject *Sender);
+    void SetDocumentActionsEnabled(bool Enabled);
+    void OpenExtract(const QString &path);
+
+    WebBrowser *documentView() const { return wb; }
+    WebBrowser *printBrowser() const { return wbPrint; }
+
+Q_SIGNALS:
+    // PEvents is about to run the named operation.
+    void operationStarted(const QString &operation);
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    QMenu *createPopupMenu() override;
+
+private:
+    void createActions();
+    QAction *createAction(const QString &name, const QString &caption, const QString &hint, int imageIndex);
+    void createMenuBar();
+    void createQuickBar();
+    void createPopupMenuOfList();
+    QWidget *createMiddleBand();
+    QWidget *createListPanel();
+    void createBanner();
+    void setFocusOrder();
+
+    void FormCreate();
+    void FormShow();
+    void FormClose();
+
+    void PrintDocument();
+    void PreviewDocument();
+    void PageSetupDocument();
+    void GroupPrint();
+    void GroupPrintPageSetup();
+
+    void RestoreLastFolder();
+    void EmptyTempFolder();
+    void SaveLastFolder();
+
+    void wbDocumentComplete();
+    void tmrTimer();
+    void imgBannerClick();
+    void N2Click();
+    void N3Click();
+    void N4Click();
+    void N5Click();
+
+    void placePrintBrowser();
+
+    QObject *al = nullptr;
+    QAction *actPrint = nullptr;
+    QAction *actPreview = nullptr;
+    QAction *actPageSetup = nullptr;
+    QAction *actGroupPrint = nullptr;
+    QAction *actGroupPrintPageSetup = nullptr;
+    QAction *actAbout = nullptr;
+    QAction *actOrderExtract = nullptr;
+    QAction *actHelp = nullptr;
+
+    QMenuBar *bmMainBar = nullptr;
+    QMenu *bsiPrint = nullptr;
+    QMenu *bsiHelp = nullptr;
+    QuickBar *bmQuickBar = nullptr;
+    QMenu *pm = nullptr;
+
+    QLineEdit *breadCrumb = nullptr;
+    CollapsibleSplitter *middleBand = nullptr;
+    QTreeView *tv = nullptr;
+    QWidget *pnl = nullptr;
+    QLineEdit *beSearch = nullptr;
+    QTreeView *lv = nullptr;
+    WebBrowser *wb = nullptr;
+    WebBrowser *wbPrint = nullptr;
+    QLabel *imgBanner = nullptr;
+    QTimer *tmr = nullptr;
+
+    bool m_shownOnce = false;
+};

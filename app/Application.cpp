@@ -1,0 +1,28 @@
+#include "app/Application.h"
+
+#include "app/AppError.h"
+#include "app/ErrorBox.h"
+#include "platform/browser/PageSchemeHandler.h"
+
+void Application::prepare()
+{
+    PageSchemeHandler::registerScheme();
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+}
+
+Application::Application(int &argc, char **argv) : QApplication(argc, argv)
+{
+    setApplicationName(ErrorBox::applicationTitle);
+}
+
+bool Application::notify(QObject *receiver, QEvent *event)
+{
+    try {
+        return QApplication::notify(receiver, event);
+    } catch (const AppError &error) {
+        ErrorBox::showError(error.message());
+    } catch (const std::exception &error) {
+        ErrorBox::showError(QString::fromLocal8Bit(error.what()));
+    }
+    return false;
+}

@@ -1,0 +1,87 @@
+#include "platform/browser/PageSchemeHandler.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QMimeDatabase>
+#include <QWebEngineProfile>
+#include <QWebEngineUrlRequestJob>
+#include <QWebEngineUrlScheme>
+
+const QByteArray PageSchemeHandler::schemeName = "norvalis";
+
+void PageSchemeHandler::registerScheme()
+{
+    QWebEngineUrlScheme scheme(schemeName);
+    scheme.setSyntax(QWebEngineUrlScheme::Syntax::Host);
+    scheme.setFlags(QWebEngineUrlScheme::LocalScheme | QWebEngineUrlScheme::LocalAccessAllowed);
+    QWebEngineUrlScheme::registerScheme(scheme);
+}
+
+PageSchemeHandler *PageSchemeHandler::forProfile(QWebEngineProfile *profile)
+{
+    auto *installed = const_cast<QWebEngineUrlSchemeHandler *>(profile->urlSchemeHandler(schemeName));
+    if (auto *handler = qobject_cast<PageSchemeHandler *>(installed))
+        return handler;
+    auto *handler = new PageSchemeHandler(profile);
+    profile->installUrlSchemeHandler(schemeName, handler);
+    return handler;
+}
+
+PageSchemeHandler::PageSchemeHandler(QObject *parent) : QWebEngineUrlSchemeHandler(parent) {}
+
+QUrl PageSchemeHandler::publish(const RenderedPage &page, const QString &extractPath)
+{
+    const QString host = QStringLiteral("page-%1").arg(m_nextPage++);
+    m_pages.insert(host, PublishedPage{page, extractPath});
+    QUrl url;
+    url.setScheme(QString::fromLatin1(schemeName));
+    url.setHost(host);
+    url.setPath(QLatin1Char('/') + QFileInfo(extractPath).fileName());
+    return url;
+}
+
+void PageSchemeHandler::release(const QUrl &pageUrl)
+{
+    m_pages.remove(pageUrl.host());
+}
+
+void PageSchemeHandler::requestStarted(QWebEngineUrlRequestJob *job)
+{
+    const QUrl url = job->requestUrl();
+    const auto found = m_pages.constFind(url.host());
+    if (found == m_pages.constEnd()) {
+        job->fail(QWebEngineUrlRequestJob::UrlNotFound);
+        return;
+    }
+    if (url.path() != QLatin1Char('/') + QFileInfo(found->extractPath).fileName()) {
+        serveNeighbourFile(job, *found);
+        return;
+    }
+    auto *body = new QBuffer(job);
+    body->setData(found->page.html);
+    job->reply(found->page.mimeType, body);
+}
+
+void PageSchemeHandler::serveNeighbourFile(QWebEngineUrlRequestJob *job, const PublishedPage &published)
+{
+    const QDir folder = QFileInfo(published.extractPath).absoluteDir();
+    const QString relative = QDir::cleanPath(job->requestUrl().path().mid(1));
+    const QString candidate = QDir::cleanPath(folder.absoluteFilePath(relative));
+    const QString root = QDir::cleanPath(folder.absolutePath()) + QLatin1Char('/');
+    const QString canonical = QFileInfo(candidate).canonicalFilePath();
+    const QString canonicalRoot = QFileInfo(folder.absolutePath()).canonicalFilePath() + QLatin1Char('/');
+    if (!candidate.startsWith(root) || canonical.isEmpty() || !canonical.startsWith(canonicalRoot)
+        || !QFileInfo(canonical).isFile()) {
+        job->fail(QWebEngineUrlRequestJob::UrlNotFound);
+        return;
+    }
+    auto *file = new QFile(canonical, job);
+    if (!file->open(QIODevice::ReadOnly)) {
+        job->fail(QWebEngineUrlRequestJob::RequestDenied);
+        return;
+    }
+    const QString mime = QMimeDatabase().mimeTypeForFile(canonical).name();
+    job->reply(mime.toUtf8(), file);
+}

@@ -1,0 +1,45 @@
+#pragma once
+
+#include "platform/browser/RenderedPage.h"
+
+#include <QHash>
+#include <QUrl>
+#include <QWebEngineUrlSchemeHandler>
+
+class QWebEngineProfile;
+
+// Serves rendered extracts to the web views under the "norvalis" scheme.
+// A page lives at norvalis://page-N/<file name>; any other path under the same
+// host is a file next to the extract (a picture or style sheet the page names),
+// served only from inside the extract's folder.
+class PageSchemeHandler : public QWebEngineUrlSchemeHandler
+{
+    Q_OBJECT
+public:
+    static const QByteArray schemeName;
+
+    // Declares the scheme; must run before the application object is created.
+    static void registerScheme();
+    // The handler installed on the profile the program's browsers use.
+    static PageSchemeHandler *forProfile(QWebEngineProfile *profile);
+
+    explicit PageSchemeHandler(QObject *parent = nullptr);
+
+    // Keeps the page until it is released and returns the address that serves it.
+    QUrl publish(const RenderedPage &page, const QString &extractPath);
+    void release(const QUrl &pageUrl);
+
+    void requestStarted(QWebEngineUrlRequestJob *job) override;
+
+private:
+    struct PublishedPage
+    {
+        RenderedPage page;
+        QString extractPath;
+    };
+
+    void serveNeighbourFile(QWebEngineUrlRequestJob *job, const PublishedPage &published);
+
+    QHash<QString, PublishedPage> m_pages; // by host
+    quint64 m_nextPage = 1;
+};

@@ -1,0 +1,71 @@
+#pragma once
+
+#include <QFutureWatcher>
+#include <QPageLayout>
+#include <QUrl>
+#include <QVariant>
+#include <QWidget>
+
+#include "platform/browser/RenderedPage.h"
+
+class QPrinter;
+class QWebEngineLoadingInfo;
+class QWebEngineView;
+class PageSchemeHandler;
+
+// The embedded browser control: shows an extract file as a formatted page.
+// Navigate() returns at once; the extract is rendered on a worker thread and
+// handed to the web view, and documentComplete() follows when the view has it.
+class WebBrowser : public QWidget
+{
+    Q_OBJECT
+public:
+    // Ready states, as the program's callers count them.
+    enum ReadyStateValue { Uninitialized = 0, Loading = 1, Loaded = 2, Interactive = 3, Complete = 4 };
+    // Commands and options of ExecWB.
+    enum Command { CmdPrint = 6, CmdPrintPreview = 7, CmdPageSetup = 8 };
+    enum CommandOption { OptDefault = 0, OptPromptUser = 1, OptDontPromptUser = 2 };
+    // The print in-value that asks the print command to return only when done.
+    static constexpr short PrintWaitForCompletion = 2;
+
+    explicit WebBrowser(QWidget *parent = nullptr);
+    ~WebBrowser() override;
+
+    // A full path of an extract file, or "about:blank".
+    void Navigate(const QString &url);
+    int ReadyState() const;
+    void ExecWB(int cmdID, int cmdexecopt, const QVariant &pvaIn = QVariant(),
+                QVariant *pvaOut = nullptr);
+
+    // The page settings that printing and preview use.
+    QPageLayout pageLayout() const;
+    void setPageLayout(const QPageLayout &layout);
+
+    QWebEngineView *view() const { return m_view; }
+    // The address the view shows for the current document.
+    QUrl documentUrl() const { return m_targetUrl; }
+
+Q_SIGNALS:
+    // The document asked for by the last Navigate has loaded (or failed to).
+    void documentComplete(const QUrl &url);
+    // ExecWB print: the job went to the print system (or failed).
+    void printFinished(bool success);
+
+private:
+    void showRenderedPage(quint64 navigation, const RenderedPage &page, const QString &path);
+    void onLoadingChanged(const QWebEngineLoadingInfo &info);
+    void loadIntoView(const QUrl &url);
+    void releasePreviousPage();
+
+    void runPageSetup();
+    void runPrint(bool prompt, bool wait);
+    void runPrintPreview();
+
+    QWebEngineView *m_view = nullptr;
+    PageSchemeHandler *m_pages = nullptr;
+    QPrinter *m_printer = nullptr;
+    int m_readyState = Uninitialized;
+    quint64 m_navigation = 0;
+    QUrl m_targetUrl;
+    QUrl m_shownPageUrl;
+};

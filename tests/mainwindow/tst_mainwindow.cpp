@@ -1,0 +1,265 @@
+#include "GuiTestMain.h"
+
+#include "app/APPMain.h"
+#include "app/ImageList.h"
+#include "platform/browser/WebBrowser.h"
+#include "platform/widgets/CollapsibleSplitter.h"
+#include "platform/widgets/CollapsibleSplitterHandle.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QMenuBar>
+#include <QSignalSpy>
+#include <QToolBar>
+#include <QToolButton>
+
+#include <memory>
+
+// The main window as a user meets it: menus, toolbar, enabled states, splitters.
+class MainWindowTest : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void init();
+    void cleanup();
+
+    void menusAndToolbarFollowTheDesign();
+    void actionsCarryCaptionsHintsAndIcons_data();
+    void actionsCarryCaptionsHintsAndIcons();
+    void documentCommandsStartGreyed();
+    void toolbarButtonStyles();
+    void toolbarCanBeClosedButNotFloated();
+    void menuBarCannotBeHidden();
+    void pEventsIgnoresNonActionsAndRunsInOrder();
+    void printBrowserStaysOutOfSight();
+    void splitterHotZoneCollapsesAndRestores();
+    void iconsHaveAlpha();
+
+private:
+    QAction *action(const char *name) const { return window->findChild<QAction *>(QLatin1String(name)); }
+    std::unique_ptr<TformMain> window;
+};
+
+void MainWindowTest::init()
+{
+    window = std::make_unique<TformMain>();
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+}
+
+void MainWindowTest::cleanup()
+{
+    window.reset();
+}
+
+static QStringList captionsOf(const QList<QAction *> &actions)
+{
+    QStringList captions;
+    for (QAction *a : actions)
+        captions << (a->isSeparator() ? QStringLiteral("|") : a->text());
+    return captions;
+}
+
+void MainWindowTest::menusAndToolbarFollowTheDesign()
+{
+    auto *menuBar = window->findChild<QMenuBar *>(QStringLiteral("bmMainBar"));
+    QVERIFY(menuBar);
+    QCOMPARE(menuBar, window->menuBar());
+    QCOMPARE(captionsOf(menuBar->actions()), (QStringList{QStringLiteral("Печать"), QStringLiteral("?")}));
+
+    auto *printMenu = window->findChild<QMenu *>(QStringLiteral("bsiPrint"));
+    QVERIFY(printMenu);
+    QCOMPARE(captionsOf(printMenu->actions()),
+             (QStringList{QStringLiteral("Просмотр"), QStringLiteral("Печать"),
+                          QStringLiteral("Параметры страницы"), QStringLiteral("|"),
+                          QStringLiteral("Групповая печать"),
+                          QStringLiteral("Параметры страницы при групповой печати")}));
+    auto *helpMenu = window->findChild<QMenu *>(QStringLiteral("bsiHelp"));
+    QVERIFY(helpMenu);
+    QCOMPARE(captionsOf(helpMenu->actions()),
+             (QStringList{QStringLiteral("Помощь"), QStringLiteral("О программе")}));
+
+    auto *toolbar = window->findChild<QToolBar *>(QStringLiteral("bmQuickBar"));
+    QVERIFY(toolbar);
+    QCOMPARE(toolbar->windowTitle(), QStringLiteral("Быстрое меню"));
+    QCOMPARE(captionsOf(toolbar->actions()),
+             (QStringList{QStringLiteral("Печать"), QStringLiteral("Просмотр"),
+                          QStringLiteral("Параметры страницы"), QStringLiteral("|"),
+                          QStringLiteral("Групповая печать"),
+                          QStringLiteral("Параметры страницы при групповой печати"), QStringLiteral("|"),
+                          QStringLiteral("Заказать выписки из Росреестра")}));
+    QVERIFY(!toolbar->actions().contains(action("actHelp")));
+    QVERIFY(!toolbar->actions().contains(action("actAbout")));
+
+    auto *pm = window->findChild<QMenu *>(QStringLiteral("pm"));
+    QVERIFY(pm);
+    QCOMPARE(captionsOf(pm->actions()), QStringList{QStringLiteral("Вид")});
+    QCOMPARE(captionsOf(pm->actions().first()->menu()->actions()),
+             (QStringList{QStringLiteral("Крупные значки"), QStringLiteral("Мелкие значки"),
+                          QStringLiteral("Список"), QStringLiteral("Таблица")}));
+}
+
+void MainWindowTest::actionsCarryCaptionsHintsAndIcons_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<QString>("hint");
+    QTest::addColumn<int>("icon");
+    const QString groupSetup = QStringLiteral("Параметры страницы при групповой печати");
+    QTest::newRow("print") << "actPrint" << "Печать" << "" << 1;
+    QTest::newRow("preview") << "actPreview" << "Просмотр" << "Предварительный просмотр" << 2;
+    QTest::newRow("page setup") << "actPageSetup" << "Параметры страницы" << "" << 3;
+    QTest::newRow("group print") << "actGroupPrint" << "Групповая печать" << "" << 4;
+    QTest::newRow("group page setup") << "actGroupPrintPageSetup" << groupSetup << groupSetup << 3;
+    QTest::newRow("about") << "actAbout" << "О программе" << "" << 5;
+    QTest::newRow("order") << "actOrderExtract" << "Заказать выписки из Росреестра" << "" << 6;
+    QTest::newRow("help") << "actHelp" << "Помощь" << "" << 9;
+}
+
+void MainWindowTest::actionsCarryCaptionsHintsAndIcons()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, caption);
+    QFETCH(QString, hint);
+    QFETCH(int, icon);
+    QAction *a = window->findChild<QAction *>(name);
+    QVERIFY(a);
+    QCOMPARE(a->text(), caption);
+    QCOMPARE(a->statusTip(), hint);
+    QCOMPARE(a->property("imageIndex").toInt(), icon);
+    QVERIFY(a->shortcut().isEmpty());
+    QVERIFY(!a->icon().isNull());
+}
+
+void MainWindowTest::documentCommandsStartGreyed()
+{
+    for (const char *name : {"actPrint", "actPreview", "actPageSetup"})
+        QVERIFY2(!action(name)->isEnabled(), name);
+    for (const char *name : {"actGroupPrint", "actGroupPrintPageSetup", "actAbout", "actOrderExtract", "actHelp"})
+        QVERIFY2(action(name)->isEnabled(), name);
+    auto *printButton = window->findChild<QToolButton *>(QStringLiteral("bbtnPrint"));
+    QVERIFY(printButton);
+    QVERIFY(!printButton->isEnabled());
+
+    window->SetDocumentActionsEnabled(true);
+    QVERIFY(printButton->isEnabled());
+    QVERIFY(action("actPageSetup")->isEnabled());
+}
+
+void MainWindowTest::toolbarButtonStyles()
+{
+    for (const char *name : {"bbtnPrint", "bbtnPreview", "bbtnPageSetup", "bbtnGroupPrint", "bbtnOrderExtract"}) {
+        auto *button = window->findChild<QToolButton *>(QLatin1String(name));
+        QVERIFY2(button, name);
+        QCOMPARE(button->toolButtonStyle(), Qt::ToolButtonTextBesideIcon);
+    }
+    auto *groupSetup = window->findChild<QToolButton *>(QStringLiteral("bbtnGroupPrintPageSetup"));
+    QVERIFY(groupSetup);
+    QCOMPARE(groupSetup->toolButtonStyle(), Qt::ToolButtonIconOnly);
+    QCOMPARE(groupSetup->toolTip(), QStringLiteral("Параметры страницы при групповой печати"));
+}
+
+void MainWindowTest::toolbarCanBeClosedButNotFloated()
+{
+    auto *toolbar = window->findChild<QToolBar *>(QStringLiteral("bmQuickBar"));
+    QVERIFY(!toolbar->isFloatable());
+    QCOMPARE(toolbar->allowedAreas(), Qt::AllToolBarAreas);
+
+    std::unique_ptr<QMenu> menu(window->createPopupMenu());
+    QAction *close = menu->actions().value(0);
+    QVERIFY(close && close->isCheckable() && close->isChecked());
+    close->trigger();
+    QVERIFY(!toolbar->isVisible());
+
+    // Taking a button off and putting it back keeps the designed order.
+    close->trigger();
+    QMenu *buttons = menu->actions().value(1)->menu();
+    QVERIFY(buttons);
+    QAction *previewEntry = buttons->actions().value(1);
+    QCOMPARE(previewEntry->text(), QStringLiteral("Просмотр"));
+    previewEntry->setChecked(false);
+    QVERIFY(!toolbar->actions().contains(action("actPreview")));
+    previewEntry->setChecked(true);
+    QCOMPARE(toolbar->actions().value(1), action("actPreview"));
+    QVERIFY(window->findChild<QToolButton *>(QStringLiteral("bbtnPreview")));
+
+    // A new window (a restart) has the designed toolbar again.
+    toolbar->hide();
+    window = std::make_unique<TformMain>();
+    window->show();
+    QVERIFY(window->findChild<QToolBar *>(QStringLiteral("bmQuickBar"))->isVisible());
+}
+
+void MainWindowTest::menuBarCannotBeHidden()
+{
+    std::unique_ptr<QMenu> menu(window->createPopupMenu());
+    for (QAction *entry : menu->actions())
+        QVERIFY(entry->text() != QStringLiteral("Главное меню"));
+    QCOMPARE(window->menuBar()->contextMenuPolicy(), Qt::PreventContextMenu);
+}
+
+void MainWindowTest::pEventsIgnoresNonActionsAndRunsInOrder()
+{
+    QSignalSpy started(window.get(), &TformMain::operationStarted);
+    window->PEvents(window.get());
+    window->PEvents(nullptr);
+    QCOMPARE(started.count(), 0);
+
+    // The document commands do nothing while no document is complete.
+    window->PEvents(action("actPageSetup"));
+    window->PEvents(action("actPrint"));
+    QCOMPARE(started.count(), 2);
+    QCOMPARE(started.at(0).at(0).toString(), QStringLiteral("PageSetupDocument"));
+    QCOMPARE(started.at(1).at(0).toString(), QStringLiteral("PrintDocument"));
+}
+
+void MainWindowTest::printBrowserStaysOutOfSight()
+{
+    auto *printBrowser = window->printBrowser();
+    QCOMPARE(printBrowser->x(), -100);
+    QCOMPARE(printBrowser->width(), 37);
+    QVERIFY(printBrowser->x() + printBrowser->width() < 0);
+    window->resize(1200, 700);
+    QTRY_COMPARE(printBrowser->y(), window->centralWidget()->height() - 41);
+    QCOMPARE(printBrowser->x(), -100);
+
+    // Its document-complete leaves the document commands as they are.
+    QTRY_COMPARE(printBrowser->ReadyState(), int(WebBrowser::Complete));
+    QVERIFY(!action("actPrint")->isEnabled());
+}
+
+void MainWindowTest::splitterHotZoneCollapsesAndRestores()
+{
+    auto *splitter = window->findChild<CollapsibleSplitter *>();
+    QVERIFY(splitter);
+    for (const char *name : {"cxSplitter1", "cxSplitter2"}) {
+        auto *handle = window->findChild<CollapsibleSplitterHandle *>(QLatin1String(name));
+        QVERIFY2(handle, name);
+        const int index = QString::fromLatin1(name).right(1).toInt() - 1;
+        const int before = splitter->sizes().at(index);
+        QVERIFY(before > 0);
+        QTest::mouseClick(handle, Qt::LeftButton, {}, handle->hotZone().center());
+        QTRY_COMPARE(splitter->sizes().at(index), 0);
+        QTest::mouseClick(handle, Qt::LeftButton, {}, handle->hotZone().center());
+        QTRY_COMPARE(splitter->sizes().at(index), before);
+    }
+}
+
+void MainWindowTest::iconsHaveAlpha()
+{
+    for (int i = 0; i < ImageList::Count; ++i) {
+        const QImage image = ImageList::image(i);
+        QCOMPARE(image.size(), QSize(16, 16));
+        QVERIFY(image.hasAlphaChannel());
+        QVERIFY2(qAlpha(image.pixel(0, 0)) < 255 || qAlpha(image.pixel(15, 15)) < 255, qPrintable(QString::number(i)));
+        int opaque = 0;
+        for (int y = 0; y < 16; ++y)
+            for (int x = 0; x < 16; ++x)
+                opaque += qAlpha(image.pixel(x, y)) > 0;
+        QVERIFY2(opaque > 20, qPrintable(QString::number(i)));
+    }
+    QVERIFY(!ImageList::programIcon().availableSizes().isEmpty());
+}
+
+NORVALIS_GUI_TEST_MAIN(MainWindowTest)
+#include "tst_mainwindow.moc"

@@ -1,0 +1,208 @@
+#include "GuiTestMain.h"
+
+#include "app/APPMain.h"
+#include "platform/browser/WebBrowser.h"
+
+#include <QAction>
+#include <QFile>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QWebEnginePage>
+#include <QWebEngineView>
+
+#include <memory>
+
+// Showing extracts in the document view and keeping the print commands in step.
+class ViewerTest : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void commandsOffAtOnceAndOnAfterCompletion();
+    void vanishedFileLeavesViewAndCommandsOff();
+    void secondQuickNavigationWins();
+    void reopeningTheShownFileLoadsItAgain();
+    void readyStateIsBelowCompleteRightAfterNavigate();
+    void stylesheetFromFileRendersCyrillic();
+    void largeExtractDisplays();
+
+private:
+    QString writeFile(const QString &name, const QByteArray &content);
+    QString pageText(WebBrowser *browser);
+    bool commandsEnabled() const;
+
+    QTemporaryDir m_dir;
+    std::unique_ptr<TformMain> window;
+};
+
+void ViewerTest::initTestCase()
+{
+    QVERIFY(m_dir.isValid());
+    writeFile(QStringLiteral("style.xsl"),
+              "<xsl:stylesheet version=\"1.0\" xmlns:xsl=\"http://www.w3.org/1999/XSL/Transform\">"
+              "<xsl:output method=\"html\" encoding=\"utf-8\"/>"
+              "<xsl:template match=\"/\"><html><body><h1>Выписка: <xsl:value-of select=\"/Extract/Name\"/></h1>"
+              "<p><xsl:value-of select=\"/Extract/Tail\"/></p></body></html></xsl:template>"
+              "</xsl:stylesheet>");
+}
+
+void ViewerTest::init()
+{
+    window = std::make_unique<TformMain>();
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+}
+
+void ViewerTest::cleanup()
+{
+    window.reset();
+}
+
+QString ViewerTest::writeFile(const QString &name, const QByteArray &content)
+{
+    const QString path = m_dir.filePath(name);
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(content) != content.size())
+        return {};
+    return path;
+}
+
+static QByteArray extract(const QByteArray &name, const QByteArray &tail = "конец")
+{
+    return "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<?xml-stylesheet type=\"text/xsl\" href=\"style.xsl\"?>\n"
+           "<Extract><Name>" + name + "</Name><Tail>" + tail + "</Tail></Extract>\n";
+}
+
+QString ViewerTest::pageText(WebBrowser *browser)
+{
+    QString text;
+    bool done = false;
+    browser->view()->page()->toPlainText([&](const QString &result) {
+        text = result;
+        done = true;
+    });
+    if (!QTest::qWaitFor([&] { return done; }, 30000))
+        return QStringLiteral("<no answer>");
+    return text;
+}
+
+bool ViewerTest::commandsEnabled() const
+{
+    const auto *print = window->findChild<QAction *>(QStringLiteral("actPrint"));
+    const auto *preview = window->findChild<QAction *>(QStringLiteral("actPreview"));
+    const auto *setup = window->findChild<QAction *>(QStringLiteral("actPageSetup"));
+    return print->isEnabled() && preview->isEnabled() && setup->isEnabled();
+}
+
+void ViewerTest::commandsOffAtOnceAndOnAfterCompletion()
+{
+    const QString path = writeFile(QStringLiteral("a.xml"), extract("Первая"));
+    QSignalSpy complete(window->documentView(), &WebBrowser::documentComplete);
+    window->OpenExtract(path);
+    QVERIFY(!commandsEnabled());
+    QVERIFY(window->documentView()->ReadyState() < WebBrowser::Complete);
+    QVERIFY(complete.wait(30000));
+    QVERIFY(commandsEnabled());
+    QCOMPARE(window->documentView()->ReadyState(), int(WebBrowser::Complete));
+    QVERIFY(pageText(window->documentView()).contains(QStringLiteral("Выписка: Первая")));
+}
+
+void ViewerTest::vanishedFileLeavesViewAndCommandsOff()
+{
+    const QString shown = writeFile(QStringLiteral("shown.xml"), extract("Показана"));
+    QSignalSpy complete(window->documentView(), &WebBrowser::documentComplete);
+    window->OpenExtract(shown);
+    QVERIFY(complete.wait(30000));
+
+    const QString gone = writeFile(QStringLiteral("gone.xml"), extract("Исчезла"));
+    QVERIFY(QFile::remove(gone));
+    window->OpenExtract(gone);
+    window->OpenExtract(m_dir.path()); // a folder is no file either
+    QVERIFY(!commandsEnabled());
+    QVERIFY(!complete.wait(1500));
+    QVERIFY(!commandsEnabled());
+    QVERIFY(pageText(window->documentView()).contains(QStringLiteral("Показана")));
+}
+
+void ViewerTest::secondQuickNavigationWins()
+{
+    QByteArray big;
+    big.reserve(8 << 20);
+    big += "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<Extract>";
+    while (big.size() < (8 << 20))
+        big += "<Row>Строка реестра с данными об объекте</Row>\n";
+    big += "</Extract>\n";
+    const QString first = writeFile(QStringLiteral("slow.xml"), big);
+    const QString second = writeFile(QStringLiteral("quick.xml"), extract("Вторая"));
+
+    QSignalSpy complete(window->documentView(), &WebBrowser::documentComplete);
+    window->OpenExtract(first);
+    window->OpenExtract(second);
+    QVERIFY(complete.wait(60000));
+    QTRY_VERIFY(commandsEnabled());
+    // Give the superseded render time to finish: it must not replace the page.
+    QTest::qWait(3000);
+    QCOMPARE(complete.count(), 1);
+    const QString text = pageText(window->documentView());
+    QVERIFY2(text.contains(QStringLiteral("Выписка: Вторая")), qPrintable(text.left(200)));
+}
+
+void ViewerTest::reopeningTheShownFileLoadsItAgain()
+{
+    const QString path = writeFile(QStringLiteral("again.xml"), extract("Снова"));
+    QSignalSpy complete(window->documentView(), &WebBrowser::documentComplete);
+    window->OpenExtract(path);
+    QVERIFY(complete.wait(30000));
+    QVERIFY(commandsEnabled());
+    window->OpenExtract(path);
+    QVERIFY(!commandsEnabled());
+    QVERIFY(complete.wait(30000));
+    QVERIFY(commandsEnabled());
+}
+
+void ViewerTest::readyStateIsBelowCompleteRightAfterNavigate()
+{
+    WebBrowser *browser = window->documentView();
+    const QString path = writeFile(QStringLiteral("state.xml"), extract("Состояние"));
+    QSignalSpy complete(browser, &WebBrowser::documentComplete);
+    browser->Navigate(path);
+    QVERIFY(browser->ReadyState() < WebBrowser::Complete);
+    QVERIFY(complete.wait(30000));
+    QCOMPARE(browser->ReadyState(), int(WebBrowser::Complete));
+    browser->Navigate(QStringLiteral("about:blank"));
+    QVERIFY(browser->ReadyState() < WebBrowser::Complete);
+    QVERIFY(complete.wait(30000));
+}
+
+void ViewerTest::stylesheetFromFileRendersCyrillic()
+{
+    const QString path = writeFile(QStringLiteral("имя с пробелом.xml"), extract("Квартира №5, г. Москва"));
+    QSignalSpy complete(window->documentView(), &WebBrowser::documentComplete);
+    window->OpenExtract(path);
+    QVERIFY(complete.wait(30000));
+    QVERIFY(pageText(window->documentView()).contains(QStringLiteral("Выписка: Квартира №5, г. Москва")));
+}
+
+void ViewerTest::largeExtractDisplays()
+{
+    // 30 MB of XML through the stylesheet, and an HTML page well over 2 MB.
+    QByteArray tail;
+    tail.reserve(31 << 20);
+    while (tail.size() < (30 << 20))
+        tail += "Земельный участок кадастровый номер 77:01:0001001:1234; ";
+    tail += "ПОСЛЕДНЯЯ СТРОКА";
+    const QString path = writeFile(QStringLiteral("large.xml"), extract("Большая", tail));
+    tail.clear();
+    QSignalSpy complete(window->documentView(), &WebBrowser::documentComplete);
+    window->OpenExtract(path);
+    QVERIFY(complete.wait(120000));
+    const QString text = pageText(window->documentView());
+    QVERIFY(text.startsWith(QStringLiteral("Выписка: Большая")));
+    QVERIFY(text.trimmed().endsWith(QStringLiteral("ПОСЛЕДНЯЯ СТРОКА")));
+}
+
+NORVALIS_GUI_TEST_MAIN(ViewerTest)
+#include "tst_viewer.moc"
