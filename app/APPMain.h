@@ -27,6 +27,9 @@ public:
     void SetDocumentActionsEnabled(bool Enabled);
     void OpenExtract(const QString &path);
 
+    // The bars' context menu: closes and customises the toolbar.
+    QMenu *createPopupMenu() override;
+
     WebBrowser *documentView() const { return wb; }
     WebBrowser *printBrowser() const { return wbPrint; }
 
@@ -38,7 +41,6 @@ protected:
     void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
-    QMenu *createPopupMenu() override;
 
 private:
     void createActions();

@@ -185,6 +185,7 @@ void MainWindowTest::toolbarCanBeClosedButNotFloated()
 
     // A new window (a restart) has the designed toolbar again.
     toolbar->hide();
+    menu.reset();
     window = std::make_unique<TformMain>();
     window->show();
     QVERIFY(window->findChild<QToolBar *>(QStringLiteral("bmQuickBar"))->isVisible());

@@ -5,6 +5,7 @@
 
 #include <QAction>
 #include <QFile>
+#include <QFileInfo>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QWebEnginePage>
@@ -45,6 +46,7 @@ void ViewerTest::initTestCase()
               "<xsl:stylesheet version=\"1.0\" xmlns:xsl=\"http://www.w3.org/1999/XSL/Transform\">"
               "<xsl:output method=\"html\" encoding=\"utf-8\"/>"
               "<xsl:template match=\"/\"><html><body><h1>Выписка: <xsl:value-of select=\"/Extract/Name\"/></h1>"
+              "<xsl:for-each select=\"/Extract/Row\"><div><xsl:value-of select=\".\"/></div></xsl:for-each>"
               "<p><xsl:value-of select=\"/Extract/Tail\"/></p></body></html></xsl:template>"
               "</xsl:stylesheet>");
 }
@@ -70,10 +72,10 @@ QString ViewerTest::writeFile(const QString &name, const QByteArray &content)
     return path;
 }
 
-static QByteArray extract(const QByteArray &name, const QByteArray &tail = "конец")
+static QByteArray extract(const QByteArray &name, const QByteArray &rows = {})
 {
     return "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<?xml-stylesheet type=\"text/xsl\" href=\"style.xsl\"?>\n"
-           "<Extract><Name>" + name + "</Name><Tail>" + tail + "</Tail></Extract>\n";
+           "<Extract><Name>" + name + "</Name>" + rows + "<Tail>конец</Tail></Extract>\n";
 }
 
 QString ViewerTest::pageText(WebBrowser *browser)
@@ -189,19 +191,22 @@ void ViewerTest::stylesheetFromFileRendersCyrillic()
 void ViewerTest::largeExtractDisplays()
 {
     // 30 MB of XML through the stylesheet, and an HTML page well over 2 MB.
-    QByteArray tail;
-    tail.reserve(31 << 20);
-    while (tail.size() < (30 << 20))
-        tail += "Земельный участок кадастровый номер 77:01:0001001:1234; ";
-    tail += "ПОСЛЕДНЯЯ СТРОКА";
-    const QString path = writeFile(QStringLiteral("large.xml"), extract("Большая", tail));
-    tail.clear();
+    QByteArray rows;
+    rows.reserve(31 << 20);
+    for (int n = 1; rows.size() < (30 << 20); ++n)
+        rows += "<Row>Земельный участок 77:01:0001001:" + QByteArray::number(n)
+                + ", площадь 1200 кв. м, адрес: г. Москва, ул. Тверская</Row>\n";
+    rows += "<Row>ПОСЛЕДНЯЯ СТРОКА</Row>";
+    const QString path = writeFile(QStringLiteral("large.xml"), extract("Большая", rows));
+    rows.clear();
+    QVERIFY(QFileInfo(path).size() > (30 << 20));
     QSignalSpy complete(window->documentView(), &WebBrowser::documentComplete);
     window->OpenExtract(path);
-    QVERIFY(complete.wait(120000));
+    QVERIFY(complete.wait(240000));
     const QString text = pageText(window->documentView());
     QVERIFY(text.startsWith(QStringLiteral("Выписка: Большая")));
-    QVERIFY(text.trimmed().endsWith(QStringLiteral("ПОСЛЕДНЯЯ СТРОКА")));
+    QVERIFY(text.contains(QStringLiteral("ПОСЛЕДНЯЯ СТРОКА")));
+    QVERIFY(text.trimmed().endsWith(QStringLiteral("конец")));
 }
 
 NORVALIS_GUI_TEST_MAIN(ViewerTest)
