@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QTreeView>
+
+class ShellFolderModel;
+
+// The folder tree: folders only, no hidden ones, names not editable, no tool
+// tips. changed() follows every change of the selected folder; folderChosen()
+// comes after it when the user made the change. A right click asks for the
+// folder's menu without selecting the folder.
+class ShellTreeView : public QTreeView
+{
+    Q_OBJECT
+public:
+    explicit ShellTreeView(QWidget *parent = nullptr);
+
+    // The selected folder; empty when nothing, or no file-system folder, is selected.
+    QString absolutePath() const { return m_path; }
+    // Selects that folder and opens the nodes above it; false when it names no folder.
+    bool setAbsolutePath(const QString &path);
+
+    ShellFolderModel *folderModel() const { return m_model; }
+
+Q_SIGNALS:
+    void changed();
+    void folderChosen(const QString &path);
+    void contextMenuWanted(const QPoint &globalPos, const QString &folderPath);
+
+protected:
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
+    void contextMenuEvent(QContextMenuEvent *event) override;
+    bool viewportEvent(QEvent *event) override;
+
+private:
+    void selectedFolderChanged();
+    void nodeExpanded(const QModelIndex &index);
+
+    ShellFolderModel *m_model = nullptr;
+    QString m_path;
+    QPersistentModelIndex m_selected;
+    bool m_following = false;
+};
