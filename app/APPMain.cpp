@@ -1,9 +1,19 @@
 #include "app/APPMain.h"
 
+#include "app/AppError.h"
 #include "app/ErrorBox.h"
+#include "app/GroupPrinter.h"
+#include "app/ExtractFile.h"
 #include "app/ImageList.h"
+#include "app/ItemContextMenu.h"
 #include "app/QuickBar.h"
+#include "app/WorkingFolders.h"
+#include "platform/browser/PrintSpooler.h"
 #include "platform/browser/WebBrowser.h"
+#include "platform/shell/ShellBinding.h"
+#include "platform/shell/ShellBreadcrumbEdit.h"
+#include "platform/shell/ShellListView.h"
+#include "platform/shell/ShellTreeView.h"
 #include "platform/widgets/CollapsibleSplitter.h"
 
 #include <QAction>
@@ -14,9 +24,9 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QScreen>
 #include <QTimer>
-#include <QTreeView>
 #include <QVBoxLayout>
 
 namespace {
@@ -67,17 +77,21 @@ TformMain::TformMain(QWidget *parent) : QMainWindow(parent)
     auto *layout = new QVBoxLayout(client);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    breadCrumb = new QLineEdit(client);
+    breadCrumb = new ShellBreadcrumbEdit(client);
     breadCrumb->setObjectName(QStringLiteral("breadCrumb"));
     breadCrumb->setFixedHeight(kPathBarHeight);
     layout->addWidget(breadCrumb);
     layout->addWidget(createMiddleBand(), 1);
+    new ShellBinding(tv, lv, breadCrumb, this);
+    connect(tv, &ShellTreeView::changed, this, &TformMain::tvChange);
+    connect(tv, &ShellTreeView::contextMenuWanted, this, &TformMain::tvContextMenu);
     createBanner();
     layout->addWidget(imgBanner);
     setCentralWidget(client);
 
     wbPrint = new WebBrowser(client);
     wbPrint->setObjectName(QStringLiteral("wbPrint"));
+    m_groupPrint.setBrowser(wbPrint);
     wbPrint->setGeometry(kPrintBrowserDesignX, kClientHeight - kPrintBrowserBottomGap,
                          kPrintBrowserWidth, kPrintBrowserHeight);
     client->installEventFilter(this);
@@ -218,10 +232,9 @@ QWidget *TformMain::createMiddleBand()
     middleBand->setObjectName(QStringLiteral("middleBand"));
     middleBand->setHandleWidth(kSplitterWidth);
 
-    tv = new QTreeView(middleBand);
+    tv = new ShellTreeView(middleBand);
     tv->setObjectName(QStringLiteral("tv"));
     tv->setFont(shellFont());
-    tv->setIndentation(19);
     tv->setMinimumWidth(kMinimumPaneWidth);
 
     wb = new WebBrowser(middleBand);
@@ -253,14 +266,11 @@ QWidget *TformMain::createListPanel()
     beSearch->setToolTip(QStringLiteral("Поиск по выпискам"));
     layout->addWidget(beSearch);
 
-    lv = new QTreeView(pnl);
+    lv = new ShellListView(pnl);
     lv->setObjectName(QStringLiteral("lv"));
     lv->setFont(shellFont());
-    lv->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    lv->setRootIsDecorated(false);
-    lv->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(lv, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint &at) { pm->popup(lv->viewport()->mapToGlobal(at)); });
+    connect(lv, &ShellListView::selectItem, this, &TformMain::lvSelectItem);
+    connect(lv, &ShellListView::contextMenuWanted, this, &TformMain::lvContextMenu);
     layout->addWidget(lv, 1);
     return pnl;
 }
@@ -314,7 +324,12 @@ void TformMain::showEvent(QShowEvent *event)
 
 void TformMain::closeEvent(QCloseEvent *event)
 {
-    FormClose();
+    // A settings file that cannot be written is told, and the window closes all the same.
+    try {
+        FormClose();
+    } catch (const AppError &error) {
+        ErrorBox::showError(error.message(), this);
+    }
     event->accept();
 }
 
@@ -339,11 +354,22 @@ void TformMain::FormClose()
     SaveLastFolder();
 }
 
-void TformMain::RestoreLastFolder() {}
+void TformMain::RestoreLastFolder()
+{
+    const QString folder = WorkingFolders::restoreLastFolder();
+    if (!folder.isEmpty())
+        lv->setAbsolutePath(folder);
+}
 
-void TformMain::EmptyTempFolder() {}
+void TformMain::EmptyTempFolder()
+{
+    WorkingFolders::emptyTempFolder();
+}
 
-void TformMain::SaveLastFolder() {}
+void TformMain::SaveLastFolder()
+{
+    WorkingFolders::saveLastFolder(tv->absolutePath());
+}
 
 // --- commands --------------------------------------------------------------
 
@@ -404,17 +430,52 @@ void TformMain::PageSetupDocument()
     wb->ExecWB(WebBrowser::CmdPageSetup, WebBrowser::OptPromptUser);
 }
 
-void TformMain::GroupPrint() {}
+QStringList TformMain::SelectedXmlFiles() const
+{
+    QStringList files;
+    for (const QString &path : lv->SelectedFilePaths()) {
+        if (ExtractFile::hasXmlExtension(path))
+            files.append(path);
+    }
+    return files;
+}
 
-void TformMain::GroupPrintPageSetup() {}
+void TformMain::GroupPrint()
+{
+    if (m_groupPrint.isRunning()) {
+        ErrorBox::showMessage(QStringLiteral("Групповая печать уже идёт. Дождитесь её окончания."), this);
+        return;
+    }
+    if (SelectedXmlFiles().isEmpty()) {
+        ErrorBox::showMessage(QStringLiteral("Не выделено ни одного XML-файла"), this);
+        return;
+    }
+    const QString question = QStringLiteral("Количество файлов к печати: %1\r\nПродолжить?")
+                                 .arg(SelectedXmlFiles().size());
+    if (QMessageBox::question(this, ErrorBox::applicationTitle, question,
+                              QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes)
+        != QMessageBox::Yes)
+        return;
+    if (PrintSpooler::defaultPrinterName().isEmpty()) {
+        ErrorBox::showMessage(GroupPrinter::noPrinterMessage(), this);
+        return;
+    }
+    if (m_groupPrint.run(SelectedXmlFiles()) && isVisible())
+        ErrorBox::showMessage(QStringLiteral("Готово"), this);
+}
+
+void TformMain::GroupPrintPageSetup()
+{
+    m_groupPrint.waitForDocument();
+    wbPrint->ExecWB(WebBrowser::CmdPageSetup, WebBrowser::OptPromptUser);
+}
 
 // --- viewer ----------------------------------------------------------------
 
 void TformMain::OpenExtract(const QString &path)
 {
     SetDocumentActionsEnabled(false);
-    const QFileInfo file(path);
-    if (!file.exists() || file.isDir())
+    if (!ExtractFile::exists(path))
         return;
     wb->Navigate(path);
 }
@@ -424,15 +485,59 @@ void TformMain::wbDocumentComplete()
     SetDocumentActionsEnabled(true);
 }
 
-// --- list view styles, banner ------------------------------------------------
+// --- folder tree and extract list ---------------------------------------------
 
-void TformMain::N2Click() {}
+void TformMain::lvSelectItem(const QString &Item, bool Selected)
+{
+    Q_UNUSED(Item); // the topmost selected item decides, not the one that changed
+    if (!Selected)
+        return;
+    const QStringList paths = lv->SelectedFilePaths();
+    if (paths.isEmpty())
+        return;
+    const QString &path = paths.first();
+    if (!ExtractFile::hasXmlExtension(path) || !ExtractFile::exists(path))
+        return;
+    OpenExtract(path);
+}
 
-void TformMain::N3Click() {}
+void TformMain::lvContextMenu(const QPoint &globalPos, bool hasSelection)
+{
+    if (hasSelection)
+        ItemContextMenu::popupFor(lv->SelectedFilePaths(), globalPos, this);
+    else
+        pm->popup(globalPos);
+}
 
-void TformMain::N4Click() {}
+void TformMain::tvContextMenu(const QPoint &globalPos, const QString &folderPath)
+{
+    if (!folderPath.isEmpty())
+        ItemContextMenu::popupFor({folderPath}, globalPos, this);
+}
 
-void TformMain::N5Click() {}
+void TformMain::tvChange() {}
+
+void TformMain::N2Click()
+{
+    lv->setViewStyle(ShellListView::vsIcon);
+}
+
+void TformMain::N3Click()
+{
+    lv->setViewStyle(ShellListView::vsSmallIcon);
+}
+
+void TformMain::N4Click()
+{
+    lv->setViewStyle(ShellListView::vsList);
+}
+
+void TformMain::N5Click()
+{
+    lv->setViewStyle(ShellListView::vsReport);
+}
+
+// --- banner ----------------------------------------------------------------
 
 void TformMain::tmrTimer() {}
 

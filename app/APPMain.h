@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/GroupPrinter.h"
+
 #include <QMainWindow>
 
 class CollapsibleSplitter;
@@ -9,8 +11,10 @@ class QLineEdit;
 class QMenu;
 class QMenuBar;
 class QTimer;
-class QTreeView;
 class QuickBar;
+class ShellBreadcrumbEdit;
+class ShellListView;
+class ShellTreeView;
 class WebBrowser;
 
 // The main window: folder tree, extract list and path bar beside the document
@@ -31,6 +35,8 @@ public:
     QMenu *createPopupMenu() override;
 
     WebBrowser *documentView() const { return wb; }
+    ShellListView *fileList() const { return lv; }
+    ShellTreeView *folderTree() const { return tv; }
     WebBrowser *printBrowser() const { return wbPrint; }
 
 Q_SIGNALS:
@@ -67,6 +73,12 @@ private:
     void EmptyTempFolder();
     void SaveLastFolder();
 
+    QStringList SelectedXmlFiles() const;
+
+    void lvSelectItem(const QString &Item, bool Selected);
+    void lvContextMenu(const QPoint &globalPos, bool hasSelection);
+    void tvContextMenu(const QPoint &globalPos, const QString &folderPath);
+    void tvChange();
     void wbDocumentComplete();
     void tmrTimer();
     void imgBannerClick();
@@ -93,16 +105,17 @@ private:
     QuickBar *bmQuickBar = nullptr;
     QMenu *pm = nullptr;
 
-    QLineEdit *breadCrumb = nullptr;
+    ShellBreadcrumbEdit *breadCrumb = nullptr;
     CollapsibleSplitter *middleBand = nullptr;
-    QTreeView *tv = nullptr;
+    ShellTreeView *tv = nullptr;
     QWidget *pnl = nullptr;
     QLineEdit *beSearch = nullptr;
-    QTreeView *lv = nullptr;
+    ShellListView *lv = nullptr;
     WebBrowser *wb = nullptr;
     WebBrowser *wbPrint = nullptr;
     QLabel *imgBanner = nullptr;
     QTimer *tmr = nullptr;
 
+    GroupPrinter m_groupPrint;
     bool m_shownOnce = false;
 };

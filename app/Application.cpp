@@ -22,7 +22,7 @@ bool Application::notify(QObject *receiver, QEvent *event)
     } catch (const AppError &error) {
         ErrorBox::showError(error.message());
     } catch (const std::exception &error) {
-        ErrorBox::showError(QString::fromLocal8Bit(error.what()));
+        ErrorBox::showError(QString::fromUtf8(error.what()));
     }
     return false;
 }

@@ -1,5 +1,7 @@
 #include "app/APPMain.h"
 #include "app/Application.h"
+#include "app/RenderSettingsLoader.h"
+#include "platform/browser/RenderService.h"
 
 int main(int argc, char *argv[])
 {
@@ -7,6 +9,7 @@ int main(int argc, char *argv[])
     Application::prepare();
     int qtArgc = 1;
     Application app(qtArgc, argv);
+    RenderService::instance().configure(loadRenderSettings());
     TformMain formMain;
     formMain.show();
     return app.exec();

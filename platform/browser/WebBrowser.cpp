@@ -1,16 +1,20 @@
 #include "platform/browser/WebBrowser.h"
 
 #include "platform/browser/PageSchemeHandler.h"
+#include "platform/browser/PrintPreviewDialog.h"
+#include "platform/browser/PrintSpooler.h"
 #include "platform/browser/RenderService.h"
 
 #include <QEventLoop>
 #include <QFile>
+#include <QFileInfo>
 #include <QPageSetupDialog>
-#include <QPointer>
+#include <QTimer>
 #include <QPrintDialog>
-#include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QVBoxLayout>
+
+#include <stdexcept>
 #include <QWebEngineLoadingInfo>
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
@@ -20,6 +24,8 @@
 namespace {
 
 const QString kBlankPage = QStringLiteral("about:blank");
+// The engine makes a PDF in well under a second; this only guards against a hang.
+constexpr int kPdfTimeoutMs = 120000;
 
 // One profile for all of the program's browsers: kept in memory, JavaScript
 // off (extract pages need none), our scheme handler installed.
@@ -150,7 +156,10 @@ void WebBrowser::ExecWB(int cmdID, int cmdexecopt, const QVariant &pvaIn, QVaria
     const bool prompt = cmdexecopt != OptDontPromptUser;
     switch (cmdID) {
     case CmdPrint:
-        runPrint(prompt, pvaIn.isValid() && pvaIn.toInt() == PrintWaitForCompletion);
+        // Printing always returns when the job is with the print system, so
+        // the wait flag in pvaIn needs no handling of its own.
+        Q_UNUSED(pvaIn);
+        runPrint(prompt);
         break;
     case CmdPrintPreview:
         runPrintPreview();
@@ -169,60 +178,68 @@ void WebBrowser::runPageSetup()
     dialog.exec();
 }
 
-void WebBrowser::runPrint(bool prompt, bool wait)
+QByteArray WebBrowser::makePdf()
 {
-    if (prompt) {
-        QPrintDialog dialog(m_printer, window());
-        if (dialog.exec() != QDialog::Accepted)
-            return;
-    }
-    // The callbacks may run after this function has returned (no wait), so
-    // they share their state through the heap.
-    struct PrintWait
+    // The engine lays the page out with our page settings and returns a PDF
+    // whose text is text. It answers asynchronously: wait for it here.
+    struct PdfWait
     {
         bool finished = false;
+        QByteArray pdf;
         QEventLoop *loop = nullptr;
     };
-    auto state = std::make_shared<PrintWait>();
-    QPointer<WebBrowser> self(this);
-    auto done = [self, state](bool ok) {
-        state->finished = true;
-        if (state->loop)
-            state->loop->quit();
-        if (self)
-            Q_EMIT self->printFinished(ok);
-    };
-    if (m_printer->outputFormat() == QPrinter::PdfFormat) {
-        const QString target = m_printer->outputFileName();
-        m_view->page()->printToPdf([target, done](const QByteArray &pdf) {
-            QFile out(target);
-            done(!pdf.isEmpty() && out.open(QIODevice::WriteOnly) && out.write(pdf) == pdf.size());
-        }, m_printer->pageLayout());
-    } else {
-        auto connection = std::make_shared<QMetaObject::Connection>();
-        *connection = connect(m_view, &QWebEngineView::printFinished, this,
-                              [connection, done](bool ok) {
-                                  QObject::disconnect(*connection);
-                                  done(ok);
-                              });
-        m_view->print(m_printer);
-    }
-    if (wait && !state->finished) {
+    auto state = std::make_shared<PdfWait>();
+    m_view->page()->printToPdf(
+        [state](const QByteArray &pdf) {
+            state->finished = true;
+            state->pdf = pdf;
+            if (state->loop)
+                state->loop->quit();
+        },
+        m_printer->pageLayout());
+    if (!state->finished) {
         QEventLoop loop;
         state->loop = &loop;
+        QTimer::singleShot(kPdfTimeoutMs, &loop, &QEventLoop::quit);
         loop.exec();
         state->loop = nullptr;
     }
+    return state->pdf;
+}
+
+void WebBrowser::runPrint(bool prompt)
+{
+    if (prompt && !askPrintSettings())
+        return;
+    if (!prompt)
+        m_printer->setPrinterName(QString()); // the system's default printer
+    const PrintSpooler::Result result = PrintSpooler::submit(makePdf(), *m_printer, documentTitle());
+    Q_EMIT printFinished(result.ok);
+    if (!result.ok)
+        throw std::runtime_error(result.error.toStdString());
+}
+
+bool WebBrowser::askPrintSettings()
+{
+    QPrintDialog dialog(m_printer, window());
+    dialog.setOption(QAbstractPrintDialog::PrintToFile, true);
+    dialog.setOption(QAbstractPrintDialog::PrintPageRange, true);
+    dialog.setOption(QAbstractPrintDialog::PrintCollateCopies, true);
+    dialog.setOption(QAbstractPrintDialog::PrintSelection, false);
+    dialog.setOption(QAbstractPrintDialog::PrintCurrentPage, false);
+    return dialog.exec() == QDialog::Accepted;
+}
+
+QString WebBrowser::documentTitle() const
+{
+    const QString title = m_view->title();
+    return title.isEmpty() ? QFileInfo(m_targetUrl.path()).fileName() : title;
 }
 
 void WebBrowser::runPrintPreview()
 {
-    QPrintPreviewDialog preview(m_printer, window());
-    connect(&preview, &QPrintPreviewDialog::paintRequested, this, [this](QPrinter *printer) {
-        QEventLoop loop;
-        connect(m_view, &QWebEngineView::printFinished, &loop, &QEventLoop::quit);
-        m_view->print(printer);
-        loop.exec();
-    });
-    preview.exec();
+    PrintPreviewDialog preview(
+        m_printer, [this] { return makePdf(); }, [this] { runPageSetup(); }, window());
+    if (preview.exec() == PrintPreviewDialog::PrintRequested)
+        runPrint(true);
 }

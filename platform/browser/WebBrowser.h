@@ -34,6 +34,10 @@ public:
     // A full path of an extract file, or "about:blank".
     void Navigate(const QString &url);
     int ReadyState() const;
+    // Print (6), print preview (7) or page setup (8); option 1 shows the
+    // dialog, 2 prints on the default printer without one. Returns when the
+    // dialog has closed or the job is with the print system; a failure to
+    // print throws std::runtime_error with a message in Russian.
     void ExecWB(int cmdID, int cmdexecopt, const QVariant &pvaIn = QVariant(),
                 QVariant *pvaOut = nullptr);
 
@@ -58,8 +62,11 @@ private:
     void releasePreviousPage();
 
     void runPageSetup();
-    void runPrint(bool prompt, bool wait);
+    void runPrint(bool prompt);
+    bool askPrintSettings();
     void runPrintPreview();
+    QByteArray makePdf();
+    QString documentTitle() const;
 
     QWebEngineView *m_view = nullptr;
     PageSchemeHandler *m_pages = nullptr;

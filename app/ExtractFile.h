@@ -1,0 +1,14 @@
+#pragma once
+
+#include <QString>
+
+// How the program recognises an extract file.
+class ExtractFile
+{
+public:
+    // The name's extension, from its last dot on, lower-cased, is ".xml".
+    static bool hasXmlExtension(const QString &path);
+    // A file is there: a folder does not count; a link counts when its target
+    // can be opened.
+    static bool exists(const QString &path);
+};

@@ -1,0 +1,68 @@
+#include "app/GroupPrinter.h"
+
+#include "app/AppError.h"
+#include "app/ExtractFile.h"
+#include "platform/browser/WebBrowser.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QTimer>
+
+namespace {
+
+// Marks a group print as running for as long as it is in scope.
+class RunningFlag
+{
+public:
+    explicit RunningFlag(bool &flag) : m_flag(flag) { m_flag = true; }
+    ~RunningFlag() { m_flag = false; }
+
+private:
+    bool &m_flag;
+};
+
+} // namespace
+
+QString GroupPrinter::noPrinterMessage()
+{
+    return QStringLiteral("Не найден ни один принтер. Установите принтер или выберите принтер по "
+                          "умолчанию и повторите групповую печать.");
+}
+
+bool GroupPrinter::run(const QStringList &paths)
+{
+    RunningFlag running(m_running);
+    const QVariant printIn = QVariant::fromValue<short>(WebBrowser::PrintWaitForCompletion);
+    QVariant printOut;
+    for (const QString &path : paths) {
+        if (!m_browser)
+            return false; // the window is being destroyed
+        if (ExtractFile::exists(path)) {
+            m_browser->Navigate(path);
+            waitForDocument(path);
+            m_browser->ExecWB(WebBrowser::CmdPrint, WebBrowser::OptDontPromptUser, printIn, &printOut);
+        }
+        QCoreApplication::processEvents();
+    }
+    return true;
+}
+
+void GroupPrinter::waitForDocument(const QString &path)
+{
+    QElapsedTimer clock;
+    clock.start();
+    // Wakes the wait now and then, so that the time bound is checked even
+    // when no other event arrives.
+    QTimer wakeUp;
+    wakeUp.start(100);
+    while (m_browser && m_browser->ReadyState() < WebBrowser::Complete) {
+        if (clock.elapsed() > kLoadTimeoutMs) {
+            const QString name = path.isEmpty() ? QStringLiteral("документ") : QFileInfo(path).fileName();
+            throw AppError(QStringLiteral("Файл «%1» не загрузился за %2 минут; групповая печать остановлена")
+                               .arg(name)
+                               .arg(kLoadTimeoutMs / 60000));
+        }
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+    }
+}

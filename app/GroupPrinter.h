@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QPointer>
+
+#include "platform/browser/WebBrowser.h"
+#include <QStringList>
+
+// Prints a list of extracts one after another through the hidden print
+// browser, without dialogs, on the system's default printer. While it waits
+// for a document it keeps the window responsive by handling pending events.
+class GroupPrinter
+{
+public:
+    // How long one document may take to load before the group print stops.
+    static constexpr int kLoadTimeoutMs = 5 * 60 * 1000;
+
+    static QString noPrinterMessage();
+
+    void setBrowser(WebBrowser *browser) { m_browser = browser; }
+    bool isRunning() const { return m_running; }
+
+    // Prints every file of `paths` that still exists, in order. Returns true
+    // when the list has been gone through; an error from the browser or a
+    // document that does not load throws (AppError or std::runtime_error).
+    bool run(const QStringList &paths);
+
+    // Waits until the print browser holds a complete document.
+    void waitForDocument(const QString &path = QString());
+
+private:
+    QPointer<WebBrowser> m_browser;
+    bool m_running = false;
+};

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QMenu>
+#include <QStringList>
+
+// The context menu for items of the file list or a folder of the tree: open
+// with the system's default application, show the containing folder, copy the
+// full paths.
+class ItemContextMenu : public QMenu
+{
+    Q_OBJECT
+public:
+    ItemContextMenu(const QStringList &paths, QWidget *parent = nullptr);
+
+    // Opens a menu for `paths` at `globalPos`; it deletes itself when closed.
+    static void popupFor(const QStringList &paths, const QPoint &globalPos, QWidget *parent);
+
+private:
+    void openWithSystem();
+    void showContainingFolder();
+    void copyPaths();
+
+    QStringList m_paths;
+};
