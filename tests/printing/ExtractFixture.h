@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QByteArray>
+#include <QFile>
+#include <QString>
+#include <QTemporaryDir>
+
+// A folder of small extracts that render through a local stylesheet.
+class ExtractFixture
+{
+public:
+    ExtractFixture()
+    {
+        write(QStringLiteral("style.xsl"),
+              "<xsl:stylesheet version=\"1.0\" xmlns:xsl=\"http://www.w3.org/1999/XSL/Transform\">"
+              "<xsl:output method=\"html\" encoding=\"utf-8\"/>"
+              "<xsl:template match=\"/\"><html><body><h1>Выписка <xsl:value-of select=\"/Extract/Name\"/></h1>"
+              "<p>Кадастровый номер 77:01:0001001:1</p></body></html></xsl:template>"
+              "</xsl:stylesheet>");
+    }
+
+    QString path() const { return m_dir.path(); }
+
+    QString write(const QString &name, const QByteArray &content)
+    {
+        QFile file(m_dir.filePath(name));
+        if (!file.open(QIODevice::WriteOnly) || file.write(content) != content.size())
+            return {};
+        return file.fileName();
+    }
+
+    QString extract(const QString &fileName, const QByteArray &name)
+    {
+        return write(fileName, "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
+                               "<?xml-stylesheet type=\"text/xsl\" href=\"style.xsl\"?>\n"
+                               "<Extract><Name>" + name + "</Name></Extract>\n");
+    }
+
+private:
+    QTemporaryDir m_dir;
+};

@@ -1,0 +1,54 @@
+#include "GuiTestMain.h"
+#include "LocalCupsServer.h"
+#include "ModalAnswerer.h"
+#include "ExtractFixture.h"
+
+#include "app/APPMain.h"
+#include "platform/shell/ShellListModel.h"
+#include "platform/shell/ShellListView.h"
+
+#include <QAction>
+#include <QFile>
+#include <QItemSelectionModel>
+#include <QMessageBox>
+
+#include <unistd.h>
+
+// With no printer at all, a group print stops before the first file and
+// says why, instead of reporting success.
+class NoPrinterTest : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void groupPrintStopsWithAMessage();
+};
+
+void NoPrinterTest::groupPrintStopsWithAMessage()
+{
+    if (::geteuid() != 0)
+        QSKIP("The private CUPS scheduler needs root.");
+    LocalCupsServer cups;
+    QVERIFY2(cups.start(QString()), qPrintable(cups.errorString()));
+    qputenv("CUPS_SERVER", QFile::encodeName(cups.socketPath()));
+    ExtractFixture files;
+    files.extract(QStringLiteral("a.xml"), "№a");
+
+    TformMain window;
+    window.show();
+    ShellListView *list = window.fileList();
+    QVERIFY(list->setAbsolutePath(files.path()));
+    QTRY_VERIFY(!list->isLoading());
+    list->selectionModel()->select(list->model()->index(list->model()->rowOf(QStringLiteral("a.xml")), 0),
+                                   QItemSelectionModel::Select | QItemSelectionModel::Rows);
+
+    ModalAnswerer answers;
+    answers.enqueue(ModalAnswerer::clickMessageBoxButton(QMessageBox::Yes));
+    answers.enqueue(ModalAnswerer::clickMessageBoxButton(QMessageBox::Ok));
+    window.findChild<QAction *>(QStringLiteral("actGroupPrint"))->trigger();
+    QCOMPARE(answers.seen().size(), 2);
+    QVERIFY(answers.seen().at(1).contains(QStringLiteral("Не найден ни один принтер")));
+    QVERIFY(cups.jobDocuments().isEmpty());
+}
+
+NORVALIS_GUI_TEST_MAIN(NoPrinterTest)
+#include "tst_noprinter.moc"

@@ -1,0 +1,242 @@
+#include "GuiTestMain.h"
+#include "LocalCupsServer.h"
+#include "ModalAnswerer.h"
+#include "ExtractFixture.h"
+
+#include "app/APPMain.h"
+#include "platform/browser/PrintPreviewDialog.h"
+#include "platform/browser/WebBrowser.h"
+#include "platform/shell/ShellListModel.h"
+#include "platform/shell/ShellListView.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QItemSelectionModel>
+#include <QMessageBox>
+
+#include <unistd.h>
+#include <QPageSetupDialog>
+#include <QPrintDialog>
+#include <QSignalSpy>
+
+#include <memory>
+
+// Printing the shown extract and group printing, through a private CUPS
+// scheduler whose queue keeps every job's document.
+class PrintingTest : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void printCommandsDoNothingWhileLoading();
+    void printSendsTheExtractAsTextPdf();
+    void cancelledPrintDialogPrintsNothing();
+    void previewShowsTheRealPages();
+    void pageSetupAppliesToTheNextPrint();
+    void groupPrintPrintsExistingFilesInListOrder();
+    void groupPrintWithNothingSelectedSaysSo();
+    void groupPrintAnsweredNoPrintsNothing();
+    void groupPageSetupOpensOnTheBlankPage();
+
+private:
+    QAction *action(const char *name) const { return window->findChild<QAction *>(QLatin1String(name)); }
+    void showExtract(const QString &path);
+    void showFolderAndSelect(const QStringList &names);
+    int jobsBefore() const { return int(m_cups.jobDocuments().size()); }
+
+    LocalCupsServer m_cups;
+    ExtractFixture m_files;
+    std::unique_ptr<TformMain> window;
+    std::unique_ptr<ModalAnswerer> answers;
+};
+
+void PrintingTest::initTestCase()
+{
+    if (::geteuid() != 0)
+        QSKIP("The private CUPS scheduler needs root.");
+    QVERIFY2(m_cups.start(), qPrintable(m_cups.errorString()));
+    qputenv("CUPS_SERVER", QFile::encodeName(m_cups.socketPath()));
+    for (const char *name : {"a", "b", "c", "d"})
+        QVERIFY(!m_files.extract(QLatin1String(name) + QStringLiteral(".xml"), QByteArray("№") + name).isEmpty());
+}
+
+void PrintingTest::init()
+{
+    window = std::make_unique<TformMain>();
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    answers = std::make_unique<ModalAnswerer>();
+}
+
+void PrintingTest::cleanup()
+{
+    answers.reset();
+    window.reset();
+}
+
+void PrintingTest::showExtract(const QString &path)
+{
+    QSignalSpy complete(window->documentView(), &WebBrowser::documentComplete);
+    window->OpenExtract(path);
+    QVERIFY(complete.wait(30000));
+    QVERIFY(action("actPrint")->isEnabled());
+}
+
+void PrintingTest::showFolderAndSelect(const QStringList &names)
+{
+    ShellListView *list = window->fileList();
+    QVERIFY(list->setAbsolutePath(m_files.path()));
+    QTRY_VERIFY(!list->isLoading());
+    for (const QString &name : names) {
+        const int row = list->model()->rowOf(name);
+        QVERIFY2(row >= 0, qPrintable(name));
+        list->selectionModel()->select(list->model()->index(row, 0),
+                                       QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    }
+}
+
+void PrintingTest::printCommandsDoNothingWhileLoading()
+{
+    const int before = jobsBefore();
+    window->SetDocumentActionsEnabled(true);
+    window->documentView()->Navigate(m_files.path() + QStringLiteral("/a.xml"));
+    answers->enqueue(ModalAnswerer::accept());
+    action("actPrint")->trigger();
+    action("actPreview")->trigger();
+    action("actPageSetup")->trigger();
+    QTest::qWait(500);
+    QCOMPARE(answers->pending(), 1); // no dialog came up
+    QCOMPARE(jobsBefore(), before);
+}
+
+void PrintingTest::printSendsTheExtractAsTextPdf()
+{
+    showExtract(m_files.path() + QStringLiteral("/a.xml"));
+    const int before = jobsBefore();
+    answers->enqueue(ModalAnswerer::accept());
+    action("actPrint")->trigger();
+    QVERIFY(m_cups.waitForJobs(before + 1));
+    QCOMPARE(answers->seen().size(), 1);
+    QVERIFY(answers->seen().first().contains(QStringLiteral("PrintDialog")));
+    const QString text = LocalCupsServer::pdfText(m_cups.jobDocuments().last());
+    QVERIFY2(text.contains(QStringLiteral("Выписка №a")), qPrintable(text));
+    QVERIFY(text.contains(QStringLiteral("Кадастровый номер 77:01:0001001:1")));
+}
+
+void PrintingTest::cancelledPrintDialogPrintsNothing()
+{
+    showExtract(m_files.path() + QStringLiteral("/b.xml"));
+    const int before = jobsBefore();
+    answers->enqueue(ModalAnswerer::reject());
+    action("actPrint")->trigger();
+    QTRY_COMPARE(answers->pending(), 0);
+    QTest::qWait(500);
+    QCOMPARE(jobsBefore(), before);
+}
+
+void PrintingTest::previewShowsTheRealPages()
+{
+    showExtract(m_files.path() + QStringLiteral("/a.xml"));
+    int pages = -1;
+    answers->enqueue([&pages](QWidget *modal) {
+        auto *preview = qobject_cast<PrintPreviewDialog *>(modal);
+        pages = preview ? preview->pageCount() : -2;
+        if (preview)
+            preview->reject();
+    });
+    action("actPreview")->trigger();
+    QCOMPARE(pages, 1);
+}
+
+void PrintingTest::pageSetupAppliesToTheNextPrint()
+{
+    showExtract(m_files.path() + QStringLiteral("/c.xml"));
+    QString chosen;
+    answers->enqueue([&chosen](QWidget *modal) {
+        auto *dialog = qobject_cast<QPageSetupDialog *>(modal);
+        QComboBox *sizes = dialog ? dialog->findChild<QComboBox *>(QStringLiteral("pageSizeCombo")) : nullptr;
+        if (sizes) {
+            const int a5 = sizes->findText(QStringLiteral("A5"), Qt::MatchStartsWith);
+            sizes->setCurrentIndex(a5);
+            chosen = sizes->currentText();
+        }
+        if (dialog)
+            dialog->accept();
+    });
+    action("actPageSetup")->trigger();
+    QVERIFY2(chosen.startsWith(QStringLiteral("A5")), qPrintable(chosen));
+
+    const int before = jobsBefore();
+    answers->enqueue(ModalAnswerer::accept());
+    action("actPrint")->trigger();
+    QVERIFY(m_cups.waitForJobs(before + 1));
+    const QString size = LocalCupsServer::pdfPageSize(m_cups.jobDocuments().last());
+    // A5 is 420 × 595 points.
+    const QStringList points = size.split(QStringLiteral(" x "));
+    QCOMPARE(points.size(), 2);
+    QVERIFY2(qAbs(points[0].toDouble() - 419.5) < 2 && qAbs(points[1].toDouble() - 595.3) < 2, qPrintable(size));
+}
+
+void PrintingTest::groupPrintPrintsExistingFilesInListOrder()
+{
+    // Selected bottom-up; one file vanishes after the selection.
+    const QString doomed = m_files.extract(QStringLiteral("b2.xml"), "№b2");
+    showFolderAndSelect({QStringLiteral("c.xml"), QStringLiteral("b2.xml"), QStringLiteral("a.xml")});
+    QVERIFY(QFile::remove(doomed));
+    QTRY_VERIFY(action("actPrint")->isEnabled()); // the selection shows the topmost file
+    const QUrl shown = window->documentView()->documentUrl();
+    const int before = jobsBefore();
+
+    answers->enqueue(ModalAnswerer::clickMessageBoxButton(QMessageBox::Yes));
+    answers->enqueue(ModalAnswerer::clickMessageBoxButton(QMessageBox::Ok));
+    action("actGroupPrint")->trigger();
+    QCOMPARE(answers->seen().size(), 2);
+    QCOMPARE(answers->seen().at(0), QStringLiteral("QMessageBox: Количество файлов к печати: 3\r\nПродолжить?"));
+    QCOMPARE(answers->seen().at(1), QStringLiteral("QMessageBox: Готово"));
+
+    QVERIFY(m_cups.waitForJobs(before + 2));
+    const QStringList jobs = m_cups.jobDocuments().mid(before);
+    QCOMPARE(jobs.size(), 2);
+    QVERIFY(LocalCupsServer::pdfText(jobs.at(0)).contains(QStringLiteral("Выписка №a")));
+    QVERIFY(LocalCupsServer::pdfText(jobs.at(1)).contains(QStringLiteral("Выписка №c")));
+    // The document view and its commands are left alone.
+    QCOMPARE(window->documentView()->documentUrl(), shown);
+    QVERIFY(action("actPrint")->isEnabled());
+}
+
+void PrintingTest::groupPrintWithNothingSelectedSaysSo()
+{
+    QVERIFY(QDir(m_files.path()).mkpath(QStringLiteral("sub")));
+    showFolderAndSelect({QStringLiteral("sub")});
+    answers->enqueue(ModalAnswerer::clickMessageBoxButton(QMessageBox::Ok));
+    action("actGroupPrint")->trigger();
+    QCOMPARE(answers->seen(), QStringList{QStringLiteral("QMessageBox: Не выделено ни одного XML-файла")});
+}
+
+void PrintingTest::groupPrintAnsweredNoPrintsNothing()
+{
+    showFolderAndSelect({QStringLiteral("a.xml")});
+    const int before = jobsBefore();
+    answers->enqueue(ModalAnswerer::clickMessageBoxButton(QMessageBox::No));
+    action("actGroupPrint")->trigger();
+    QCOMPARE(answers->seen().size(), 1);
+    QTest::qWait(300);
+    QCOMPARE(answers->seen().size(), 1);
+    QCOMPARE(jobsBefore(), before);
+}
+
+void PrintingTest::groupPageSetupOpensOnTheBlankPage()
+{
+    answers->enqueue(ModalAnswerer::reject());
+    action("actGroupPrintPageSetup")->trigger();
+    QCOMPARE(answers->seen().size(), 1);
+    QVERIFY(answers->seen().first().contains(QStringLiteral("PageSetupDialog")));
+}
+
+NORVALIS_GUI_TEST_MAIN(PrintingTest)
+#include "tst_printing.moc"

@@ -1,0 +1,15 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+// Files that tests write for themselves.
+class FixtureFiles
+{
+public:
+    // Writes bytes to path, creating the folders on the way; returns path.
+    static QString write(const QString &path, const QByteArray &bytes);
+    static QByteArray read(const QString &path);
+    // A test data file from the area's data folder.
+    static QByteArray testData(const QString &dataDir, const QString &relativePath);
+};
