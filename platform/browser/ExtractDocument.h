@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QString>
+
+#include <memory>
+
+struct _xmlDoc;
+class XmlErrorLog;
+
+// An extract file read and parsed, or the reason it could not be, in Russian.
+// Nothing outside the file is ever read: no network, no external entities or
+// DTDs.
+class ExtractDocument
+{
+public:
+    static constexpr qint64 maxFileBytes = 512LL * 1024 * 1024;
+
+    // log: where the parser's messages go during this render; the first error
+    // names the problem of a malformed file.
+    static ExtractDocument load(const QString &path, const XmlErrorLog &log);
+
+    bool isLoaded() const { return bool(m_doc); }
+    _xmlDoc *doc() const { return m_doc.get(); }
+    const QString &errorText() const { return m_errorText; }
+    qint64 fileSize() const { return m_fileSize; }
+
+private:
+    using DocPointer = std::unique_ptr<_xmlDoc, void (*)(_xmlDoc *)>;
+
+    ExtractDocument();
+    static ExtractDocument failed(const QString &errorText);
+
+    DocPointer m_doc;
+    QString m_errorText;
+    qint64 m_fileSize = 0;
+};

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+// Pieces of the pages the renderer writes itself: the common head and style,
+// and HTML escaping of anything taken from a file.
+class HtmlPage
+{
+public:
+    // "<!DOCTYPE html>…<body>" with lang="ru", utf-8 and the common style plus extraCss.
+    static void appendHead(QByteArray &out, const QString &title, const char *extraCss = "");
+    static void appendTail(QByteArray &out);
+
+    static void appendEscaped(QByteArray &out, const char *utf8, qsizetype length);
+    static void appendEscaped(QByteArray &out, const QByteArray &utf8);
+    static void appendEscaped(QByteArray &out, const QString &text);
+    static QByteArray escaped(const QString &text);
+};

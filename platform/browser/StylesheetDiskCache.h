@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QString>
+
+#include <optional>
+
+class QUrl;
+
+// The per-user cache of fetched stylesheets and dictionaries, laid out as
+// <root>/<scheme>/<host>[_port]/<path>. Every part of the address is escaped so
+// that no address can name a file outside the root, and different addresses
+// (query strings included) never share a file.
+class StylesheetDiskCache
+{
+public:
+    struct Entry {
+        QByteArray bytes;
+        QDateTime savedAt;
+    };
+
+    explicit StylesheetDiskCache(QString root);
+
+    // Empty for addresses the cache does not keep (not http/https, no host).
+    QString pathFor(const QUrl &url) const;
+
+    std::optional<Entry> read(const QUrl &url) const;
+    // Atomic: a reader sees the old copy or the new one, never a part.
+    bool write(const QUrl &url, const QByteArray &bytes) const;
+
+private:
+    QString m_root;
+};

@@ -1,0 +1,151 @@
+// norvalis-render as scripts use it: outputs, exit status, messages.
+#include "FixtureFiles.h"
+
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+class RenderToolTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+
+    void pageToStandardOutput();
+    void pageToFile();
+    void errorPageIsWrittenAndFails();
+    void severalExtractsIntoFolder();
+    void wrongArguments_data();
+    void wrongArguments();
+
+private:
+    struct Run {
+        int exitCode = -1;
+        QByteArray out;
+        QString err;
+    };
+    Run runTool(const QStringList &arguments) const;
+    QString path(const QString &name) const { return m_work->filePath(name); }
+    QString writeGoodExtract(const QString &name) const;
+
+    std::unique_ptr<QTemporaryDir> m_work;
+};
+
+void RenderToolTest::initTestCase()
+{
+#ifndef NORVALIS_RENDER_TOOL
+    QSKIP("norvalis-render is not built");
+#endif
+}
+
+void RenderToolTest::init()
+{
+    m_work = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_work->isValid());
+    FixtureFiles::write(path(QStringLiteral("view.xsl")),
+                        "<xsl:stylesheet version=\"1.0\" xmlns:xsl=\"http://www.w3.org/1999/XSL/Transform\">"
+                        "<xsl:output method=\"html\" encoding=\"utf-8\"/>"
+                        "<xsl:template match=\"/\"><p>Объект: <xsl:value-of select=\"/Extract/Name\"/></p></xsl:template>"
+                        "</xsl:stylesheet>");
+}
+
+RenderToolTest::Run RenderToolTest::runTool(const QStringList &arguments) const
+{
+    Run run;
+#ifdef NORVALIS_RENDER_TOOL
+    QProcess tool;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("XDG_CACHE_HOME"), path(QStringLiteral("cache")));
+    environment.remove(QStringLiteral("NORVALIS_STYLESHEET_DIR"));
+    tool.setProcessEnvironment(environment);
+    tool.start(QStringLiteral(NORVALIS_RENDER_TOOL), arguments);
+    if (!tool.waitForFinished(60000))
+        return run;
+    run.exitCode = tool.exitStatus() == QProcess::NormalExit ? tool.exitCode() : -1;
+    run.out = tool.readAllStandardOutput();
+    run.err = QString::fromUtf8(tool.readAllStandardError());
+#else
+    Q_UNUSED(arguments);
+#endif
+    return run;
+}
+
+QString RenderToolTest::writeGoodExtract(const QString &name) const
+{
+    return FixtureFiles::write(path(name),
+                               "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                               "<?xml-stylesheet type=\"text/xsl\" href=\"view.xsl\"?>\n"
+                               "<Extract><Name>Квартира</Name></Extract>\n");
+}
+
+void RenderToolTest::pageToStandardOutput()
+{
+    const Run run = runTool({writeGoodExtract(QStringLiteral("good.xml"))});
+    QCOMPARE(run.exitCode, 0);
+    QVERIFY2(QString::fromUtf8(run.out).contains(QStringLiteral("Объект: Квартира")), run.out.constData());
+    QCOMPARE(run.err, QString());
+}
+
+void RenderToolTest::pageToFile()
+{
+    const QString output = path(QStringLiteral("out/page.html"));
+    QVERIFY(QDir().mkpath(path(QStringLiteral("out"))));
+    const Run run = runTool({writeGoodExtract(QStringLiteral("good.xml")), QStringLiteral("-o"), output});
+    QCOMPARE(run.exitCode, 0);
+    QVERIFY(run.out.isEmpty());
+    QVERIFY(QString::fromUtf8(FixtureFiles::read(output)).contains(QStringLiteral("Объект: Квартира")));
+}
+
+void RenderToolTest::errorPageIsWrittenAndFails()
+{
+    const QString broken = FixtureFiles::write(path(QStringLiteral("broken.xml")), "<Extract>\n<Name>\n</Extract>");
+    const QString output = path(QStringLiteral("broken.html"));
+    const Run run = runTool({broken, QStringLiteral("-o"), output});
+    QCOMPARE(run.exitCode, 1);
+    QVERIFY2(run.err.contains(QStringLiteral("broken.xml")) && run.err.contains(QStringLiteral("строка 3")),
+             qPrintable(run.err));
+    QVERIFY(QString::fromUtf8(FixtureFiles::read(output)).contains(QStringLiteral("строка 3")));
+}
+
+void RenderToolTest::severalExtractsIntoFolder()
+{
+    const QString folder = path(QStringLiteral("pages"));
+    FixtureFiles::write(path(QStringLiteral("sub/view.xsl")), FixtureFiles::read(path(QStringLiteral("view.xsl"))));
+    const QStringList extracts{writeGoodExtract(QStringLiteral("first.xml")),
+                               FixtureFiles::write(path(QStringLiteral("empty.xml")), {}),
+                               writeGoodExtract(QStringLiteral("sub/first.xml")),
+                               writeGoodExtract(QStringLiteral("second.xml"))};
+    const Run run = runTool(QStringList{QStringLiteral("--output-dir"), folder} + extracts);
+
+    QCOMPARE(run.exitCode, 1);
+    QVERIFY2(run.err.contains(QStringLiteral("empty.xml")), qPrintable(run.err));
+    QVERIFY(!run.err.contains(QStringLiteral("second.xml")));
+    for (const char *name : {"first.html", "first-2.html", "second.html"})
+        QVERIFY(QString::fromUtf8(FixtureFiles::read(folder + QLatin1Char('/') + QLatin1String(name)))
+                    .contains(QStringLiteral("Объект: Квартира")));
+    QVERIFY(QString::fromUtf8(FixtureFiles::read(folder + QStringLiteral("/empty.html"))).contains(QStringLiteral("Файл пуст")));
+}
+
+void RenderToolTest::wrongArguments_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::newRow("nothing") << QStringList();
+    QTest::newRow("two extracts to one file") << QStringList{QStringLiteral("a.xml"), QStringLiteral("b.xml")};
+    QTest::newRow("-o and --output-dir") << QStringList{QStringLiteral("a.xml"), QStringLiteral("-o"), QStringLiteral("a.html"),
+                                                        QStringLiteral("--output-dir"), QStringLiteral("out")};
+    QTest::newRow("unknown option") << QStringList{QStringLiteral("--fast"), QStringLiteral("a.xml")};
+}
+
+void RenderToolTest::wrongArguments()
+{
+    QFETCH(QStringList, arguments);
+    const Run run = runTool(arguments);
+    QCOMPARE(run.exitCode, 2);
+    QVERIFY(run.err.startsWith(QStringLiteral("norvalis-render: ")));
+    QVERIFY(run.out.isEmpty());
+}
+
+QTEST_GUILESS_MAIN(RenderToolTest)
+#include "tst_render_tool.moc"

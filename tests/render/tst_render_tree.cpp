@@ -1,0 +1,204 @@
+// Extracts without a stylesheet instruction are shown as their XML tree.
+#include "FixtureFiles.h"
+#include "platform/browser/ExtractRenderer.h"
+
+#include <QDirIterator>
+#include <QElapsedTimer>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTest>
+
+class XmlTreePageTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+
+    void nodeIsShown_data();
+    void nodeIsShown();
+    void pageIsCompleteAndFoldable();
+    void nothingFromTheFileIsMarkup();
+    void instructionForOtherStylesheetsKeepsTree_data();
+    void instructionForOtherStylesheetsKeepsTree();
+    void largeFileInReasonableTime();
+    void realExtractsWithoutStylesheet_data();
+    void realExtractsWithoutStylesheet();
+
+private:
+    RenderedPage renderXml(const QByteArray &xml, const QString &name = QStringLiteral("выписка.xml")) const;
+
+    std::unique_ptr<QTemporaryDir> m_work;
+    RenderSettings m_settings;
+};
+
+void XmlTreePageTest::init()
+{
+    m_work = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_work->isValid());
+    m_settings.cacheDir = m_work->filePath(QStringLiteral("cache"));
+}
+
+RenderedPage XmlTreePageTest::renderXml(const QByteArray &xml, const QString &name) const
+{
+    return ExtractRenderer(m_settings).render(FixtureFiles::write(m_work->filePath(name), xml));
+}
+
+// The page text without tags: what the reader sees.
+static QString visibleText(const QByteArray &html)
+{
+    QString text = QString::fromUtf8(html);
+    text.remove(QRegularExpression(QStringLiteral("<style>.*</style>"),
+                                   QRegularExpression::DotMatchesEverythingOption));
+    text.remove(QRegularExpression(QStringLiteral("<[^>]*>")));
+    return text;
+}
+
+void XmlTreePageTest::nodeIsShown_data()
+{
+    QTest::addColumn<QByteArray>("xml");
+    QTest::addColumn<QString>("shown"); // as the reader sees it, HTML-escaped
+
+    QTest::newRow("element with text") << QByteArray("<Name>Квартира</Name>") << "&lt;Name&gt;Квартира&lt;/Name&gt;";
+    QTest::newRow("empty element") << QByteArray("<Area/>") << "&lt;Area/&gt;";
+    QTest::newRow("attributes") << QByteArray("<Area unit=\"055\" kind='общая'/>")
+                                << "&lt;Area unit=&quot;055&quot; kind=&quot;общая&quot;/&gt;";
+    QTest::newRow("namespaces")
+        << QByteArray("<k:KVZU xmlns:k=\"urn:kvzu\" xmlns=\"urn:default\"><k:Parcel/></k:KVZU>")
+        << "&lt;k:KVZU xmlns:k=&quot;urn:kvzu&quot; xmlns=&quot;urn:default&quot;&gt;";
+    QTest::newRow("prefixed attribute") << QByteArray("<a xmlns:x=\"urn:x\" x:id=\"7\"/>") << "x:id=&quot;7&quot;";
+    QTest::newRow("comment") << QByteArray("<a><!-- проверено --><b/></a>") << "&lt;!-- проверено --&gt;";
+    QTest::newRow("CDATA") << QByteArray("<a><![CDATA[<b>жирный</b> & прочее]]></a>")
+                           << "&lt;![CDATA[&lt;b&gt;жирный&lt;/b&gt; &amp; прочее]]&gt;";
+    QTest::newRow("processing instruction") << QByteArray("<a><?render mode=\"full\"?><b/></a>")
+                                            << "&lt;?render mode=&quot;full&quot;?&gt;";
+    QTest::newRow("character references") << QByteArray("<a>&lt;&#1044;&amp;&#x434;&gt;</a>")
+                                          << "&lt;a&gt;&lt;Д&amp;д&gt;&lt;/a&gt;";
+    QTest::newRow("internal entity")
+        << QByteArray("<!DOCTYPE a [<!ENTITY org \"Росреестр\">]><a><b>&org;</b><c/></a>") << "&amp;org;";
+    QTest::newRow("doctype") << QByteArray("<!DOCTYPE a SYSTEM \"a.dtd\"><a/>") << "&lt;!DOCTYPE a SYSTEM &quot;a.dtd&quot;&gt;";
+    QTest::newRow("declaration") << QByteArray("<?xml version=\"1.0\" encoding=\"windows-1251\"?><a>\xCC\xEE\xF1\xEA\xE2\xE0</a>")
+                                 << "&lt;?xml version=&quot;1.0&quot; encoding=&quot;windows-1251&quot;?&gt;";
+    QTest::newRow("windows-1251 text") << QByteArray("<?xml version=\"1.0\" encoding=\"windows-1251\"?><a>\xCC\xEE\xF1\xEA\xE2\xE0</a>")
+                                       << "&lt;a&gt;Москва&lt;/a&gt;";
+}
+
+void XmlTreePageTest::nodeIsShown()
+{
+    QFETCH(QByteArray, xml);
+    QFETCH(QString, shown);
+    const RenderedPage page = renderXml(xml);
+    QCOMPARE(page.kind, RenderedPage::Kind::XmlTree);
+    const QString text = visibleText(page.html).simplified();
+    QVERIFY2(text.contains(shown), qPrintable(text));
+}
+
+void XmlTreePageTest::pageIsCompleteAndFoldable()
+{
+    const RenderedPage page = renderXml("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                                        "<Extract><Object><Name>Дом</Name><Area>54.3</Area></Object></Extract>");
+    QCOMPARE(page.kind, RenderedPage::Kind::XmlTree);
+    QCOMPARE(page.mimeType, QByteArray("text/html; charset=utf-8"));
+    const QString html = QString::fromUtf8(page.html);
+    QVERIFY(html.startsWith(QStringLiteral("<!DOCTYPE html>")));
+    QVERIFY(html.contains(QStringLiteral("<html lang=\"ru\">")));
+    QVERIFY(html.contains(QStringLiteral("<meta charset=\"utf-8\">")));
+    QVERIFY(html.contains(QStringLiteral("<title>выписка.xml</title>")));
+    QVERIFY(!html.contains(QStringLiteral("<script")));
+    // Extract and Object hold elements, so each folds; Name and Area stay on one line.
+    QCOMPARE(html.count(QStringLiteral("<details open>")), 2);
+    QCOMPARE(html.count(QStringLiteral("</details>")), 2);
+    QVERIFY(html.indexOf(QStringLiteral("&lt;Object")) > html.indexOf(QStringLiteral("<details open>")));
+}
+
+void XmlTreePageTest::nothingFromTheFileIsMarkup()
+{
+    const RenderedPage page = renderXml(
+        "<Extract note=\"&quot;&gt;&lt;script&gt;alert(1)&lt;/script&gt;\">"
+        "<Text>&lt;img src=x onerror=alert(2)&gt;</Text>"
+        "<!-- <iframe src=\"http://example.org\"> -->"
+        "<![CDATA[<style>body{display:none}</style>]]>"
+        "<?x <a href='javascript:alert(3)'>?></Extract>");
+    QCOMPARE(page.kind, RenderedPage::Kind::XmlTree);
+    for (const char *markup : {"<script", "<img", "<iframe", "<a href", "<style>body{display"})
+        QVERIFY2(!page.html.contains(markup), markup);
+}
+
+void XmlTreePageTest::instructionForOtherStylesheetsKeepsTree_data()
+{
+    QTest::addColumn<QByteArray>("instruction");
+    QTest::newRow("CSS") << QByteArray("<?xml-stylesheet type=\"text/css\" href=\"view.css\"?>");
+    QTest::newRow("alternate") << QByteArray("<?xml-stylesheet type=\"text/xsl\" href=\"a.xsl\" alternate=\"yes\"?>");
+    QTest::newRow("broken pseudo-attributes") << QByteArray("<?xml-stylesheet type=\"text/xsl href=a.xsl?>");
+    QTest::newRow("other instruction") << QByteArray("<?xml-style type=\"text/xsl\" href=\"a.xsl\"?>");
+}
+
+void XmlTreePageTest::instructionForOtherStylesheetsKeepsTree()
+{
+    QFETCH(QByteArray, instruction);
+    const RenderedPage page = renderXml("<?xml version=\"1.0\"?>\n" + instruction + "\n<Extract><Name>Дом</Name></Extract>");
+    QCOMPARE(page.kind, RenderedPage::Kind::XmlTree);
+    QVERIFY(QString::fromUtf8(page.html).contains(QStringLiteral("Дом")));
+}
+
+void XmlTreePageTest::largeFileInReasonableTime()
+{
+    QByteArray xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<extract_cadastral_plan_territory>\n";
+    const QString parcel = QStringLiteral(
+        "<land_record><object><common_data><cad_number>23:43:0%1</cad_number></common_data></object>"
+        "<params><area><value>%2</value></area><permitted_use>Для индивидуального жилищного "
+        "строительства &amp; ведения хозяйства</permitted_use></params>"
+        "<address_location><readable_address>Краснодарский край, г. Краснодар, ул. Северная, д. %1"
+        "</readable_address></address_location></land_record>\n");
+    for (int i = 0; xml.size() < 30 * 1024 * 1024; ++i)
+        xml += parcel.arg(i).arg(400 + i % 700).toUtf8();
+    xml += "<tail>Последняя запись файла</tail>\n</extract_cadastral_plan_territory>\n";
+
+    QElapsedTimer clock;
+    clock.start();
+    const RenderedPage page = renderXml(xml, QStringLiteral("large.xml"));
+    const qint64 elapsed = clock.elapsed();
+    QCOMPARE(page.kind, RenderedPage::Kind::XmlTree);
+    QVERIFY(page.html.endsWith("</html>\n"));
+    QVERIFY(QString::fromUtf8(page.html.right(4096)).contains(QStringLiteral("Последняя запись файла")));
+    QVERIFY2(elapsed < 30000, qPrintable(QStringLiteral("%1 ms").arg(elapsed)));
+    // Only the top levels start unfolded: the root and each record, not every field.
+    QVERIFY(page.html.contains("<details><summary"));
+    QVERIFY(page.html.count("<details open>") < page.html.count("<details>") / 2);
+    qInfo("30 MB tree page: %lld ms, %lld MB of HTML", elapsed, qint64(page.html.size() / (1024 * 1024)));
+}
+
+void XmlTreePageTest::realExtractsWithoutStylesheet_data()
+{
+    QTest::addColumn<QString>("extract");
+    const QDir realdata(QStringLiteral(NORVALIS_REALDATA_DIR));
+    if (!realdata.exists())
+        QSKIP("the real extracts are not here");
+    QDirIterator files(realdata.path(), {QStringLiteral("*.xml")}, QDir::Files, QDirIterator::Subdirectories);
+    while (files.hasNext()) {
+        const QString file = files.next();
+        QFile extract(file);
+        QVERIFY(extract.open(QIODevice::ReadOnly));
+        if (!extract.read(4096).contains("<?xml-stylesheet"))
+            QTest::newRow(qPrintable(realdata.relativeFilePath(file))) << file;
+    }
+}
+
+void XmlTreePageTest::realExtractsWithoutStylesheet()
+{
+    QFETCH(QString, extract);
+    QFile file(extract);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QString head = QString::fromUtf8(file.read(4096));
+    const QRegularExpressionMatch root = QRegularExpression(QStringLiteral("<([A-Za-z_][\\w.:-]*)[\\s>]"))
+                                             .match(head, qMax(0, head.indexOf(QStringLiteral("?>"))));
+
+    const RenderedPage page = ExtractRenderer(m_settings).render(extract);
+    QCOMPARE(page.errorText, QString());
+    QCOMPARE(page.kind, RenderedPage::Kind::XmlTree);
+    QVERIFY(page.html.contains("&lt;" + root.captured(1).toUtf8()));
+    QVERIFY(page.html.endsWith("</html>\n"));
+}
+
+QTEST_GUILESS_MAIN(XmlTreePageTest)
+#include "tst_render_tree.moc"
