@@ -83,6 +83,7 @@ void WebBrowser::Navigate(const QString &url)
         m_pages->release(m_targetUrl);
     m_targetUrl = QUrl();
 
+    m_renderError.clear();
     if (url == kBlankPage) {
         loadIntoView(QUrl(kBlankPage));
         return;
@@ -105,6 +106,7 @@ void WebBrowser::showRenderedPage(quint64 navigation, const RenderedPage &page, 
     if (navigation != m_navigation)
         return; // a newer Navigate has replaced this one
     m_readyState = Loaded;
+    m_renderError = page.kind == RenderedPage::Kind::Error ? page.errorText : QString();
     loadIntoView(m_pages->publish(page, path));
 }
 
@@ -178,7 +180,7 @@ void WebBrowser::runPageSetup()
     dialog.exec();
 }
 
-QByteArray WebBrowser::makePdf()
+QByteArray WebBrowser::renderPdf()
 {
     // The engine lays the page out with our page settings and returns a PDF
     // whose text is text. It answers asynchronously: wait for it here.
@@ -213,7 +215,7 @@ void WebBrowser::runPrint(bool prompt)
         return;
     if (!prompt)
         m_printer->setPrinterName(QString()); // the system's default printer
-    const PrintSpooler::Result result = PrintSpooler::submit(makePdf(), *m_printer, documentTitle());
+    const PrintSpooler::Result result = PrintSpooler::submit(renderPdf(), *m_printer, documentTitle());
     Q_EMIT printFinished(result.ok);
     if (!result.ok)
         throw std::runtime_error(result.error.toStdString());
@@ -239,7 +241,7 @@ QString WebBrowser::documentTitle() const
 void WebBrowser::runPrintPreview()
 {
     PrintPreviewDialog preview(
-        m_printer, [this] { return makePdf(); }, [this] { runPageSetup(); }, window());
+        m_printer, [this] { return renderPdf(); }, [this] { runPageSetup(); }, window());
     if (preview.exec() == PrintPreviewDialog::PrintRequested)
         runPrint(true);
 }

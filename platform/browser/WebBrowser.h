@@ -45,6 +45,12 @@ public:
     QPageLayout pageLayout() const;
     void setPageLayout(const QPageLayout &layout);
 
+    // The current document as PDF, laid out with the page settings; empty
+    // when the engine gives none.
+    QByteArray renderPdf();
+    // Why the last document could not be rendered; empty when it could.
+    QString renderError() const { return m_renderError; }
+
     QWebEngineView *view() const { return m_view; }
     // The address the view shows for the current document.
     QUrl documentUrl() const { return m_targetUrl; }
@@ -65,7 +71,6 @@ private:
     void runPrint(bool prompt);
     bool askPrintSettings();
     void runPrintPreview();
-    QByteArray makePdf();
     QString documentTitle() const;
 
     QWebEngineView *m_view = nullptr;
@@ -75,4 +80,5 @@ private:
     quint64 m_navigation = 0;
     QUrl m_targetUrl;
     QUrl m_shownPageUrl;
+    QString m_renderError;
 };

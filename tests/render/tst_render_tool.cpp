@@ -1,7 +1,9 @@
 // norvalis-render as scripts use it: outputs, exit status, messages.
 #include "FixtureFiles.h"
 
+#include <QFileInfo>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -17,6 +19,7 @@ private slots:
     void pageToFile();
     void errorPageIsWrittenAndFails();
     void severalExtractsIntoFolder();
+    void severalExtractsToPdf();
     void wrongArguments_data();
     void wrongArguments();
 
@@ -58,6 +61,7 @@ RenderToolTest::Run RenderToolTest::runTool(const QStringList &arguments) const
     QProcess tool;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("XDG_CACHE_HOME"), path(QStringLiteral("cache")));
+    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), path(QStringLiteral("config")));
     environment.remove(QStringLiteral("NORVALIS_STYLESHEET_DIR"));
     tool.setProcessEnvironment(environment);
     tool.start(QStringLiteral(NORVALIS_RENDER_TOOL), arguments);
@@ -128,6 +132,40 @@ void RenderToolTest::severalExtractsIntoFolder()
     QVERIFY(QString::fromUtf8(FixtureFiles::read(folder + QStringLiteral("/empty.html"))).contains(QStringLiteral("Файл пуст")));
 }
 
+static QString runPoppler(const QString &program, const QString &pdf)
+{
+    QProcess tool;
+    tool.start(program, program == QStringLiteral("pdftotext") ? QStringList{pdf, QStringLiteral("-")} : QStringList{pdf});
+    tool.waitForFinished(30000);
+    return QString::fromUtf8(tool.readAllStandardOutput());
+}
+
+void RenderToolTest::severalExtractsToPdf()
+{
+    const QString folder = path(QStringLiteral("pdf"));
+    const QStringList extracts{writeGoodExtract(QStringLiteral("first.xml")), path(QStringLiteral("missing.xml")),
+                               FixtureFiles::write(path(QStringLiteral("broken.xml")), "<Extract>"),
+                               writeGoodExtract(QStringLiteral("second.xml"))};
+    const Run run = runTool(QStringList{QStringLiteral("--pdf"), folder, QStringLiteral("--paper"), QStringLiteral("A5"),
+                                        QStringLiteral("--orientation"), QStringLiteral("landscape"),
+                                        QStringLiteral("--margins"), QStringLiteral("12")}
+                            + extracts);
+    QCOMPARE(run.exitCode, 1);
+    QVERIFY2(run.err.contains(QStringLiteral("missing.xml")) && run.err.contains(QStringLiteral("broken.xml")),
+             qPrintable(run.err));
+    QVERIFY(!QFileInfo::exists(folder + QStringLiteral("/broken.pdf")));
+    for (const char *name : {"first.pdf", "second.pdf"}) {
+        const QString pdf = folder + QLatin1Char('/') + QLatin1String(name);
+        QVERIFY2(runPoppler(QStringLiteral("pdftotext"), pdf).contains(QStringLiteral("Объект: Квартира")), name);
+        // A5 turned on its side: 595 × 420 points.
+        const QRegularExpressionMatch size = QRegularExpression(QStringLiteral("Page size:\\s+([0-9.]+) x ([0-9.]+)"))
+                                                 .match(runPoppler(QStringLiteral("pdfinfo"), pdf));
+        QVERIFY2(size.hasMatch(), name);
+        QVERIFY2(qAbs(size.captured(1).toDouble() - 595.3) < 2 && qAbs(size.captured(2).toDouble() - 419.5) < 2,
+                 qPrintable(size.captured(0)));
+    }
+}
+
 void RenderToolTest::wrongArguments_data()
 {
     QTest::addColumn<QStringList>("arguments");
@@ -135,6 +173,12 @@ void RenderToolTest::wrongArguments_data()
     QTest::newRow("two extracts to one file") << QStringList{QStringLiteral("a.xml"), QStringLiteral("b.xml")};
     QTest::newRow("-o and --output-dir") << QStringList{QStringLiteral("a.xml"), QStringLiteral("-o"), QStringLiteral("a.html"),
                                                         QStringLiteral("--output-dir"), QStringLiteral("out")};
+    QTest::newRow("--pdf and -o") << QStringList{QStringLiteral("a.xml"), QStringLiteral("-o"), QStringLiteral("a.html"),
+                                                 QStringLiteral("--pdf"), QStringLiteral("out")};
+    QTest::newRow("unknown paper") << QStringList{QStringLiteral("a.xml"), QStringLiteral("--pdf"), QStringLiteral("out"),
+                                                  QStringLiteral("--paper"), QStringLiteral("B99")};
+    QTest::newRow("bad margins") << QStringList{QStringLiteral("a.xml"), QStringLiteral("--pdf"), QStringLiteral("out"),
+                                                QStringLiteral("--margins"), QStringLiteral("1,2")};
     QTest::newRow("unknown option") << QStringList{QStringLiteral("--fast"), QStringLiteral("a.xml")};
 }
 
@@ -143,7 +187,8 @@ void RenderToolTest::wrongArguments()
     QFETCH(QStringList, arguments);
     const Run run = runTool(arguments);
     QCOMPARE(run.exitCode, 2);
-    QVERIFY(run.err.startsWith(QStringLiteral("norvalis-render: ")));
+    // PDF output starts the browser engine, which may talk on stderr first.
+    QVERIFY2(run.err.contains(QStringLiteral("norvalis-render: ")), qPrintable(run.err));
     QVERIFY(run.out.isEmpty());
 }
 

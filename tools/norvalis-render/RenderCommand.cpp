@@ -1,6 +1,10 @@
 #include "RenderCommand.h"
 
+#include "PdfExport.h"
+
+#include "app/RenderSettingsLoader.h"
 #include "platform/browser/ExtractRenderer.h"
+#include "platform/browser/RenderService.h"
 
 #include <QCommandLineParser>
 #include <QDir>
@@ -19,8 +23,19 @@ RenderCommand::RenderCommand(const QStringList &arguments)
     const QCommandLineOption outputDir(QStringLiteral("output-dir"),
                                        QStringLiteral("Записать страницу каждой выписки в ПАПКА/<имя>.html."),
                                        QStringLiteral("ПАПКА"));
+    const QCommandLineOption pdfDir(QStringLiteral("pdf"),
+                                    QStringLiteral("Записать каждую выписку в PDF: ПАПКА/<имя>.pdf."),
+                                    QStringLiteral("ПАПКА"));
+    const QCommandLineOption paper(QStringLiteral("paper"), QStringLiteral("Размер бумаги для PDF (A4, A5, Letter…)."),
+                                   QStringLiteral("РАЗМЕР"), QStringLiteral("A4"));
+    const QCommandLineOption orientation(QStringLiteral("orientation"),
+                                         QStringLiteral("Ориентация для PDF: portrait или landscape."),
+                                         QStringLiteral("ОРИЕНТАЦИЯ"), QStringLiteral("portrait"));
+    const QCommandLineOption margins(QStringLiteral("margins"),
+                                     QStringLiteral("Поля для PDF в мм: одно число или левое,верхнее,правое,нижнее."),
+                                     QStringLiteral("ММ"), QStringLiteral("10"));
     const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")}, QStringLiteral("Показать эту справку."));
-    parser.addOptions({outputFile, outputDir, help});
+    parser.addOptions({outputFile, outputDir, pdfDir, paper, orientation, margins, help});
     parser.addPositionalArgument(QStringLiteral("ВЫПИСКА"), QStringLiteral("XML-файл выписки."),
                                  QStringLiteral("ВЫПИСКА…"));
     m_usage = parser.helpText();
@@ -33,11 +48,16 @@ RenderCommand::RenderCommand(const QStringList &arguments)
     m_extracts = parser.positionalArguments();
     m_outputFile = parser.value(outputFile);
     m_outputDir = parser.value(outputDir);
+    m_pdfDir = parser.value(pdfDir);
+    m_paper = parser.value(paper);
+    m_orientation = parser.value(orientation);
+    m_margins = parser.value(margins);
+    const int outputs = int(!m_outputFile.isEmpty()) + int(!m_outputDir.isEmpty()) + int(!m_pdfDir.isEmpty());
     if (m_extracts.isEmpty())
         m_usageError = QStringLiteral("не указана выписка");
-    else if (!m_outputFile.isEmpty() && !m_outputDir.isEmpty())
-        m_usageError = QStringLiteral("-o и --output-dir вместе не используются");
-    else if (m_outputDir.isEmpty() && m_extracts.size() > 1)
+    else if (outputs > 1)
+        m_usageError = QStringLiteral("-o, --output-dir и --pdf вместе не используются");
+    else if (m_outputDir.isEmpty() && m_pdfDir.isEmpty() && m_extracts.size() > 1)
         m_usageError = QStringLiteral("для нескольких выписок нужна --output-dir");
 }
 
@@ -52,8 +72,58 @@ int RenderCommand::run()
         std::fputs(m_usage.toUtf8().constData(), stderr);
         return UsageError;
     }
-    ExtractRenderer renderer(RenderSettings::fromEnvironment());
+    if (!m_pdfDir.isEmpty())
+        return exportPdfs();
+    ExtractRenderer renderer(loadRenderSettings());
     return m_outputDir.isEmpty() ? renderToFileOrStdout(renderer) : renderIntoFolder(renderer);
+}
+
+bool RenderCommand::wantsPdf(int argc, char *argv[])
+{
+    for (int i = 1; i < argc; ++i) {
+        const QByteArray argument(argv[i]);
+        if (argument == "--pdf" || argument.startsWith("--pdf="))
+            return true;
+    }
+    return false;
+}
+
+int RenderCommand::exportPdfs()
+{
+    QString error;
+    const QPageLayout layout = PdfExport::layoutFrom(m_paper, m_orientation, m_margins, &error);
+    if (!error.isEmpty()) {
+        complain(error);
+        return UsageError;
+    }
+    if (!QDir().mkpath(m_pdfDir)) {
+        complain(QStringLiteral("не удалось создать папку %1").arg(m_pdfDir));
+        return UsageError;
+    }
+    RenderService::instance().configure(loadRenderSettings());
+    PdfExport exporter(layout);
+    QStringList failed;
+    QStringList usedNames;
+    for (const QString &extract : m_extracts) {
+        const QString output = QDir(m_pdfDir).filePath(outputNameFor(extract, QStringLiteral(".pdf"), usedNames));
+        const QString problem = exporter.exportExtract(extract, output);
+        if (!problem.isEmpty()) {
+            complain(QStringLiteral("%1: %2").arg(extract, problem));
+            failed << extract;
+        }
+    }
+    reportFailures(failed);
+    return failed.isEmpty() ? Success : RenderFailed;
+}
+
+void RenderCommand::reportFailures(const QStringList &failed) const
+{
+    if (failed.isEmpty())
+        return;
+    complain(QStringLiteral("не показаны %1 из %2: %3")
+                 .arg(failed.size())
+                 .arg(m_extracts.size())
+                 .arg(failed.join(QStringLiteral(", "))));
 }
 
 int RenderCommand::renderToFileOrStdout(ExtractRenderer &renderer)
@@ -84,29 +154,24 @@ int RenderCommand::renderIntoFolder(ExtractRenderer &renderer)
     bool outputFailed = false;
     for (const QString &extract : m_extracts) {
         const RenderedPage page = renderer.render(extract);
-        const QString output = QDir(m_outputDir).filePath(outputNameFor(extract, usedNames));
+        const QString output = QDir(m_outputDir).filePath(outputNameFor(extract, QStringLiteral(".html"), usedNames));
         outputFailed |= !writeOutput(output, page.html);
         if (page.kind == RenderedPage::Kind::Error) {
             complain(QStringLiteral("%1: %2").arg(extract, page.errorText));
             failed << extract;
         }
     }
-    if (!failed.isEmpty()) {
-        complain(QStringLiteral("не показаны %1 из %2: %3")
-                     .arg(failed.size())
-                     .arg(m_extracts.size())
-                     .arg(failed.join(QStringLiteral(", "))));
-    }
+    reportFailures(failed);
     return outputFailed ? UsageError : failed.isEmpty() ? Success : RenderFailed;
 }
 
-// <name>.html; extracts of the same name from different folders get -2, -3…
-QString RenderCommand::outputNameFor(const QString &extract, QStringList &usedNames)
+// <name><suffix>; extracts of the same name from different folders get -2, -3…
+QString RenderCommand::outputNameFor(const QString &extract, const QString &suffix, QStringList &usedNames)
 {
     const QString base = QFileInfo(extract).completeBaseName();
-    QString name = base + QStringLiteral(".html");
+    QString name = base + suffix;
     for (int copy = 2; usedNames.contains(name); ++copy)
-        name = QStringLiteral("%1-%2.html").arg(base).arg(copy);
+        name = QStringLiteral("%1-%2%3").arg(base).arg(copy).arg(suffix);
     usedNames << name;
     return name;
 }

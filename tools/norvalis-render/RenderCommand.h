@@ -8,6 +8,8 @@ class ExtractRenderer;
 // The command line of norvalis-render:
 //   norvalis-render EXTRACT [-o FILE]           one page, to FILE or stdout
 //   norvalis-render --output-dir DIR EXTRACT…   DIR/<name>.html for each
+//   norvalis-render --pdf DIR [--paper A4] [--orientation portrait]
+//                   [--margins MM[,MM,MM,MM]] EXTRACT…   DIR/<name>.pdf for each
 // Exit status: 0 all shown, 1 some extract got an error page (the page is
 // still written), 2 wrong arguments or an output that cannot be written.
 class RenderCommand
@@ -17,18 +19,27 @@ public:
 
     int run();
 
+    // The arguments ask for PDF output (checked before the application exists).
+    static bool wantsPdf(int argc, char *argv[]);
+
 private:
     enum Status { Success = 0, RenderFailed = 1, UsageError = 2 };
 
     int renderToFileOrStdout(ExtractRenderer &renderer);
     int renderIntoFolder(ExtractRenderer &renderer);
-    static QString outputNameFor(const QString &extract, QStringList &usedNames);
+    int exportPdfs();
+    static QString outputNameFor(const QString &extract, const QString &suffix, QStringList &usedNames);
+    void reportFailures(const QStringList &failed) const;
     static bool writeOutput(const QString &path, const QByteArray &bytes);
     static void complain(const QString &message);
 
     QStringList m_extracts;
     QString m_outputFile;
     QString m_outputDir;
+    QString m_pdfDir;
+    QString m_paper;
+    QString m_orientation;
+    QString m_margins;
     QString m_usageError;
     QString m_usage;
     bool m_helpRequested = false;
