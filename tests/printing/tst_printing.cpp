@@ -12,6 +12,8 @@
 #include <QAction>
 #include <QComboBox>
 #include <QDir>
+#include <QFileInfo>
+#include <QLineEdit>
 #include <QFile>
 #include <QItemSelectionModel>
 #include <QMessageBox>
@@ -36,6 +38,7 @@ private Q_SLOTS:
     void printCommandsDoNothingWhileLoading();
     void printSendsTheExtractAsTextPdf();
     void cancelledPrintDialogPrintsNothing();
+    void printToFileGivesTextPdf();
     void previewShowsTheRealPages();
     void pageSetupAppliesToTheNextPrint();
     void groupPrintPrintsExistingFilesInListOrder();
@@ -136,6 +139,31 @@ void PrintingTest::cancelledPrintDialogPrintsNothing()
     action("actPrint")->trigger();
     QTRY_COMPARE(answers->pending(), 0);
     QTest::qWait(500);
+    QCOMPARE(jobsBefore(), before);
+}
+
+void PrintingTest::printToFileGivesTextPdf()
+{
+    showExtract(m_files.path() + QStringLiteral("/d.xml"));
+    const QString target = m_files.path() + QStringLiteral("/printed.pdf");
+    const int before = jobsBefore();
+    bool chosen = false;
+    answers->enqueue([&chosen, target](QWidget *modal) {
+        auto *dialog = qobject_cast<QPrintDialog *>(modal);
+        auto *printers = dialog ? dialog->findChild<QComboBox *>(QStringLiteral("printers")) : nullptr;
+        auto *fileName = dialog ? dialog->findChild<QLineEdit *>(QStringLiteral("filename")) : nullptr;
+        if (printers && fileName) {
+            printers->setCurrentIndex(printers->count() - 1); // "Print to File (PDF)" comes last
+            fileName->setText(target);
+            chosen = true;
+        }
+        if (dialog)
+            dialog->accept();
+    });
+    action("actPrint")->trigger();
+    QVERIFY(chosen);
+    QTRY_VERIFY(QFileInfo::exists(target));
+    QVERIFY(LocalCupsServer::pdfText(target).contains(QStringLiteral("Выписка №d")));
     QCOMPARE(jobsBefore(), before);
 }
 
