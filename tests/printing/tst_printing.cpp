@@ -22,6 +22,7 @@
 #include <QPageSetupDialog>
 #include <QPrintDialog>
 #include <QSignalSpy>
+#include <QTimer>
 
 #include <memory>
 
@@ -42,6 +43,7 @@ private Q_SLOTS:
     void previewShowsTheRealPages();
     void pageSetupAppliesToTheNextPrint();
     void groupPrintPrintsExistingFilesInListOrder();
+    void closingTheWindowLetsAGroupPrintFinish();
     void groupPrintWithNothingSelectedSaysSo();
     void groupPrintAnsweredNoPrintsNothing();
     void groupPageSetupOpensOnTheBlankPage();
@@ -96,8 +98,8 @@ void PrintingTest::showFolderAndSelect(const QStringList &names)
     QVERIFY(list->setAbsolutePath(m_files.path()));
     QTRY_VERIFY(!list->isLoading());
     for (const QString &name : names) {
+        QTRY_VERIFY2(list->model()->rowOf(name) >= 0, qPrintable(name));
         const int row = list->model()->rowOf(name);
-        QVERIFY2(row >= 0, qPrintable(name));
         list->selectionModel()->select(list->model()->index(row, 0),
                                        QItemSelectionModel::Select | QItemSelectionModel::Rows);
     }
@@ -235,6 +237,25 @@ void PrintingTest::groupPrintPrintsExistingFilesInListOrder()
     // The document view and its commands are left alone.
     QCOMPARE(window->documentView()->documentUrl(), shown);
     QVERIFY(action("actPrint")->isEnabled());
+}
+
+void PrintingTest::closingTheWindowLetsAGroupPrintFinish()
+{
+    showFolderAndSelect({QStringLiteral("a.xml"), QStringLiteral("b.xml"), QStringLiteral("c.xml")});
+    const int before = jobsBefore();
+    QTimer closer;
+    connect(&closer, &QTimer::timeout, window.get(), [&] {
+        if (jobsBefore() > before && window->isVisible())
+            window->close();
+    });
+    closer.start(20);
+    answers->enqueue(ModalAnswerer::clickMessageBoxButton(QMessageBox::Yes));
+    answers->enqueue(ModalAnswerer::clickMessageBoxButton(QMessageBox::Ok));
+    action("actGroupPrint")->trigger();
+    QVERIFY(!window->isVisible());
+    QVERIFY(m_cups.waitForJobs(before + 3));
+    // The list was printed to its end; nobody is left to read "Готово".
+    QVERIFY2(answers->seen().size() == 1, qPrintable(answers->seen().join(QLatin1Char('|'))));
 }
 
 void PrintingTest::groupPrintWithNothingSelectedSaysSo()

@@ -2,19 +2,28 @@
 
 #include "app/Application.h"
 
+#include <QDir>
+#include <QFile>
 #include <QLocale>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QTest>
 
-// A test main for tests that create browsers: the browser's URL scheme must be
-// declared before the application object exists.
+// A test main for tests that create the main window or browsers: the
+// browser's URL scheme must be declared before the application object exists,
+// and the window's settings and caches go to a home folder of the test's own.
 #define NORVALIS_GUI_TEST_MAIN(TestClass)                                                          \
     int main(int argc, char *argv[])                                                               \
     {                                                                                              \
         QLocale::setDefault(QLocale::c());                                                         \
+        QTemporaryDir home;                                                                        \
+        qputenv("HOME", QFile::encodeName(home.path()));                                           \
+        qunsetenv("XDG_CONFIG_HOME");                                                              \
+        qunsetenv("XDG_CACHE_HOME");                                                               \
         QStandardPaths::setTestModeEnabled(true);                                                  \
         Application::prepare();                                                                    \
         Application app(argc, argv);                                                               \
+        QDir().mkpath(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation));    \
         TestClass test;                                                                            \
         return QTest::qExec(&test, argc, argv);                                                    \
     }

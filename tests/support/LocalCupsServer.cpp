@@ -100,12 +100,20 @@ bool LocalCupsServer::start(const QString &queue)
         }
         QThread::msleep(100);
     }
-    if (queue.isEmpty())
-        return true;
-    return runTool(QStringLiteral("lpadmin"), {QStringLiteral("-p"), queue, QStringLiteral("-E"), QStringLiteral("-v"),
-                                               QStringLiteral("file:///dev/null"), QStringLiteral("-m"),
-                                               QStringLiteral("raw")})
-           && runTool(QStringLiteral("lpadmin"), {QStringLiteral("-d"), queue});
+    return queue.isEmpty() || addDefaultQueue(queue);
+}
+
+bool LocalCupsServer::addDefaultQueue(const QString &queue)
+{
+    const QStringList add{QStringLiteral("-p"), queue, QStringLiteral("-E"), QStringLiteral("-v"),
+                          QStringLiteral("file:///dev/null"), QStringLiteral("-m"), QStringLiteral("raw")};
+    // A scheduler that has just started may still drop the odd connection.
+    for (int attempt = 0; attempt < 5; ++attempt) {
+        if (runTool(QStringLiteral("lpadmin"), add) && runTool(QStringLiteral("lpadmin"), {QStringLiteral("-d"), queue}))
+            return true;
+        QThread::msleep(200);
+    }
+    return false;
 }
 
 void LocalCupsServer::stop()

@@ -34,6 +34,7 @@ public:
 
 private:
     bool writeConfiguration();
+    bool addDefaultQueue(const QString &queue);
     bool runTool(const QString &program, const QStringList &arguments);
 
     QTemporaryDir m_root;
