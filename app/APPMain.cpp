@@ -1,6 +1,7 @@
 #include "app/APPMain.h"
 
 #include "app/AppError.h"
+#include "app/BannerImage.h"
 #include "app/ErrorBox.h"
 #include "app/GroupPrinter.h"
 #include "app/ExtractFile.h"
@@ -15,6 +16,9 @@
 #include "platform/shell/ShellListView.h"
 #include "platform/shell/ShellTreeView.h"
 #include "platform/widgets/CollapsibleSplitter.h"
+#include "windows/APPAbout.h"
+#include "windows/APPHelp.h"
+#include "windows/APPOrder.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -277,15 +281,10 @@ QWidget *TformMain::createListPanel()
 
 void TformMain::createBanner()
 {
-    imgBanner = new QLabel(this);
+    imgBanner = new BannerImage(this);
     imgBanner->setObjectName(QStringLiteral("imgBanner"));
     imgBanner->setFixedHeight(kBannerHeight);
-    imgBanner->setCursor(Qt::PointingHandCursor);
-    imgBanner->setAutoFillBackground(true);
-    QPalette palette = imgBanner->palette();
-    palette.setColor(QPalette::Window, QColor(59, 59, 60));
-    imgBanner->setPalette(palette);
-    imgBanner->setFocusPolicy(Qt::TabFocus);
+    connect(imgBanner, &BannerImage::clicked, this, &TformMain::imgBannerClick);
 }
 
 void TformMain::setFocusOrder()
@@ -383,15 +382,16 @@ void TformMain::PEvents(QObject *Sender)
         QAction *action;
         const char *operation;
         void (TformMain::*run)();
+        int (*show)();
     } table[] = {
         {actPrint, "PrintDocument", &TformMain::PrintDocument},
         {actPageSetup, "PageSetupDocument", &TformMain::PageSetupDocument},
         {actPreview, "PreviewDocument", &TformMain::PreviewDocument},
         {actGroupPrint, "GroupPrint", &TformMain::GroupPrint},
         {actGroupPrintPageSetup, "GroupPrintPageSetup", &TformMain::GroupPrintPageSetup},
-        {actAbout, "ShowAboutWindow", nullptr},
-        {actOrderExtract, "ShowOrderWindow", nullptr},
-        {actHelp, "ShowHelpWindow", nullptr},
+        {actAbout, "ShowAboutWindow", nullptr, &ShowAboutWindow},
+        {actOrderExtract, "ShowOrderWindow", nullptr, &ShowOrderWindow},
+        {actHelp, "ShowHelpWindow", nullptr, &ShowHelpWindow},
     };
     for (const auto &entry : table) {
         if (Sender != entry.action)
@@ -399,6 +399,8 @@ void TformMain::PEvents(QObject *Sender)
         Q_EMIT operationStarted(QString::fromLatin1(entry.operation));
         if (entry.run)
             (this->*entry.run)();
+        if (entry.show)
+            entry.show();
     }
 }
 
@@ -539,6 +541,12 @@ void TformMain::N5Click()
 
 // --- banner ----------------------------------------------------------------
 
-void TformMain::tmrTimer() {}
+void TformMain::tmrTimer()
+{
+    imgBanner->tick();
+}
 
-void TformMain::imgBannerClick() {}
+void TformMain::imgBannerClick()
+{
+    imgBanner->click();
+}

@@ -4,6 +4,7 @@
 
 #include <QMainWindow>
 
+class BannerImage;
 class CollapsibleSplitter;
 class QAction;
 class QLabel;
@@ -113,7 +114,7 @@ private:
     ShellListView *lv = nullptr;
     WebBrowser *wb = nullptr;
     WebBrowser *wbPrint = nullptr;
-    QLabel *imgBanner = nullptr;
+    BannerImage *imgBanner = nullptr;
     QTimer *tmr = nullptr;
 
     GroupPrinter m_groupPrint;

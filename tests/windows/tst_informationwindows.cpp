@@ -1,0 +1,146 @@
+#include "ModalAnswer.h"
+
+#include "windows/APPAbout.h"
+#include "windows/APPHelp.h"
+#include "windows/APPOrder.h"
+
+#include <QMainWindow>
+#include <QPointer>
+#include <QScreen>
+#include <QTest>
+
+using ShowWindow = int (*)();
+Q_DECLARE_METATYPE(ShowWindow)
+
+// What the three information windows share: one new window per showing,
+// modal, without an owner, centred over the main window, deaf to Esc.
+class InformationWindowsTest : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void cleanup();
+
+    void eachShowingBuildsItsOwnWindow_data();
+    void eachShowingBuildsItsOwnWindow();
+    void centredOverTheMainWindow_data();
+    void centredOverTheMainWindow();
+    void escapeDoesNotClose_data();
+    void escapeDoesNotClose();
+
+private:
+    static void addWindows();
+    std::unique_ptr<QMainWindow> mainWindow;
+};
+
+void InformationWindowsTest::cleanup()
+{
+    mainWindow.reset();
+}
+
+void InformationWindowsTest::addWindows()
+{
+    QTest::addColumn<ShowWindow>("show");
+    QTest::addColumn<QString>("name");
+    QTest::newRow("about") << ShowWindow(&ShowAboutWindow) << "formAbout";
+    QTest::newRow("order") << ShowWindow(&ShowOrderWindow) << "formOrder";
+    QTest::newRow("help") << ShowWindow(&ShowHelpWindow) << "formHelp";
+}
+
+void InformationWindowsTest::eachShowingBuildsItsOwnWindow_data()
+{
+    addWindows();
+}
+
+void InformationWindowsTest::eachShowingBuildsItsOwnWindow()
+{
+    QFETCH(ShowWindow, show);
+    QFETCH(QString, name);
+    QList<QPointer<QWidget>> windows;
+    QStringList seen;
+    for (int showing = 0; showing < 2; ++showing) {
+        answerNextModal(this, [&](QWidget *window) {
+            windows.append(window);
+            seen << window->objectName() + (window->property("shownBefore").toBool() ? " again" : "");
+            QCOMPARE(window->parentWidget(), nullptr);
+            QCOMPARE(window->windowModality(), Qt::ApplicationModal);
+            window->setProperty("shownBefore", true);
+            window->close();
+        });
+        show();
+        // Destroyed as soon as it has closed.
+        QVERIFY(windows.last().isNull());
+    }
+    QCOMPARE(seen, (QStringList{name, name}));
+}
+
+void InformationWindowsTest::centredOverTheMainWindow_data()
+{
+    QTest::addColumn<ShowWindow>("show");
+    QTest::addColumn<QRect>("owner");
+    QTest::addColumn<bool>("leftRaised");
+    QTest::addColumn<bool>("topRaised");
+    const QRect middle(100, 80, 700, 500);
+    QTest::newRow("about") << ShowWindow(&ShowAboutWindow) << middle << false << false;
+    QTest::newRow("order") << ShowWindow(&ShowOrderWindow) << middle << false << false;
+    QTest::newRow("help") << ShowWindow(&ShowHelpWindow) << middle << false << false;
+    QTest::newRow("help over a smaller window") << ShowWindow(&ShowHelpWindow) << QRect(300, 200, 300, 300)
+                                                << false << false;
+    // A window that would lie beyond the desktop's left or top edge is moved to it.
+    const QRect leftOut(-100, 150, 400, 300);
+    QTest::newRow("about at the left edge") << ShowWindow(&ShowAboutWindow) << leftOut << true << false;
+    QTest::newRow("help at the left edge") << ShowWindow(&ShowHelpWindow) << leftOut << true << false;
+    const QRect topOut(200, -120, 500, 200);
+    QTest::newRow("order at the top edge") << ShowWindow(&ShowOrderWindow) << topOut << false << true;
+}
+
+void InformationWindowsTest::centredOverTheMainWindow()
+{
+    QFETCH(ShowWindow, show);
+    QFETCH(QRect, owner);
+    QFETCH(bool, leftRaised);
+    QFETCH(bool, topRaised);
+    mainWindow = std::make_unique<QMainWindow>();
+    mainWindow->show();
+    QVERIFY(QTest::qWaitForWindowExposed(mainWindow.get()));
+    // `owner` is the main window's frame, title bar and borders included.
+    const QRect frame = mainWindow->frameGeometry();
+    const QRect client = mainWindow->geometry();
+    mainWindow->setGeometry(owner.adjusted(client.left() - frame.left(), client.top() - frame.top(),
+                                           client.right() - frame.right(), client.bottom() - frame.bottom()));
+    QTRY_COMPARE(mainWindow->frameGeometry(), owner);
+    QCOMPARE(mainWindow->screen()->virtualGeometry().topLeft(), QPoint(0, 0));
+
+    QRect placed;
+    answerNextModal(this, [&](QWidget *window) {
+        placed = window->frameGeometry();
+        window->close();
+    });
+    show();
+    // left = main left + (main width - window width) / 2, likewise top; frames on both sides.
+    const int left = owner.left() + (owner.width() - placed.width()) / 2;
+    const int top = owner.top() + (owner.height() - placed.height()) / 2;
+    QCOMPARE(left < 0, leftRaised);
+    QCOMPARE(top < 0, topRaised);
+    QCOMPARE(placed.topLeft(), QPoint(qMax(left, 0), qMax(top, 0)));
+}
+
+void InformationWindowsTest::escapeDoesNotClose_data()
+{
+    addWindows();
+}
+
+void InformationWindowsTest::escapeDoesNotClose()
+{
+    QFETCH(ShowWindow, show);
+    bool openAfterEscape = false;
+    answerNextModal(this, [&](QWidget *window) {
+        QTest::keyClick(window, Qt::Key_Escape);
+        openAfterEscape = window->isVisible();
+        window->close();
+    });
+    show();
+    QVERIFY(openAfterEscape);
+}
+
+QTEST_MAIN(InformationWindowsTest)
+#include "tst_informationwindows.moc"

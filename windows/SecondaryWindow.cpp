@@ -1,0 +1,65 @@
+#include "windows/SecondaryWindow.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QMainWindow>
+#include <QScreen>
+
+SecondaryWindow::SecondaryWindow(const QString &fontFamily) : QDialog(nullptr)
+{
+    QFont font(fontFamily);
+    font.setPixelSize(11);
+    setFont(font);
+    QPalette palette = this->palette();
+    palette.setColor(QPalette::Window, palette.color(QPalette::Button));
+    setPalette(palette);
+    setAutoFillBackground(true);
+}
+
+QPoint SecondaryWindow::centredPosition(const QRect &owner, const QSize &frameSize, const QRect &desktop)
+{
+    const int left = owner.left() + (owner.width() - frameSize.width()) / 2;
+    const int top = owner.top() + (owner.height() - frameSize.height()) / 2;
+    return {qMax(left, desktop.left()), qMax(top, desktop.top())};
+}
+
+void SecondaryWindow::setFixedClientSize(int width, int height)
+{
+    setFixedSize(width, height);
+}
+
+void SecondaryWindow::showEvent(QShowEvent *event)
+{
+    if (!event->spontaneous())
+        centreOverMainWindow();
+    QDialog::showEvent(event);
+}
+
+void SecondaryWindow::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+QWidget *SecondaryWindow::mainWindow()
+{
+    const QWidgetList windows = QApplication::topLevelWidgets();
+    for (QWidget *window : windows) {
+        if (qobject_cast<QMainWindow *>(window) && window->isVisible())
+            return window;
+    }
+    return nullptr;
+}
+
+void SecondaryWindow::centreOverMainWindow()
+{
+    const QWidget *owner = mainWindow();
+    const QScreen *screen = owner ? owner->screen() : QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    const QRect ownerRect = owner ? owner->frameGeometry() : screen->availableGeometry();
+    move(centredPosition(ownerRect, frameGeometry().size(), screen->virtualGeometry()));
+}
