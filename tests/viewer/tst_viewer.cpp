@@ -1,7 +1,9 @@
 #include "GuiTestMain.h"
 
 #include "app/APPMain.h"
+#include "platform/browser/RenderService.h"
 #include "platform/browser/WebBrowser.h"
+#include "LocalHttpServer.h"
 
 #include <QAction>
 #include <QFile>
@@ -29,6 +31,7 @@ private Q_SLOTS:
     void readyStateIsBelowCompleteRightAfterNavigate();
     void stylesheetFromFileRendersCyrillic();
     void largeExtractDisplays();
+    void remoteStylesheetRendersAndComesBackFromTheCache();
 
 private:
     QString writeFile(const QString &name, const QByteArray &content);
@@ -207,6 +210,40 @@ void ViewerTest::largeExtractDisplays()
     QVERIFY(text.startsWith(QStringLiteral("Выписка: Большая")));
     QVERIFY(text.contains(QStringLiteral("ПОСЛЕДНЯЯ СТРОКА")));
     QVERIFY(text.trimmed().endsWith(QStringLiteral("конец")));
+}
+
+void ViewerTest::remoteStylesheetRendersAndComesBackFromTheCache()
+{
+    // A stylesheet on a web site that names a picture and a style sheet of
+    // the same site: the page loads them, and renders again when the site is
+    // gone, from the stylesheet cache.
+    LocalHttpServer site;
+    QVERIFY(site.start());
+    site.serve("/xsl/view.xsl",
+               "<xsl:stylesheet version=\"1.0\" xmlns:xsl=\"http://www.w3.org/1999/XSL/Transform\">"
+               "<xsl:output method=\"html\" encoding=\"windows-1251\"/>"
+               "<xsl:template match=\"/\"><html><head><link rel=\"stylesheet\" href=\"" + site.url("/css/page.css") + "\"/>"
+               "</head><body><img src=\"" + site.url("/img/seal.png") + "\"/>"
+               "<h1>Выписка с сайта: <xsl:value-of select=\"/Extract/Name\"/></h1></body></html></xsl:template>"
+               "</xsl:stylesheet>");
+    site.serve("/css/page.css", "h1 { color: #223344; }");
+    site.serve("/img/seal.png", QByteArray::fromBase64("iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR42mNk+M9QDwADhgGAWjR9awAAAABJRU5ErkJggg=="));
+    const QString path = writeFile(QStringLiteral("remote.xml"),
+                                   "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<?xml-stylesheet type=\"text/xsl\" href=\""
+                                       + site.url("/xsl/view.xsl") + "\"?>\n<Extract><Name>Дом 7</Name></Extract>\n");
+
+    QSignalSpy complete(window->documentView(), &WebBrowser::documentComplete);
+    window->OpenExtract(path);
+    QVERIFY(complete.wait(30000));
+    QVERIFY(pageText(window->documentView()).contains(QStringLiteral("Выписка с сайта: Дом 7")));
+    QTRY_COMPARE(site.requestCount("/img/seal.png"), 1);
+    QTRY_COMPARE(site.requestCount("/css/page.css"), 1);
+
+    site.stop();
+    RenderService::instance().configure(RenderService::instance().settings()); // a fresh renderer: no memory cache
+    window->OpenExtract(path);
+    QVERIFY(complete.wait(30000));
+    QVERIFY(pageText(window->documentView()).contains(QStringLiteral("Выписка с сайта: Дом 7")));
 }
 
 NORVALIS_GUI_TEST_MAIN(ViewerTest)
