@@ -8,6 +8,8 @@
 #include "app/ImageList.h"
 #include "app/ItemContextMenu.h"
 #include "app/QuickBar.h"
+#include "app/SearchBox.h"
+#include "app/SearchController.h"
 #include "app/WorkingFolders.h"
 #include "platform/browser/PrintSpooler.h"
 #include "platform/browser/WebBrowser.h"
@@ -25,7 +27,6 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QLabel>
-#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
@@ -265,9 +266,10 @@ QWidget *TformMain::createListPanel()
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(kSearchGap);
 
-    beSearch = new QLineEdit(pnl);
+    beSearch = new SearchBox(pnl);
     beSearch->setObjectName(QStringLiteral("beSearch"));
-    beSearch->setToolTip(QStringLiteral("Поиск по выпискам"));
+    connect(beSearch, &SearchBox::keyUp, this, &TformMain::beSearchKeyUp);
+    connect(beSearch, &SearchBox::buttonClicked, this, &TformMain::PClick);
     layout->addWidget(beSearch);
 
     lv = new ShellListView(pnl);
@@ -276,6 +278,7 @@ QWidget *TformMain::createListPanel()
     connect(lv, &ShellListView::selectItem, this, &TformMain::lvSelectItem);
     connect(lv, &ShellListView::contextMenuWanted, this, &TformMain::lvContextMenu);
     layout->addWidget(lv, 1);
+    m_search = new SearchController(beSearch, lv, this);
     return pnl;
 }
 
@@ -517,7 +520,28 @@ void TformMain::tvContextMenu(const QPoint &globalPos, const QString &folderPath
         ItemContextMenu::popupFor({folderPath}, globalPos, this);
 }
 
-void TformMain::tvChange() {}
+void TformMain::tvChange()
+{
+    ResetSearch();
+}
+
+// --- search ----------------------------------------------------------------
+
+void TformMain::beSearchKeyUp(int Key, Qt::KeyboardModifiers Shift)
+{
+    Q_UNUSED(Shift);
+    m_search->keyUp(Key);
+}
+
+void TformMain::PClick(int AButtonIndex)
+{
+    m_search->buttonClick(AButtonIndex);
+}
+
+void TformMain::ResetSearch()
+{
+    m_search->resetSearch();
+}
 
 void TformMain::N2Click()
 {

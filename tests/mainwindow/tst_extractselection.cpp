@@ -64,8 +64,9 @@ void ExtractSelectionTest::init()
     window->show();
     QVERIFY(QTest::qWaitForWindowExposed(window.get()));
     ShellListView *list = window->fileList();
-    list->setFileMask(QStringLiteral("*.xml;*.txt"));
     QVERIFY(list->setAbsolutePath(m_dir.path()));
+    // After the change of folder, which brings back the plain mask.
+    list->setFileMask(QStringLiteral("*.xml;*.txt"));
     QTRY_VERIFY(!list->isLoading());
 }
 
@@ -77,8 +78,8 @@ void ExtractSelectionTest::cleanup()
 void ExtractSelectionTest::select(const QString &name, QItemSelectionModel::SelectionFlags how)
 {
     ShellListView *list = window->fileList();
+    QTRY_VERIFY2(list->model()->rowOf(name) >= 0, qPrintable(name));
     const int row = list->model()->rowOf(name);
-    QVERIFY2(row >= 0, qPrintable(name));
     list->selectionModel()->select(list->model()->index(row, 0), how | QItemSelectionModel::Rows);
 }
 

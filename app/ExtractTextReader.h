@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QtGlobal>
+
+#include <memory>
+
+class PhraseMatcher;
+
+// Reads an extract as the search reads text: lines end at LF; every CR is
+// dropped (before LF it ends the line with it, alone it counts for nothing);
+// a Ctrl-Z byte ends the file. The bytes go to a PhraseMatcher a chunk at a
+// time, so a file of any size or line length takes the same memory.
+class ExtractTextReader
+{
+public:
+    static constexpr qsizetype defaultChunk = 256 * 1024;
+
+    // chunk: the bytes read at a time, the context the matcher needs aside.
+    explicit ExtractTextReader(const PhraseMatcher &matcher, qsizetype chunk = defaultChunk);
+    ~ExtractTextReader();
+
+    // True when a line of the open file holds the phrase. Reading stops at the
+    // chunk that holds the first such line. Throws AppError when reading fails.
+    bool containsPhrase(int fd);
+
+private:
+    qsizetype fill(int fd, uchar *at, qsizetype room, bool &ended);
+    bool hasAnyLine(int fd);
+
+    const PhraseMatcher &m_matcher;
+    qsizetype m_chunk = 0;
+    qsizetype m_capacity = 0;
+    std::unique_ptr<uchar[]> m_buffer;
+};

@@ -1,0 +1,245 @@
+#include "SearchFixture.h"
+
+#include "app/AppError.h"
+#include "app/ExtractSearch.h"
+#include "platform/shell/FileMask.h"
+
+#include <QTest>
+
+#include <sys/stat.h>
+
+namespace {
+
+const QByteArray kMatching = "<Note>Кадастровый номер</Note>\n";
+const QByteArray kOther = "<Note>Условный номер</Note>\n";
+const QString kText = QStringLiteral("кадастровый");
+
+// The error text a search of the folder ends with, empty when it succeeds.
+QString failureOf(const QString &folder, const QString &text = kText)
+{
+    try {
+        ExtractSearch::searchExtracts(folder, text);
+    } catch (const AppError &error) {
+        return error.message();
+    }
+    return {};
+}
+
+} // namespace
+
+class SearchFolderTest : public QObject
+{
+    Q_OBJECT
+private slots:
+    void namesInFolderOrder();
+    void whichEntriesAreRead_data();
+    void whichEntriesAreRead();
+    void otherEntriesPassedOver();
+    void specialCharactersStayExact();
+    void noMatchAndNoFolder_data();
+    void noMatchAndNoFolder();
+    void sameResultOnAnyThreadCount();
+    void errors_data();
+    void errors();
+    void firstFailingEntryDecides();
+    void vanishedFile();
+};
+
+void SearchFolderTest::namesInFolderOrder()
+{
+    SearchFixture folder;
+    for (int i = 0; i < 40; ++i)
+        folder.make(QStringLiteral("extract %1.xml").arg(i), i % 3 ? kMatching : kOther);
+    QStringList expected;
+    for (const QString &name : folder.namesInFolderOrder()) {
+        if (name.section(QLatin1Char(' '), 1).section(QLatin1Char('.'), 0, 0).toInt() % 3)
+            expected.append(name);
+    }
+    QCOMPARE(ExtractSearch::searchExtracts(folder.path(), kText), expected.join(QLatin1Char(';')));
+}
+
+void SearchFolderTest::whichEntriesAreRead_data()
+{
+    QTest::addColumn<QStringList>("matching");
+    QTest::addColumn<QStringList>("other");
+    QTest::addColumn<QStringList>("expected");
+
+    QTest::newRow("extension in any case") << QStringList{"a.xml", "B.XML", "c.Xml", ".xml"}
+                                           << QStringList{} << QStringList{"a.xml", "B.XML", "c.Xml", ".xml"};
+    QTest::newRow("other extensions left") << QStringList{"a.xml.bak", "b.xmlx", "xml", "c.txt"}
+                                           << QStringList{} << QStringList{};
+    QTest::newRow("hidden file found") << QStringList{".hidden.xml"} << QStringList{"seen.xml"}
+                                       << QStringList{".hidden.xml"};
+    QTest::newRow("name with spaces") << QStringList{"Выписка из ЕГРН 1.xml"} << QStringList{"b.xml"}
+                                      << QStringList{"Выписка из ЕГРН 1.xml"};
+    QTest::newRow("subfolder named like an extract passed over")
+        << QStringList{"a.xml", "sub.xml/inner.xml"} << QStringList{"b.xml"} << QStringList{"a.xml"};
+    QTest::newRow("only subfolders") << QStringList{"sub.xml/a.xml"} << QStringList{} << QStringList{};
+}
+
+void SearchFolderTest::whichEntriesAreRead()
+{
+    QFETCH(QStringList, matching);
+    QFETCH(QStringList, other);
+    QFETCH(QStringList, expected);
+    SearchFixture folder;
+    for (const QString &name : matching)
+        folder.make(name, kMatching);
+    for (const QString &name : other)
+        folder.make(name, kOther);
+    const QString mask = ExtractSearch::searchExtracts(folder.path(), kText);
+    QStringList listed = mask == ExtractSearch::emptyResultMask ? QStringList() : mask.split(QLatin1Char(';'));
+    listed.sort();
+    expected.sort();
+    QCOMPARE(listed, expected);
+}
+
+// Links count as what they lead to; a pipe is never opened (it would block).
+void SearchFolderTest::otherEntriesPassedOver()
+{
+    SearchFixture folder;
+    folder.make(QStringLiteral("a.xml"), kMatching);
+    folder.make(QStringLiteral("sub/inner.xml"), kMatching);
+    QVERIFY(QFile::link(folder.path(QStringLiteral("a.xml")), folder.path(QStringLiteral("to-a.xml"))));
+    QVERIFY(QFile::link(folder.path(QStringLiteral("sub")), folder.path(QStringLiteral("to-sub.xml"))));
+    QCOMPARE(::mkfifo(QFile::encodeName(folder.path(QStringLiteral("pipe.xml"))).constData(), 0644), 0);
+    const QString mask = ExtractSearch::searchExtracts(folder.path(), kText);
+    QStringList listed = mask.split(QLatin1Char(';'));
+    listed.sort();
+    QCOMPARE(listed, (QStringList{"a.xml", "to-a.xml"}));
+}
+
+// A name with ";", "*", "?" or a backslash is written so that the mask lets
+// in that file and no other.
+void SearchFolderTest::specialCharactersStayExact()
+{
+    SearchFixture folder;
+    const QStringList matching = {"a;b.xml", "x*.xml", "q?.xml", "back\\slash.xml", "plain.xml"};
+    const QStringList other = {"a", "b.xml", "xyz.xml", "qq.xml", "back\\\\slash.xml", "x.xml", "q.xml"};
+    for (const QString &name : matching)
+        folder.make(name, kMatching);
+    for (const QString &name : other)
+        folder.make(name, kOther);
+
+    const FileMask mask(ExtractSearch::searchExtracts(folder.path(), kText));
+    for (const QString &name : matching)
+        QVERIFY2(mask.matches(name), qPrintable(name));
+    for (const QString &name : other)
+        QVERIFY2(!mask.matches(name), qPrintable(name));
+}
+
+void SearchFolderTest::noMatchAndNoFolder_data()
+{
+    QTest::addColumn<QString>("folder");
+    QTest::newRow("no file holds the text") << "fixture";
+    QTest::newRow("folder with a separator at the end") << "fixture/";
+    QTest::newRow("folder that does not exist") << "fixture/missing";
+    QTest::newRow("no folder") << "";
+}
+
+void SearchFolderTest::noMatchAndNoFolder()
+{
+    QFETCH(QString, folder);
+    SearchFixture fixture;
+    fixture.make(QStringLiteral("a.xml"), kOther);
+    fixture.make(QStringLiteral("sub/"));
+    folder.replace(QLatin1String("fixture"), fixture.path());
+    QCOMPARE(ExtractSearch::searchExtracts(folder, kText), ExtractSearch::emptyResultMask);
+}
+
+void SearchFolderTest::sameResultOnAnyThreadCount()
+{
+    SearchFixture folder;
+    for (int i = 0; i < 300; ++i)
+        folder.make(QStringLiteral("%1.xml").arg(i), (i * 7) % 5 == 1 ? kMatching : kOther.repeated(i));
+    ExtractSearch search(kText);
+    search.setThreadCount(1);
+    const QString once = search.run(folder.path());
+    QVERIFY(once.count(QLatin1Char(';')) == 59);
+    for (const int threads : {2, 3, 8}) {
+        search.setThreadCount(threads);
+        for (int run = 0; run < 5; ++run)
+            QCOMPARE(search.run(folder.path()), once);
+    }
+}
+
+void SearchFolderTest::errors_data()
+{
+    QTest::addColumn<QString>("entry");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("file the user may not read") << "locked" << "File access denied";
+    QTest::newRow("link that leads nowhere") << "dangling" << "The specified file was not found";
+}
+
+void SearchFolderTest::errors()
+{
+    QFETCH(QString, entry);
+    QFETCH(QString, message);
+    SearchFixture folder;
+    folder.make(QStringLiteral("a.xml"), kMatching);
+    if (entry == QLatin1String("locked")) {
+        const QString path = folder.make(QStringLiteral("b.xml"), kMatching);
+        QVERIFY(QFile::setPermissions(path, {}));
+    } else {
+        QVERIFY(QFile::link(folder.path(QStringLiteral("missing")), folder.path(QStringLiteral("b.xml"))));
+    }
+    const OtherUser reader;
+    QCOMPARE(failureOf(folder.path()), message);
+}
+
+// Reading stops at the first entry that fails, in folder order, whichever
+// thread meets it first.
+void SearchFolderTest::firstFailingEntryDecides()
+{
+    SearchFixture folder;
+    for (int i = 0; i < 60; ++i) {
+        const QString name = QStringLiteral("%1.xml").arg(i);
+        if (i % 3 == 0) {
+            folder.make(name, kMatching.repeated(100));
+        } else if (i % 3 == 1) {
+            QVERIFY(QFile::setPermissions(folder.make(name, kMatching), {}));
+        } else {
+            QVERIFY(QFile::link(folder.path(QStringLiteral("missing")), folder.path(name)));
+        }
+    }
+    QString expected;
+    for (const QString &name : folder.namesInFolderOrder()) {
+        const int kind = name.section(QLatin1Char('.'), 0, 0).toInt() % 3;
+        if (kind != 0) {
+            expected = kind == 1 ? QStringLiteral("File access denied")
+                                 : QStringLiteral("The specified file was not found");
+            break;
+        }
+    }
+    const OtherUser reader;
+    ExtractSearch search(kText);
+    search.setThreadCount(8);
+    for (int run = 0; run < 20; ++run) {
+        try {
+            search.run(folder.path());
+            QFAIL("the search went on past entries it cannot read");
+        } catch (const AppError &error) {
+            QCOMPARE(error.message(), expected);
+        }
+    }
+}
+
+void SearchFolderTest::vanishedFile()
+{
+    SearchFixture folder;
+    folder.make(QStringLiteral("a.xml"), kMatching);
+    const QString gone = folder.make(QStringLiteral("gone.xml"), kMatching);
+    const ExtractSearch search(kText);
+    const QVector<ExtractSearch::Entry> entries = ExtractSearch::listExtracts(folder.path());
+    QCOMPARE(entries.size(), 2);
+    QVERIFY(QFile::remove(gone));
+    try {
+        search.matchingNames(folder.path(), entries);
+        QFAIL("the search went on past a vanished file");
+    } catch (const AppError &error) {
+        QCOMPARE(error.message(), QStringLiteral("The specified file was not found"));
+    }
+}
+
+QTEST_GUILESS_MAIN(SearchFolderTest)
+#include "tst_searchfolder.moc"
