@@ -1,8 +1,12 @@
 #include "GuiTestMain.h"
 
+#include "app/APPConfig.h"
 #include "app/APPMain.h"
 #include "app/ImageList.h"
 #include "platform/browser/WebBrowser.h"
+#include "platform/profile/PrivateProfile.h"
+#include "platform/shell/ShellListView.h"
+#include "platform/shell/ShellTreeView.h"
 #include "platform/widgets/CollapsibleSplitter.h"
 #include "platform/widgets/CollapsibleSplitterHandle.h"
 
@@ -12,6 +16,10 @@
 #include <QSignalSpy>
 #include <QToolBar>
 #include <QToolButton>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
 
 #include <memory>
 
@@ -34,6 +42,7 @@ private Q_SLOTS:
     void printBrowserStaysOutOfSight();
     void splitterHotZoneCollapsesAndRestores();
     void iconsHaveAlpha();
+    void closeSavesTheFolderAndTheNextStartRestoresIt();
 
 private:
     QAction *action(const char *name) const { return window->findChild<QAction *>(QLatin1String(name)); }
@@ -260,6 +269,28 @@ void MainWindowTest::iconsHaveAlpha()
         QVERIFY2(opaque > 20, qPrintable(QString::number(i)));
     }
     QVERIFY(!ImageList::programIcon().availableSizes().isEmpty());
+}
+
+void MainWindowTest::closeSavesTheFolderAndTheNextStartRestoresIt()
+{
+    QTemporaryDir folder;
+    QVERIFY(QDir(folder.path()).mkpath(QStringLiteral("Выписки 2024")));
+    const QString shown = folder.filePath(QStringLiteral("Выписки 2024"));
+    QFile leftover(GetTempFolder() + QStringLiteral("/old.XML"));
+    QVERIFY(leftover.open(QIODevice::WriteOnly));
+    leftover.close();
+
+    QVERIFY(window->fileList()->setAbsolutePath(shown));
+    QTRY_COMPARE(window->folderTree()->absolutePath(), shown);
+    window->close();
+    QVERIFY(!QFileInfo::exists(leftover.fileName()));
+    QCOMPARE(PrivateProfile::readString(GetSettingsFile(), QStringLiteral("System"), QStringLiteral("LastDir"), {}),
+             shown);
+
+    window = std::make_unique<TformMain>();
+    window->show();
+    QCOMPARE(window->fileList()->absolutePath(), shown);
+    QTRY_COMPARE(window->folderTree()->absolutePath(), shown);
 }
 
 NORVALIS_GUI_TEST_MAIN(MainWindowTest)

@@ -30,7 +30,9 @@ void shareWithLp(const QString &path, mode_t mode)
 
 } // namespace
 
-LocalCupsServer::LocalCupsServer() : m_root(QDir::tempPath() + QStringLiteral("/norvalis-cups-XXXXXX")) {}
+// Under /tmp itself, whatever TMPDIR says: the scheduler's helpers run as lp
+// and must reach the folder.
+LocalCupsServer::LocalCupsServer() : m_root(QStringLiteral("/tmp/norvalis-cups-XXXXXX")) {}
 
 LocalCupsServer::~LocalCupsServer()
 {
