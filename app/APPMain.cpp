@@ -125,7 +125,7 @@ QAction *TformMain::createAction(const QString &name, const QString &caption, co
         action->setToolTip(hint);
         action->setStatusTip(hint);
     }
-    connect(action, &QAction::triggered, this, [this, action] { PEvents(action); });
+    connect(action, &QAction::triggered, this, [this, action] { ErrorBox::guard([&] { PEvents(action); }, this); });
     return action;
 }
 
@@ -567,10 +567,10 @@ void TformMain::N5Click()
 
 void TformMain::tmrTimer()
 {
-    imgBanner->tick();
+    ErrorBox::guard([this] { imgBanner->tick(); }, this);
 }
 
 void TformMain::imgBannerClick()
 {
-    imgBanner->click();
+    ErrorBox::guard([this] { imgBanner->click(); }, this);
 }

@@ -3,6 +3,7 @@
 #include "app/AppError.h"
 #include "app/ErrorBox.h"
 #include "platform/browser/PageSchemeHandler.h"
+#include "platform/browser/RenderService.h"
 
 void Application::prepare()
 {
@@ -13,6 +14,8 @@ void Application::prepare()
 Application::Application(int &argc, char **argv) : QApplication(argc, argv)
 {
     setApplicationName(ErrorBox::applicationTitle);
+    // Renders nobody will look at any more must not hold up the end.
+    connect(this, &QCoreApplication::aboutToQuit, this, [] { RenderService::instance().cancelPending(); });
 }
 
 bool Application::notify(QObject *receiver, QEvent *event)

@@ -1,5 +1,7 @@
 #include "app/ErrorBox.h"
 
+#include "app/AppError.h"
+
 #include <QApplication>
 #include <QMessageBox>
 
@@ -17,6 +19,17 @@ void ErrorBox::showError(const QString &message, QWidget *parent)
     QMessageBox box(QMessageBox::Critical, applicationTitle, formatText(message), QMessageBox::Ok,
                     parent ? parent : QApplication::activeWindow());
     box.exec();
+}
+
+void ErrorBox::guard(const std::function<void()> &operation, QWidget *parent)
+{
+    try {
+        operation();
+    } catch (const AppError &error) {
+        showError(error.message(), parent);
+    } catch (const std::exception &error) {
+        showError(QString::fromUtf8(error.what()), parent);
+    }
 }
 
 void ErrorBox::showMessage(const QString &text, QWidget *parent)

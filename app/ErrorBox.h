@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <functional>
+
 class QWidget;
 
 // The application's message boxes: the title "Norvalis" as caption, an OK button.
@@ -16,6 +18,11 @@ public:
 
     // The default error box: error icon, OK button.
     static void showError(const QString &message, QWidget *parent = nullptr);
+    // Runs an operation of a handler; an error it raises ends it and is shown
+    // in the default error box here, before it could unwind through the
+    // window toolkit's own code.
+    static void guard(const std::function<void()> &operation, QWidget *parent = nullptr);
+
     // A plain message box: no icon, OK button.
     static void showMessage(const QString &text, QWidget *parent = nullptr);
 };

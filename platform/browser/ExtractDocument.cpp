@@ -6,12 +6,22 @@
 #include <QFileInfo>
 #include <QUrl>
 
+#include <libxml/hash.h>
 #include <libxml/parser.h>
+#include <libxml/tree.h>
 
 namespace {
 
 const qint64 headBytes = 4096;
 const int extractParseOptions = XML_PARSE_NONET | XML_PARSE_HUGE;
+// A file that declares its own entities is read again with them substituted
+// and without the huge-document option, so that libxml2's guard against
+// exponential entity expansion stays on; the stylesheet then never meets an
+// entity reference it would expand without limit.
+const int entityParseOptions = XML_PARSE_NONET | XML_PARSE_NOENT;
+// Real extracts nest a few dozen levels; the tree page and the transform
+// recurse once per level, so a much deeper file is refused.
+const int maxNestingDepth = 1000;
 
 // Feeds libxml2 from a QFile, stopping at the size limit.
 struct FileFeed {
@@ -98,6 +108,35 @@ QString malformedText(const XmlErrorLog &log)
     return text;
 }
 
+bool declaresEntities(xmlDocPtr doc)
+{
+    return doc->intSubset && doc->intSubset->entities
+           && xmlHashSize(static_cast<xmlHashTablePtr>(doc->intSubset->entities)) > 0;
+}
+
+// The deepest element nesting, walked without recursion; stops counting past `limit`.
+int nestingDepth(xmlDocPtr doc, int limit)
+{
+    int depth = 0;
+    int deepest = 0;
+    xmlNodePtr node = xmlDocGetRootElement(doc);
+    while (node && deepest <= limit) {
+        if (node->type == XML_ELEMENT_NODE)
+            deepest = qMax(deepest, depth + 1);
+        if (node->children && node->type == XML_ELEMENT_NODE) {
+            node = node->children;
+            ++depth;
+            continue;
+        }
+        while (node && !node->next && depth > 0) {
+            node = node->parent;
+            --depth;
+        }
+        node = node && depth > 0 ? node->next : nullptr;
+    }
+    return deepest;
+}
+
 } // namespace
 
 ExtractDocument::ExtractDocument()
@@ -131,10 +170,21 @@ ExtractDocument ExtractDocument::load(const QString &path, const XmlErrorLog &lo
     if (!file.seek(0))
         return failed(QStringLiteral("Не удалось прочитать файл %1: %2").arg(path, file.errorString()));
 
+    ExtractDocument document = parse(file, extractParseOptions, log);
+    if (document.isLoaded() && declaresEntities(document.doc()) && file.seek(0))
+        document = parse(file, entityParseOptions, log);
+    if (document.isLoaded() && nestingDepth(document.doc(), maxNestingDepth) > maxNestingDepth)
+        return failed(QStringLiteral("Элементы вложены глубже %1 уровней: такой файл не может быть выпиской")
+                          .arg(maxNestingDepth));
+    return document;
+}
+
+ExtractDocument ExtractDocument::parse(QFile &file, int options, const XmlErrorLog &log)
+{
     FileFeed feed;
     feed.file = &file;
-    const QByteArray url = QUrl::fromLocalFile(info.absoluteFilePath()).toEncoded();
-    xmlDocPtr doc = xmlReadIO(readChunk, keepOpen, &feed, url.constData(), nullptr, extractParseOptions);
+    const QByteArray url = QUrl::fromLocalFile(QFileInfo(file).absoluteFilePath()).toEncoded();
+    xmlDocPtr doc = xmlReadIO(readChunk, keepOpen, &feed, url.constData(), nullptr, options);
     ExtractDocument document;
     document.m_doc.reset(doc);
     document.m_fileSize = feed.bytesRead;
@@ -143,6 +193,6 @@ ExtractDocument ExtractDocument::load(const QString &path, const XmlErrorLog &lo
     if (feed.tooBig)
         return failed(tooBigText(feed.bytesRead));
     if (feed.failed)
-        return failed(QStringLiteral("Не удалось прочитать файл %1: %2").arg(path, file.errorString()));
+        return failed(QStringLiteral("Не удалось прочитать файл %1: %2").arg(file.fileName(), file.errorString()));
     return failed(malformedText(log));
 }

@@ -4,6 +4,7 @@
 
 #include <memory>
 
+class QFile;
 struct _xmlDoc;
 class XmlErrorLog;
 
@@ -29,6 +30,7 @@ private:
 
     ExtractDocument();
     static ExtractDocument failed(const QString &errorText);
+    static ExtractDocument parse(QFile &file, int options, const XmlErrorLog &log);
 
     DocPointer m_doc;
     QString m_errorText;

@@ -38,7 +38,18 @@ void addPrinterOptions(CupsOptions &options, const QPrinter &printer)
         const int last = qMax(printer.fromPage(), printer.toPage());
         options.add("page-ranges", QByteArray::number(printer.fromPage()) + '-' + QByteArray::number(last));
     }
+    // The paper the pages were laid out on, so that the printer takes it
+    // rather than scaling the pages to its default.
+    const QPageSize page = printer.pageLayout().pageSize();
+    const QSizeF millimetres = page.size(QPageSize::Millimeter);
+    options.add("media", page.id() == QPageSize::Custom
+                             ? "Custom." + QByteArray::number(millimetres.width(), 'f', 1) + 'x'
+                                   + QByteArray::number(millimetres.height(), 'f', 1) + "mm"
+                             : QPageSize::key(page.id()).toLatin1());
     switch (printer.duplex()) {
+    case QPrinter::DuplexNone:
+        options.add("sides", "one-sided");
+        break;
     case QPrinter::DuplexLongSide:
         options.add("sides", "two-sided-long-edge");
         break;

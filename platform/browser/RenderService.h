@@ -5,6 +5,7 @@
 #include <QFuture>
 #include <QThreadPool>
 
+#include <functional>
 #include <memory>
 
 // The renderer shared by every browser of the program, with the worker
@@ -18,7 +19,12 @@ public:
     void configure(const RenderSettings &settings);
     RenderSettings settings() const;
 
-    QFuture<RenderedPage> renderAsync(const QString &extractPath);
+    // Renders on a worker thread. A render whose `stillWanted` says no by
+    // the time a worker takes it up is skipped (its result is empty).
+    QFuture<RenderedPage> renderAsync(const QString &extractPath,
+                                      std::function<bool()> stillWanted = {});
+    // Drops the renders that no worker has taken up yet.
+    void cancelPending();
 
 private:
     RenderService();

@@ -5,6 +5,8 @@
 #include "platform/browser/PrintSpooler.h"
 #include "platform/browser/RenderService.h"
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
@@ -32,13 +34,15 @@ constexpr int kPdfTimeoutMs = 120000;
 QWebEngineProfile *browserProfile()
 {
     static QWebEngineProfile *profile = [] {
-        auto *p = new QWebEngineProfile(QStringLiteral("NorvalisView"));
+        auto *p = new QWebEngineProfile(); // off the record: nothing is kept on disk
         p->setHttpCacheType(QWebEngineProfile::MemoryHttpCache);
         p->setPersistentCookiesPolicy(QWebEngineProfile::NoPersistentCookies);
         QWebEngineSettings *s = p->settings();
         s->setAttribute(QWebEngineSettings::JavascriptEnabled, false);
         s->setAttribute(QWebEngineSettings::PluginsEnabled, false);
-        s->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls, true);
+        // Files next to the extract come through our scheme; a page never
+        // reaches other local files.
+        s->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls, false);
         s->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, true);
         s->setAttribute(QWebEngineSettings::AutoLoadImages, true);
         PageSchemeHandler::forProfile(p);
@@ -78,6 +82,7 @@ WebBrowser::~WebBrowser()
 void WebBrowser::Navigate(const QString &url)
 {
     const quint64 navigation = ++m_navigation;
+    m_currentNavigation->store(navigation);
     m_readyState = Loading;
     if (m_targetUrl.isValid() && m_targetUrl != m_shownPageUrl)
         m_pages->release(m_targetUrl);
@@ -93,7 +98,9 @@ void WebBrowser::Navigate(const QString &url)
         watcher->deleteLater();
         showRenderedPage(navigation, watcher->result(), url);
     });
-    watcher->setFuture(RenderService::instance().renderAsync(url));
+    const std::shared_ptr<std::atomic<quint64>> current = m_currentNavigation;
+    watcher->setFuture(RenderService::instance().renderAsync(
+        url, [current, navigation] { return current->load() == navigation; }));
 }
 
 int WebBrowser::ReadyState() const
@@ -183,30 +190,29 @@ void WebBrowser::runPageSetup()
 QByteArray WebBrowser::renderPdf()
 {
     // The engine lays the page out with our page settings and returns a PDF
-    // whose text is text. It answers asynchronously: wait for it here.
-    struct PdfWait
+    // whose text is text. It answers asynchronously; wait for the answer by
+    // handling events rather than with a nested event loop, which returns at
+    // once while the application is quitting, and never leave while the
+    // engine still works on the request.
+    struct PdfResult
     {
         bool finished = false;
         QByteArray pdf;
-        QEventLoop *loop = nullptr;
     };
-    auto state = std::make_shared<PdfWait>();
+    auto result = std::make_shared<PdfResult>();
     m_view->page()->printToPdf(
-        [state](const QByteArray &pdf) {
-            state->finished = true;
-            state->pdf = pdf;
-            if (state->loop)
-                state->loop->quit();
+        [result](const QByteArray &pdf) {
+            result->finished = true;
+            result->pdf = pdf;
         },
         m_printer->pageLayout());
-    if (!state->finished) {
-        QEventLoop loop;
-        state->loop = &loop;
-        QTimer::singleShot(kPdfTimeoutMs, &loop, &QEventLoop::quit);
-        loop.exec();
-        state->loop = nullptr;
-    }
-    return state->pdf;
+    QElapsedTimer clock;
+    clock.start();
+    QTimer wakeUp; // lets the time bound be checked when no other event comes
+    wakeUp.start(100);
+    while (!result->finished && clock.elapsed() < kPdfTimeoutMs)
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+    return result->pdf;
 }
 
 void WebBrowser::runPrint(bool prompt)

@@ -6,6 +6,9 @@
 #include <QVariant>
 #include <QWidget>
 
+#include <atomic>
+#include <memory>
+
 #include "platform/browser/RenderedPage.h"
 
 class QPrinter;
@@ -78,6 +81,8 @@ private:
     QPrinter *m_printer = nullptr;
     int m_readyState = Uninitialized;
     quint64 m_navigation = 0;
+    // The current navigation, as the render workers see it.
+    std::shared_ptr<std::atomic<quint64>> m_currentNavigation = std::make_shared<std::atomic<quint64>>(0);
     QUrl m_targetUrl;
     QUrl m_shownPageUrl;
     QString m_renderError;

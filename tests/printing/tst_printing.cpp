@@ -251,7 +251,10 @@ void PrintingTest::closingTheWindowLetsAGroupPrintFinish()
     closer.start(20);
     answers->enqueue(ModalAnswerer::clickMessageBoxButton(QMessageBox::Yes));
     answers->enqueue(ModalAnswerer::clickMessageBoxButton(QMessageBox::Ok));
-    action("actGroupPrint")->trigger();
+    // As in the program: the group print runs from the application's event
+    // loop, and closing the last window tells the application to quit.
+    QTimer::singleShot(0, window.get(), [this] { action("actGroupPrint")->trigger(); });
+    QCoreApplication::exec();
     QVERIFY(!window->isVisible());
     QVERIFY(m_cups.waitForJobs(before + 3));
     // The list was printed to its end; nobody is left to read "Готово".

@@ -114,6 +114,8 @@ void RenderInputTest::unusableFile_data()
                                       << "должен начинаться с «<»";
     QTest::newRow("vanished") << QByteArray("@VANISHED@") << "Файл не найден";
     QTest::newRow("folder") << QByteArray("@FOLDER@") << "папка";
+    QTest::newRow("nested too deep") << QByteArray("<a>").repeated(300000) + QByteArray("</a>").repeated(300000)
+                                     << "вложены глубже 1000 уровней";
 }
 
 void RenderInputTest::unusableFile()
@@ -188,6 +190,19 @@ void RenderInputTest::entityExpansionBombEndsQuickly()
     const RenderedPage page = ExtractRenderer(m_settings).render(file);
     QVERIFY(clock.elapsed() < 10000);
     QVERIFY(page.html.size() < 1024 * 1024);
+
+    // A stylesheet that takes the document's text would expand every reference.
+    FixtureFiles::write(path(QStringLiteral("text.xsl")),
+                        "<xsl:stylesheet version=\"1.0\" xmlns:xsl=\"http://www.w3.org/1999/XSL/Transform\">"
+                        "<xsl:template match=\"/\"><p><xsl:value-of select=\"string(/lolz)\"/></p></xsl:template>"
+                        "</xsl:stylesheet>");
+    bomb.replace("<!DOCTYPE", "<?xml-stylesheet type=\"text/xsl\" href=\"text.xsl\"?>\n<!DOCTYPE");
+    const QString styled = FixtureFiles::write(path(QStringLiteral("styled-bomb.xml")), bomb);
+    clock.restart();
+    const RenderedPage styledPage = ExtractRenderer(m_settings).render(styled);
+    QVERIFY(clock.elapsed() < 10000);
+    QCOMPARE(styledPage.kind, RenderedPage::Kind::Error);
+    QVERIFY(styledPage.html.size() < 1024 * 1024);
 }
 
 // The archives and detached signatures that come with extracts.

@@ -74,8 +74,9 @@ void XmlTreePageTest::nodeIsShown_data()
                                             << "&lt;?render mode=&quot;full&quot;?&gt;";
     QTest::newRow("character references") << QByteArray("<a>&lt;&#1044;&amp;&#x434;&gt;</a>")
                                           << "&lt;a&gt;&lt;Д&amp;д&gt;&lt;/a&gt;";
+    // Declared entities are substituted when the file is read.
     QTest::newRow("internal entity")
-        << QByteArray("<!DOCTYPE a [<!ENTITY org \"Росреестр\">]><a><b>&org;</b><c/></a>") << "&amp;org;";
+        << QByteArray("<!DOCTYPE a [<!ENTITY org \"Росреестр\">]><a><b>&org;</b><c/></a>") << "&lt;b&gt;Росреестр&lt;/b&gt;";
     QTest::newRow("doctype") << QByteArray("<!DOCTYPE a SYSTEM \"a.dtd\"><a/>") << "&lt;!DOCTYPE a SYSTEM &quot;a.dtd&quot;&gt;";
     QTest::newRow("declaration") << QByteArray("<?xml version=\"1.0\" encoding=\"windows-1251\"?><a>\xCC\xEE\xF1\xEA\xE2\xE0</a>")
                                  << "&lt;?xml version=&quot;1.0&quot; encoding=&quot;windows-1251&quot;?&gt;";
