@@ -309,8 +309,7 @@ bool TformMain::eventFilter(QObject *watched, QEvent *event)
 void TformMain::placePrintBrowser()
 {
     // Anchored to the left and bottom edges: it keeps its gap to the bottom.
-    const int bottom = centralWidget()->height() + (height() - centralWidget()->height());
-    wbPrint->move(wbPrint->x(), bottom - kPrintBrowserBottomGap - centralWidget()->y());
+    wbPrint->move(wbPrint->x(), centralWidget()->height() - kPrintBrowserBottomGap);
 }
 
 void TformMain::showEvent(QShowEvent *event)
