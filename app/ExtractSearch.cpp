@@ -7,6 +7,7 @@
 #include "platform/shell/FileMask.h"
 
 #include <QFile>
+#include <QHash>
 #include <QThread>
 
 #include <algorithm>
@@ -78,7 +79,8 @@ QString ExtractSearch::searchExtracts(const QString &folder, const QString &text
 
 QString ExtractSearch::run(const QString &folder) const
 {
-    return maskOf(matchingNames(folder, listExtracts(folder)));
+    const QVector<Entry> entries = listExtracts(folder);
+    return maskOf(matchingNames(folder, entries), entries);
 }
 
 QString ExtractSearch::trimmed(const QString &text)
@@ -202,13 +204,20 @@ QStringList ExtractSearch::matchingNames(const QString &folder, const QVector<En
     return names;
 }
 
-QString ExtractSearch::maskOf(const QStringList &names)
+QString ExtractSearch::maskOf(const QStringList &names, const QVector<Entry> &folderEntries)
 {
     if (names.isEmpty())
         return emptyResultMask;
+    // Names that another extract of the folder repeats but for letter case
+    // are written in the exact form, so that the list does not show the other.
+    QHash<QString, int> spellings;
+    for (const Entry &entry : folderEntries)
+        ++spellings[entry.name.toCaseFolded()];
     QStringList entries;
     entries.reserve(names.size());
-    for (const QString &name : names)
-        entries.append(FileMask::escapeName(name));
+    for (const QString &name : names) {
+        const bool hasCaseTwin = spellings.value(name.toCaseFolded()) > 1;
+        entries.append(hasCaseTwin ? FileMask::exactName(name) : FileMask::escapeName(name));
+    }
     return entries.join(QLatin1Char(';'));
 }

@@ -48,7 +48,9 @@ public:
     // The steps of run(). A folder that cannot be read has no entries.
     static QVector<Entry> listExtracts(const QString &folder);
     QStringList matchingNames(const QString &folder, const QVector<Entry> &entries) const;
-    static QString maskOf(const QStringList &names);
+    // The mask that lists exactly `names`; `folderEntries` tells which names
+    // the folder also holds in another letter case.
+    static QString maskOf(const QStringList &names, const QVector<Entry> &folderEntries = {});
 
     // The text without the characters of codes up to 32 at either end.
     static QString trimmed(const QString &text);

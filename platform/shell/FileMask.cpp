@@ -6,6 +6,7 @@ const QChar kSeparator = QLatin1Char(';');
 const QChar kEscape = QLatin1Char('\\');
 const QChar kStar = QLatin1Char('*');
 const QChar kAny = QLatin1Char('?');
+const QLatin1String kExactPrefix("\\=");
 
 bool isSpecial(QChar c)
 {
@@ -65,6 +66,18 @@ FileMask::FileMask(const QString &text) : m_text(text)
     };
     for (qsizetype i = 0; i < text.size();) {
         const QChar c = text[i];
+        const bool atEntryStart = i == 0 || (text[i - 1] == kSeparator && entry.isEmpty() && isStar.isEmpty());
+        if (atEntryStart && QStringView(text).mid(i).startsWith(kExactPrefix)) {
+            // An exact name runs to the next unescaped ";".
+            qsizetype end = i + kExactPrefix.size();
+            while (end < text.size() && text[end] != kSeparator)
+                end += text[end] == kEscape && end + 1 < text.size() ? 2 : 1;
+            m_exactCaseNames.insert(unescaped(QStringView(text).mid(i + kExactPrefix.size(), end - i - kExactPrefix.size())));
+            i = end + 1;
+            if (i > text.size())
+                return;
+            continue;
+        }
         if (c == kEscape && i + 1 < text.size() && isSpecial(text[i + 1])) {
             appendLiteral(text[i + 1].unicode());
             i += 2;
@@ -98,8 +111,22 @@ void FileMask::addEntry(const QString &folded, const QVector<bool> &isStar, cons
         m_patterns.append(Pattern{folded, isStar, isAny});
 }
 
+QString FileMask::unescaped(QStringView entry)
+{
+    QString name;
+    name.reserve(entry.size());
+    for (qsizetype i = 0; i < entry.size(); ++i) {
+        if (entry[i] == kEscape && i + 1 < entry.size() && isSpecial(entry[i + 1]))
+            ++i;
+        name.append(entry[i]);
+    }
+    return name;
+}
+
 bool FileMask::matches(const QString &fileName) const
 {
+    if (m_exactCaseNames.contains(fileName))
+        return true;
     const QString name = folded(fileName);
     if (m_exactNames.contains(name))
         return true;
@@ -144,6 +171,11 @@ bool FileMask::matchesPattern(const Pattern &pattern, QStringView name)
     while (p < length && pattern.isStar[p])
         ++p;
     return p == length;
+}
+
+QString FileMask::exactName(const QString &name)
+{
+    return kExactPrefix + escapeName(name);
 }
 
 QString FileMask::escapeName(const QString &name)

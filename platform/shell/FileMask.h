@@ -7,8 +7,10 @@
 // The file list's mask: entries separated by ";", each a wildcard pattern
 // matched against a whole file name without regard to case. "*" stands for any
 // run of characters, "?" for one character, and a backslash before ";", "*",
-// "?" or another backslash makes that character literal. Entries are used as
-// they stand: nothing is trimmed.
+// "?" or another backslash makes that character literal. An entry that starts
+// with "\=" names one file exactly, letters compared with regard to case (for
+// folders that hold names differing only in case). Entries are used as they
+// stand: nothing is trimmed.
 class FileMask
 {
 public:
@@ -18,8 +20,11 @@ public:
     QString text() const { return m_text; }
     bool matches(const QString &fileName) const;
 
-    // The entry that matches exactly this name and no other.
+    // The entry that matches this name, letters compared without regard to
+    // case, with any ";", "*", "?" or backslash in it taken literally.
     static QString escapeName(const QString &name);
+    // The entry that matches exactly this name, case included, and no other.
+    static QString exactName(const QString &name);
 
 private:
     struct Pattern
@@ -30,10 +35,12 @@ private:
     };
 
     void addEntry(const QString &folded, const QVector<bool> &isStar, const QVector<bool> &isAny);
+    static QString unescaped(QStringView entry);
     static bool matchesPattern(const Pattern &pattern, QStringView name);
 
     QString m_text;
     QSet<QString> m_exactNames;   // entries without wildcards
+    QSet<QString> m_exactCaseNames; // "\=" entries, as written
     QVector<QString> m_suffixes;  // entries of the form "*literal"
     QVector<Pattern> m_patterns;  // every other entry
 };

@@ -36,6 +36,7 @@ private slots:
     void whichEntriesAreRead();
     void otherEntriesPassedOver();
     void specialCharactersStayExact();
+    void namesDifferingOnlyInCaseStayApart();
     void noMatchAndNoFolder_data();
     void noMatchAndNoFolder();
     void sameResultOnAnyThreadCount();
@@ -126,6 +127,25 @@ void SearchFolderTest::specialCharactersStayExact()
         QVERIFY2(mask.matches(name), qPrintable(name));
     for (const QString &name : other)
         QVERIFY2(!mask.matches(name), qPrintable(name));
+}
+
+void SearchFolderTest::namesDifferingOnlyInCaseStayApart()
+{
+    SearchFixture folder;
+    folder.make(QStringLiteral("дом.xml"), kMatching);
+    folder.make(QStringLiteral("ДОМ.xml"), kOther);
+    folder.make(QStringLiteral("Дом.XML"), kMatching);
+    folder.make(QStringLiteral("участок.xml"), kMatching);
+    folder.make(QStringLiteral("сад.xml"), kOther);
+
+    const QString text = ExtractSearch::searchExtracts(folder.path(), kText);
+    const FileMask mask(text);
+    for (const char *name : {"дом.xml", "Дом.XML", "участок.xml"})
+        QVERIFY2(mask.matches(QString::fromUtf8(name)), name);
+    for (const char *name : {"ДОМ.xml", "сад.xml"})
+        QVERIFY2(!mask.matches(QString::fromUtf8(name)), qPrintable(text));
+    // A name without a twin keeps the plain form.
+    QVERIFY(text.split(QLatin1Char(';')).contains(QStringLiteral("участок.xml")));
 }
 
 void SearchFolderTest::noMatchAndNoFolder_data()

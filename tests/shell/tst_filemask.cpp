@@ -14,6 +14,7 @@ private slots:
     void escapedNameMatchesOnlyItself_data();
     void escapedNameMatchesOnlyItself();
     void joinedEscapedNamesMatchEachAndNothingElse();
+    void exactNamesKeepLetterCase();
     void naturalOrder();
 };
 
@@ -126,6 +127,25 @@ void FileMaskTest::joinedEscapedNamesMatchEachAndNothingElse()
         QVERIFY2(mask.matches(name), qPrintable(name));
     for (const char *other : {"a", "b.xml", "c1.xml", "dd.xml", "e.xml", "g.xml"})
         QVERIFY2(!mask.matches(QString::fromUtf8(other)), other);
+}
+
+void FileMaskTest::exactNamesKeepLetterCase()
+{
+    const QStringList names = {"Дом.xml", "a;B*.xml", "c\\d.XML"};
+    QStringList entries{QStringLiteral("*.txt")};
+    for (const QString &name : names)
+        entries.append(FileMask::exactName(name));
+    entries.append(QStringLiteral("plain.xml"));
+    const FileMask mask(entries.join(QLatin1Char(';')));
+    for (const QString &name : names)
+        QVERIFY2(mask.matches(name), qPrintable(name));
+    for (const char *other : {"дом.xml", "ДОМ.xml", "a;b*.xml", "a;Bx.xml", "c\\d.xml", "c\\\\d.XML"})
+        QVERIFY2(!mask.matches(QString::fromUtf8(other)), other);
+    // The entries around the exact ones work as before.
+    QVERIFY(mask.matches(QStringLiteral("notes.TXT")));
+    QVERIFY(mask.matches(QStringLiteral("PLAIN.xml")));
+    // A file whose own name starts with "\=" is matched by its escaped entry.
+    QVERIFY(FileMask(FileMask::escapeName(QStringLiteral("\\=x.xml"))).matches(QStringLiteral("\\=x.xml")));
 }
 
 void FileMaskTest::naturalOrder()
