@@ -8,6 +8,8 @@
 #include <QThread>
 
 #include <grp.h>
+#include <signal.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -87,6 +89,8 @@ bool LocalCupsServer::start(const QString &queue)
         m_error = QStringLiteral("cannot prepare the scheduler's folders");
         return false;
     }
+    // The scheduler ends with the test, also when the test crashes.
+    m_scheduler.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGTERM); });
     m_scheduler.start(QStringLiteral("/usr/sbin/cupsd"),
                       {QStringLiteral("-f"), QStringLiteral("-c"), m_root.filePath(QStringLiteral("conf/cupsd.conf")),
                        QStringLiteral("-s"), m_root.filePath(QStringLiteral("conf/cups-files.conf"))});
