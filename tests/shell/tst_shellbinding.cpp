@@ -1,4 +1,5 @@
 #include "FolderFixture.h"
+#include "ShellTestInput.h"
 
 #include "platform/shell/ShellBinding.h"
 #include "platform/shell/ShellBreadcrumbEdit.h"
@@ -48,22 +49,6 @@ struct Shell
 QStringList three(const QString &folder)
 {
     return {folder, folder, folder};
-}
-
-bool waitLoaded(const ShellListView &list)
-{
-    return QTest::qWaitFor([&list] { return !list.isLoading(); }, 5000);
-}
-
-void doubleClick(QWidget *viewport, const QPoint &at)
-{
-    QTest::mousePress(viewport, Qt::LeftButton, {}, at);
-    QTest::mouseRelease(viewport, Qt::LeftButton, {}, at);
-    QTest::mousePress(viewport, Qt::LeftButton, {}, at);
-    QMouseEvent twice(QEvent::MouseButtonDblClick, at, viewport->mapToGlobal(at), Qt::LeftButton,
-                      Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(viewport, &twice);
-    QTest::mouseRelease(viewport, Qt::LeftButton, {}, at);
 }
 
 void typePath(ShellBreadcrumbEdit *pathBar, const QString &text)
@@ -124,7 +109,7 @@ void ShellBindingTest::openingSubfolderInListMovesAll()
     connect(shell.tree, &ShellTreeView::changed, this, [&] { seenInHandler = shell.folders(); });
 
     QAbstractItemView *view = shell.list->currentView();
-    doubleClick(view->viewport(), view->visualRect(shell.list->model()->index(0, 0)).center());
+    doubleClickAt(view->viewport(), view->visualRect(shell.list->model()->index(0, 0)).center());
 
     QCOMPARE(shell.folders(), three(folder.path("sub")));
     QCOMPARE(changes.count(), 1);

@@ -1,4 +1,5 @@
 #include "FolderFixture.h"
+#include "ShellTestInput.h"
 
 #include "platform/shell/FileMask.h"
 #include "platform/shell/ShellListModel.h"
@@ -26,11 +27,6 @@ QStringList listedNames(const ShellListView &list)
     return names;
 }
 
-bool waitLoaded(const ShellListView &list)
-{
-    return QTest::qWaitFor([&list] { return !list.isLoading(); }, kDiskTimeout);
-}
-
 QPoint centreOf(const ShellListView &list, const QString &name)
 {
     const int row = list.model()->rowOf(name);
@@ -42,18 +38,9 @@ void click(ShellListView &list, const QString &name, Qt::KeyboardModifiers modif
     QTest::mouseClick(list.currentView()->viewport(), Qt::LeftButton, modifiers, centreOf(list, name));
 }
 
-// Press, release, press, double click, release: the order a platform sends.
 void doubleClick(ShellListView &list, const QString &name)
 {
-    QWidget *viewport = list.currentView()->viewport();
-    const QPoint at = centreOf(list, name);
-    QTest::mousePress(viewport, Qt::LeftButton, {}, at);
-    QTest::mouseRelease(viewport, Qt::LeftButton, {}, at);
-    QTest::mousePress(viewport, Qt::LeftButton, {}, at);
-    QMouseEvent twice(QEvent::MouseButtonDblClick, at, viewport->mapToGlobal(at), Qt::LeftButton,
-                      Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(viewport, &twice);
-    QTest::mouseRelease(viewport, Qt::LeftButton, {}, at);
+    doubleClickAt(list.currentView()->viewport(), centreOf(list, name));
 }
 
 void press(ShellListView &list, Qt::Key key)
