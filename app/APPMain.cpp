@@ -1,6 +1,5 @@
 #include "app/APPMain.h"
 
-#include "app/AppError.h"
 #include "app/BannerImage.h"
 #include "app/ErrorBox.h"
 #include "app/GroupPrinter.h"
@@ -326,11 +325,7 @@ void TformMain::showEvent(QShowEvent *event)
 void TformMain::closeEvent(QCloseEvent *event)
 {
     // A settings file that cannot be written is told, and the window closes all the same.
-    try {
-        FormClose();
-    } catch (const AppError &error) {
-        ErrorBox::showError(error.message(), this);
-    }
+    ErrorBox::guard([this] { FormClose(); }, this);
     event->accept();
 }
 

@@ -1,6 +1,5 @@
 #include "app/Application.h"
 
-#include "app/AppError.h"
 #include "app/ErrorBox.h"
 #include "platform/browser/PageSchemeHandler.h"
 #include "platform/browser/RenderService.h"
@@ -20,12 +19,7 @@ Application::Application(int &argc, char **argv) : QApplication(argc, argv)
 
 bool Application::notify(QObject *receiver, QEvent *event)
 {
-    try {
-        return QApplication::notify(receiver, event);
-    } catch (const AppError &error) {
-        ErrorBox::showError(error.message());
-    } catch (const std::exception &error) {
-        ErrorBox::showError(QString::fromUtf8(error.what()));
-    }
-    return false;
+    bool handled = false;
+    ErrorBox::guard([&] { handled = QApplication::notify(receiver, event); });
+    return handled;
 }

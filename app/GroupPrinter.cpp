@@ -3,11 +3,10 @@
 #include "app/AppError.h"
 #include "app/ExtractFile.h"
 #include "platform/browser/WebBrowser.h"
+#include "platform/events/EventWait.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QFileInfo>
-#include <QTimer>
 
 namespace {
 
@@ -50,19 +49,12 @@ bool GroupPrinter::run(const QStringList &paths)
 
 void GroupPrinter::waitForDocument(const QString &path)
 {
-    QElapsedTimer clock;
-    clock.start();
-    // Wakes the wait now and then, so that the time bound is checked even
-    // when no other event arrives.
-    QTimer wakeUp;
-    wakeUp.start(100);
-    while (m_browser && m_browser->ReadyState() < WebBrowser::Complete) {
-        if (clock.elapsed() > kLoadTimeoutMs) {
-            const QString name = path.isEmpty() ? QStringLiteral("документ") : QFileInfo(path).fileName();
-            throw AppError(QStringLiteral("Файл «%1» не загрузился за %2 минут; групповая печать остановлена")
-                               .arg(name)
-                               .arg(kLoadTimeoutMs / 60000));
-        }
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+    const bool loaded = EventWait::until(
+        [this] { return !m_browser || m_browser->ReadyState() == WebBrowser::Complete; }, kLoadTimeoutMs);
+    if (!loaded) {
+        const QString name = path.isEmpty() ? QStringLiteral("документ") : QFileInfo(path).fileName();
+        throw AppError(QStringLiteral("Файл «%1» не загрузился за %2 минут; групповая печать остановлена")
+                           .arg(name)
+                           .arg(kLoadTimeoutMs / 60000));
     }
 }

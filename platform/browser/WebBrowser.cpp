@@ -4,14 +4,11 @@
 #include "platform/browser/PrintPreviewDialog.h"
 #include "platform/browser/PrintSpooler.h"
 #include "platform/browser/RenderService.h"
+#include "platform/events/EventWait.h"
 
-#include <QCoreApplication>
-#include <QElapsedTimer>
-#include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
 #include <QPageSetupDialog>
-#include <QTimer>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QVBoxLayout>
@@ -190,10 +187,7 @@ void WebBrowser::runPageSetup()
 QByteArray WebBrowser::renderPdf()
 {
     // The engine lays the page out with our page settings and returns a PDF
-    // whose text is text. It answers asynchronously; wait for the answer by
-    // handling events rather than with a nested event loop, which returns at
-    // once while the application is quitting, and never leave while the
-    // engine still works on the request.
+    // whose text is text. It answers asynchronously: wait for the answer.
     struct PdfResult
     {
         bool finished = false;
@@ -206,12 +200,7 @@ QByteArray WebBrowser::renderPdf()
             result->pdf = pdf;
         },
         m_printer->pageLayout());
-    QElapsedTimer clock;
-    clock.start();
-    QTimer wakeUp; // lets the time bound be checked when no other event comes
-    wakeUp.start(100);
-    while (!result->finished && clock.elapsed() < kPdfTimeoutMs)
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+    EventWait::until([result] { return result->finished; }, kPdfTimeoutMs);
     return result->pdf;
 }
 

@@ -1,12 +1,11 @@
 #include "PdfExport.h"
 
+#include "app/ExtractFile.h"
 #include "platform/browser/WebBrowser.h"
+#include "platform/events/EventWait.h"
 
-#include <QEventLoop>
-#include <QFileInfo>
 #include <QPageSize>
 #include <QSaveFile>
-#include <QTimer>
 
 namespace {
 
@@ -34,15 +33,10 @@ PdfExport::~PdfExport() = default;
 
 QString PdfExport::exportExtract(const QString &extract, const QString &pdfPath)
 {
-    if (!QFileInfo(extract).isFile())
+    if (!ExtractFile::exists(extract))
         return QStringLiteral("файл не найден");
-    QEventLoop loop;
-    QObject::connect(m_browser.get(), &WebBrowser::documentComplete, &loop, &QEventLoop::quit);
-    QTimer::singleShot(kLoadTimeoutMs, &loop, &QEventLoop::quit);
     m_browser->Navigate(extract);
-    if (m_browser->ReadyState() != WebBrowser::Complete)
-        loop.exec();
-    if (m_browser->ReadyState() != WebBrowser::Complete)
+    if (!EventWait::until([this] { return m_browser->ReadyState() == WebBrowser::Complete; }, kLoadTimeoutMs))
         return QStringLiteral("страница не загрузилась");
     if (!m_browser->renderError().isEmpty())
         return m_browser->renderError();
