@@ -211,7 +211,6 @@ void WebBrowser::runPrint(bool prompt)
     if (!prompt)
         m_printer->setPrinterName(QString()); // the system's default printer
     const PrintSpooler::Result result = PrintSpooler::submit(renderPdf(), *m_printer, documentTitle());
-    Q_EMIT printFinished(result.ok);
     if (!result.ok)
         throw std::runtime_error(result.error.toStdString());
 }

@@ -61,8 +61,6 @@ public:
 Q_SIGNALS:
     // The document asked for by the last Navigate has loaded (or failed to).
     void documentComplete(const QUrl &url);
-    // ExecWB print: the job went to the print system (or failed).
-    void printFinished(bool success);
 
 private:
     void showRenderedPage(quint64 navigation, const RenderedPage &page, const QString &path);
