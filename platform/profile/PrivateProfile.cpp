@@ -5,8 +5,18 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QList>
+#include <QLocale>
 #include <QSaveFile>
 
+#include <cerrno>
+#include <cmath>
+#include <cstring>
+#include <ctime>
+#include <optional>
+#include <utility>
+
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -14,9 +24,10 @@
 QString PrivateProfile::readString(const QString &file, const QString &section, const QString &key,
                                    const QString &defaultValue)
 {
-    const std::optional<QByteArray> bytes = readFile(file);
-    const std::optional<QString> value =
-        bytes ? ProfileDocument::fromBytes(*bytes).value(section, key) : std::nullopt;
+    const Contents contents = readFile(file);
+    const std::optional<QString> value = contents.state == FileState::Read
+                                             ? ProfileDocument::fromBytes(contents.bytes).value(section, key)
+                                             : std::nullopt;
     if (value)
         return limited(unquoted(*value));
     QString fallback = defaultValue;
@@ -28,33 +39,70 @@ QString PrivateProfile::readString(const QString &file, const QString &section, 
 void PrivateProfile::writeString(const QString &file, const QString &section, const QString &key,
                                  const QString &value)
 {
+    removeStaleTemporaries(file);
     ProfileDocument document;
-    const QFileInfo info(file);
-    if (info.exists()) {
-        if (!info.isFile() || isReadOnly(file))
+    if (QFileInfo::exists(file)) {
+        const Contents contents = readFile(file);
+        if (contents.state == FileState::TooLarge)
+            failTooLarge(file, contents.size);
+        if (contents.state != FileState::Read || isReadOnly(file))
             failWrite(file);
-        const std::optional<QByteArray> bytes = readFile(file);
-        if (!bytes)
-            failWrite(file);
-        document = ProfileDocument::fromBytes(*bytes);
+        document = ProfileDocument::fromBytes(contents.bytes);
     }
     document.setValue(firstLine(section), firstLine(key), firstLine(value));
     replaceFile(file, document.toBytes());
 }
 
-// The file's bytes; nothing when it is missing, not a regular file (a folder,
-// a pipe that would block), unreadable or too large.
-std::optional<QByteArray> PrivateProfile::readFile(const QString &file)
+// The file's bytes when it is a regular file of at most kFileSizeLimit bytes.
+// Opened without blocking, so that a pipe or a device in the file's place is
+// turned down rather than waited for.
+PrivateProfile::Contents PrivateProfile::readFile(const QString &file)
 {
-    if (!QFileInfo(file).isFile())
-        return std::nullopt;
-    QFile input(file);
-    if (!input.open(QIODevice::ReadOnly) || input.size() > kFileSizeLimit)
-        return std::nullopt;
-    const QByteArray bytes = input.read(kFileSizeLimit + 1);
-    if (input.error() != QFileDevice::NoError || bytes.size() > kFileSizeLimit)
-        return std::nullopt;
-    return bytes;
+    Contents contents;
+    const QByteArray path = QFile::encodeName(file);
+    const int descriptor = ::open(path.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (descriptor < 0) {
+        contents.state = errno == ENOENT || errno == ENOTDIR ? FileState::Missing : FileState::Unusable;
+        return contents;
+    }
+    struct stat status;
+    if (::fstat(descriptor, &status) == 0 && S_ISREG(status.st_mode)) {
+        contents.size = status.st_size;
+        contents.state = status.st_size > kFileSizeLimit ? FileState::TooLarge : readBounded(descriptor, contents);
+    }
+    ::close(descriptor);
+    return contents;
+}
+
+// Reads to the end, but never more than one byte past the limit: the size
+// seen before need not hold (a file that grows, or reports no size).
+PrivateProfile::FileState PrivateProfile::readBounded(int descriptor, Contents &contents)
+{
+    QByteArray &bytes = contents.bytes;
+    bytes.resize(qMin(contents.size, kFileSizeLimit) + 1);
+    qsizetype total = 0;
+    for (;;) {
+        if (total == bytes.size()) {
+            if (total > kFileSizeLimit) {
+                contents.size = qMax(contents.size, qint64(total));
+                bytes.clear();
+                return FileState::TooLarge;
+            }
+            bytes.resize(kFileSizeLimit + 1);
+        }
+        const ssize_t count = ::read(descriptor, bytes.data() + total, size_t(bytes.size() - total));
+        if (count < 0 && errno == EINTR)
+            continue;
+        if (count < 0) {
+            bytes.clear();
+            return FileState::Unusable;
+        }
+        if (count == 0)
+            break;
+        total += count;
+    }
+    bytes.truncate(total);
+    return FileState::Read;
 }
 
 // Read-only as the Windows attribute is: a file that no one may write counts as
@@ -78,6 +126,54 @@ void PrivateProfile::replaceFile(const QString &file, const QByteArray &bytes)
     syncFolderOf(file);
 }
 
+// A write that is killed between giving its temporary file a name and
+// renaming it over the file leaves "<name>.XXXXXX" beside the file (six ASCII
+// letters, as QSaveFile names it; beside a link's target when the file is a
+// link). Only such regular files of this user, with no other link, go, and
+// only when they are old enough that no write can still be under way.
+void PrivateProfile::removeStaleTemporaries(const QString &file)
+{
+    const QFileInfo info(file);
+    const QString target = info.canonicalFilePath();
+    const QFileInfo written(target.isEmpty() ? info.absoluteFilePath() : target);
+    const QByteArray folderPath = QFile::encodeName(written.absolutePath());
+    const QByteArray prefix = QFile::encodeName(written.fileName()) + '.';
+    const int folder = ::open(folderPath.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folder < 0)
+        return;
+    DIR *entries = ::fdopendir(folder);
+    if (!entries) {
+        ::close(folder);
+        return;
+    }
+    QList<QByteArray> names;
+    while (const dirent *entry = ::readdir(entries)) {
+        if (std::strncmp(entry->d_name, prefix.constData(), size_t(prefix.size())) == 0)
+            names.append(QByteArray(entry->d_name));
+    }
+    for (const QByteArray &name : std::as_const(names)) {
+        if (isStaleTemporary(name, prefix, folder))
+            ::unlinkat(folder, name.constData(), 0);
+    }
+    ::closedir(entries);
+}
+
+bool PrivateProfile::isStaleTemporary(const QByteArray &name, const QByteArray &prefix, int folder)
+{
+    constexpr int kRandomPart = 6;
+    if (name.size() != prefix.size() + kRandomPart || !name.startsWith(prefix))
+        return false;
+    for (const char c : name.mid(prefix.size())) {
+        if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z')))
+            return false;
+    }
+    struct stat status;
+    if (::fstatat(folder, name.constData(), &status, AT_SYMLINK_NOFOLLOW) != 0)
+        return false;
+    return S_ISREG(status.st_mode) && status.st_uid == ::geteuid() && status.st_nlink == 1
+           && ::time(nullptr) - status.st_mtime >= kStaleTemporaryAge;
+}
+
 // Makes the rename itself durable. A failure here is not reported: the file's
 // data are already on disk.
 void PrivateProfile::syncFolderOf(const QString &file)
@@ -96,6 +192,20 @@ void PrivateProfile::syncFolderOf(const QString &file)
 void PrivateProfile::failWrite(const QString &file)
 {
     throw AppError(QStringLiteral("Unable to write to %1").arg(QFileInfo(file).absoluteFilePath()));
+}
+
+// Sizes in megabytes, rounded up to hundredths: a file just over the limit
+// does not read as one at the limit.
+void PrivateProfile::failTooLarge(const QString &file, qint64 size)
+{
+    const QLocale russian(QLocale::Russian, QLocale::Russia);
+    const auto megabytes = [&](qint64 bytes) {
+        return russian.toString(std::ceil(double(bytes) * 100 / (1024 * 1024)) / 100, 'g', 15);
+    };
+    throw AppError(QStringLiteral("Файл настроек %1 не записан: его размер — %2 МБ, а файл настроек не бывает "
+                                  "больше %3 МБ. Программа такой файл не читает и не меняет; чтобы она снова "
+                                  "запоминала последнюю папку, удалите или переименуйте его.")
+                       .arg(QFileInfo(file).absoluteFilePath(), megabytes(size), megabytes(kFileSizeLimit)));
 }
 
 QString PrivateProfile::unquoted(const QString &value)

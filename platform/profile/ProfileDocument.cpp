@@ -238,10 +238,14 @@ void ProfileDocument::insertLine(int index, const QString &text)
     m_lines.insert(index, line);
 }
 
+// Only the line end is added: the line itself keeps its bytes, which need not
+// be valid text (a value in another code page).
 void ProfileDocument::endLastLine()
 {
     if (m_lines.isEmpty() || !m_lines.last().end.isEmpty())
         return;
-    m_lines.last().end = m_lineEnd;
-    m_lines.last().edited = true;
+    Line &last = m_lines.last();
+    last.end = m_lineEnd;
+    if (!last.edited)
+        last.bytes += encode(m_lineEnd);
 }

@@ -14,7 +14,8 @@
 // name are the ones read and written.
 //
 // A change rewrites only the lines it touches: every other line keeps its
-// bytes, line end included, even when they are not valid text.
+// bytes, line end included, even when they are not valid text. A last line
+// without a line end gets one, and nothing more, when a line is added after it.
 class ProfileDocument
 {
 public:

@@ -7,6 +7,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <ctime>
+
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -83,7 +86,12 @@ private slots:
     void readString();
     void writeString_data();
     void writeString();
+    void writeKeepsBytesOfOtherLines_data();
     void writeKeepsBytesOfOtherLines();
+    void sizeLimit_data();
+    void sizeLimit();
+    void writeRemovesStaleTemporaries_data();
+    void writeRemovesStaleTemporaries();
     void writeThroughLinkReplacesTarget();
     void writeKeepsPermissions();
     void writeFailure_data();
@@ -263,16 +271,172 @@ void TestPrivateProfile::writeString()
              QStringList{QStringLiteral("Norvalis.ini")});
 }
 
+void TestPrivateProfile::writeKeepsBytesOfOtherLines_data()
+{
+    QTest::addColumn<QByteArray>("before");
+    QTest::addColumn<QByteArray>("after");
+
+    const QByteArray privet("\xCF\xF0\xE8\xE2\xE5\xF2"); // "Привет" in code page 1251
+    const QByteArray binaryHead = bytesOf("\x80\x81 not UTF-8\r\n[Bin]\nk=\xFF\xFE\x00\x01\n[System]\nLastDir=");
+    const QByteArray binaryTail = bytesOf("\n\x00\x00\x00 binary\xC3");
+
+    QTest::newRow("cp1251 last line, section added after it")
+        << "[Other]\r\nname=" + privet << "[Other]\r\nname=" + privet + "\r\n[System]\r\nLastDir=/new\r\n";
+    QTest::newRow("Latin-1 last line, key added after it")
+        << QByteArray("[System]\nname=Caf\xE9") << QByteArray("[System]\nname=Caf\xE9\nLastDir=/new\n");
+    QTest::newRow("cut UTF-8 sequence ends the file")
+        << QByteArray("[Other]\nk=\xD0") << QByteArray("[Other]\nk=\xD0\n[System]\nLastDir=/new\n");
+    QTest::newRow("carriage return without line feed ends the file")
+        << QByteArray("[Other]\nk=\xE9\r") << QByteArray("[Other]\nk=\xE9\r\n[System]\nLastDir=/new\n");
+    QTest::newRow("CR LF, key replaced before a last line without line end")
+        << "[System]\r\nLastDir=/old\r\nnote=" + privet << "[System]\r\nLastDir=/new\r\nnote=" + privet;
+    QTest::newRow("key replaced on a last line without line end")
+        << "[System]\nname=" + privet + "\nLastDir=/old" << "[System]\nname=" + privet + "\nLastDir=/new";
+    QTest::newRow("binary lines around the key")
+        << binaryHead + "/old" + binaryTail << binaryHead + "/new" + binaryTail;
+    QTest::newRow("UTF-16 LE with mark, lone surrogate on a last line without line end")
+        << stored(QStringLiteral("[Other]\r\nk=") + QChar(0xD800), Storage::Utf16Le)
+        << stored(QStringLiteral("[Other]\r\nk=") + QChar(0xD800) + QStringLiteral("\r\n[System]\r\nLastDir=/new\r\n"),
+                  Storage::Utf16Le);
+}
+
+// Lines that a write does not change keep their bytes, whatever their code
+// page; a last line without a line end gets one only when a line follows it.
 void TestPrivateProfile::writeKeepsBytesOfOtherLines()
 {
+    QFETCH(QByteArray, before);
+    QFETCH(QByteArray, after);
     const QString file = path(QStringLiteral("Norvalis.ini"));
-    const QByteArray head = bytesOf("\x80\x81 not UTF-8\r\n[Bin]\nk=\xFF\xFE\x00\x01\n[System]\nLastDir=");
-    const QByteArray tail = bytesOf("\n\x00\x00\x00 binary\xC3");
-    writeFile(file, head + "/old" + tail);
+    writeFile(file, before);
 
     PrivateProfile::writeString(file, QStringLiteral("System"), QStringLiteral("LastDir"), QStringLiteral("/new"));
 
-    QCOMPARE(readFile(file), head + "/new" + tail);
+    QCOMPARE(readFile(file), after);
+    QCOMPARE(PrivateProfile::readString(file, QStringLiteral("System"), QStringLiteral("LastDir"), QString()),
+             QStringLiteral("/new"));
+}
+
+void TestPrivateProfile::sizeLimit_data()
+{
+    QTest::addColumn<qint64>("size");
+    QTest::addColumn<bool>("usable");
+
+    QTest::newRow("at the limit") << PrivateProfile::kFileSizeLimit << true;
+    QTest::newRow("one byte over") << PrivateProfile::kFileSizeLimit + 1 << false;
+    QTest::newRow("50 MB") << qint64(50) * 1024 * 1024 << false;
+}
+
+// A file over the limit is no settings file: reading gives the default, and a
+// write says why it refuses and leaves the file exactly as it was.
+void TestPrivateProfile::sizeLimit()
+{
+    QFETCH(qint64, size);
+    QFETCH(bool, usable);
+    const QString file = path(QStringLiteral("Norvalis.ini"));
+    const QByteArray head("[System]\nLastDir=/old\n");
+    {
+        QFile output(file);
+        QVERIFY(output.open(QIODevice::WriteOnly));
+        QCOMPARE(output.write(head), head.size());
+        QVERIFY(output.resize(size)); // the rest reads as zero bytes
+    }
+    struct stat before;
+    QVERIFY(::stat(QFile::encodeName(file).constData(), &before) == 0);
+
+    QCOMPARE(PrivateProfile::readString(file, QStringLiteral("System"), QStringLiteral("LastDir"),
+                                        QStringLiteral("/default")),
+             usable ? QStringLiteral("/old") : QStringLiteral("/default"));
+    const QString message = writeError(file, QStringLiteral("/new"));
+
+    QCOMPARE(QFileInfo(file).size(), size);
+    if (usable) {
+        QCOMPARE(message, QString());
+        QCOMPARE(PrivateProfile::readString(file, QStringLiteral("System"), QStringLiteral("LastDir"), QString()),
+                 QStringLiteral("/new"));
+        return;
+    }
+    QVERIFY2(message.startsWith(QStringLiteral("Файл настроек ") + file + QStringLiteral(" не записан: его размер")),
+             qPrintable(message));
+    QVERIFY2(message.contains(QStringLiteral("удалите или переименуйте его")), qPrintable(message));
+    struct stat after;
+    QVERIFY(::stat(QFile::encodeName(file).constData(), &after) == 0);
+    QCOMPARE(after.st_ino, before.st_ino);
+    QCOMPARE(after.st_mtim.tv_sec, before.st_mtim.tv_sec);
+    QCOMPARE(after.st_mtim.tv_nsec, before.st_mtim.tv_nsec);
+    QFile input(file);
+    QVERIFY(input.open(QIODevice::ReadOnly));
+    QCOMPARE(input.read(head.size()), head);
+    QCOMPARE(QDir(m_dir->path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+             QStringList{QStringLiteral("Norvalis.ini")});
+}
+
+void TestPrivateProfile::writeRemovesStaleTemporaries_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<bool>("removed");
+
+    QTest::newRow("stale temporary") << "Norvalis.ini.AbCdEf" << "file" << true;
+    QTest::newRow("stale temporary in lower case") << "Norvalis.ini.qwerty" << "file" << true;
+    QTest::newRow("beside the target of a link") << "target/real.ini.XyZabc" << "file" << true;
+    QTest::newRow("temporary of a write under way") << "Norvalis.ini.AbCdEf" << "fresh" << false;
+    QTest::newRow("five letters") << "Norvalis.ini.AbCdE" << "file" << false;
+    QTest::newRow("seven letters") << "Norvalis.ini.AbCdEfG" << "file" << false;
+    QTest::newRow("a digit") << "Norvalis.ini.AbCd3f" << "file" << false;
+    QTest::newRow("another file's") << "Other.ini.AbCdEf" << "file" << false;
+    QTest::newRow("no dot") << "Norvalis.iniAbCdEf" << "file" << false;
+    QTest::newRow("folder") << "Norvalis.ini.AbCdEf" << "folder" << false;
+    QTest::newRow("link") << "Norvalis.ini.AbCdEf" << "link" << false;
+    QTest::newRow("file with a second link") << "Norvalis.ini.AbCdEf" << "hard link" << false;
+    QTest::newRow("another user's") << "Norvalis.ini.AbCdEf" << "other user" << false;
+}
+
+// A write killed between naming its temporary file and renaming it leaves
+// that file behind; the next write removes it, and nothing else.
+void TestPrivateProfile::writeRemovesStaleTemporaries()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, kind);
+    QFETCH(bool, removed);
+    if (kind == u"other user" && ::geteuid() != 0)
+        QSKIP("Giving a file to another user needs the superuser");
+
+    QString file = path(QStringLiteral("Norvalis.ini"));
+    const QByteArray settings("[System]\nLastDir=/old\n");
+    if (name.startsWith(u"target/")) {
+        QVERIFY(QDir().mkdir(path(QStringLiteral("target"))));
+        writeFile(path(QStringLiteral("target/real.ini")), settings);
+        QVERIFY(QFile::link(path(QStringLiteral("target/real.ini")), file));
+    } else {
+        writeFile(file, settings);
+    }
+    const QString candidate = path(name);
+    const QString other = path(QStringLiteral("old.ini"));
+    if (kind == u"folder") {
+        QVERIFY(QDir().mkdir(candidate));
+    } else if (kind == u"link" || kind == u"hard link") {
+        writeFile(other, settings);
+        QVERIFY(kind == u"link" ? QFile::link(other, candidate)
+                                : ::link(QFile::encodeName(other).constData(), QFile::encodeName(candidate).constData()) == 0);
+    } else {
+        writeFile(candidate, settings);
+    }
+    if (kind == u"other user")
+        QVERIFY(::chown(QFile::encodeName(candidate).constData(), 65534, 65534) == 0);
+    if (kind != u"fresh") {
+        timespec times[2];
+        times[0].tv_sec = ::time(nullptr) - PrivateProfile::kStaleTemporaryAge - 60;
+        times[0].tv_nsec = 0;
+        times[1] = times[0];
+        QVERIFY(::utimensat(AT_FDCWD, QFile::encodeName(candidate).constData(), times, AT_SYMLINK_NOFOLLOW) == 0);
+    }
+
+    PrivateProfile::writeString(file, QStringLiteral("System"), QStringLiteral("LastDir"), QStringLiteral("/new"));
+
+    struct stat status;
+    QCOMPARE(::lstat(QFile::encodeName(candidate).constData(), &status) != 0, removed);
+    if (kind == u"link" || kind == u"hard link")
+        QCOMPARE(readFile(other), settings);
     QCOMPARE(PrivateProfile::readString(file, QStringLiteral("System"), QStringLiteral("LastDir"), QString()),
              QStringLiteral("/new"));
 }

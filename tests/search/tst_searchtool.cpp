@@ -33,46 +33,75 @@ class SearchToolTest : public QObject
 private slots:
     void outcomes_data();
     void outcomes();
+    void helpNamesTheOutputForms();
 };
 
 void SearchToolTest::outcomes_data()
 {
+    QTest::addColumn<QString>("name");
     QTest::addColumn<QStringList>("arguments");
     QTest::addColumn<int>("status");
     QTest::addColumn<QString>("out");
     QTest::addColumn<QString>("err");
 
-    QTest::newRow("found") << QStringList{"FOLDER", " Кадастровый "} << 0 << "a;b.xml\n" << "";
-    QTest::newRow("found, one thread") << QStringList{"-j", "1", "FOLDER", "кадастровый"} << 0 << "a;b.xml\n"
-                                       << "";
-    QTest::newRow("nothing found") << QStringList{"FOLDER", "условный"} << 0 << "her-na-vorotnik.ololo\n" << "";
-    QTest::newRow("too short") << QStringList{"FOLDER", " ка "} << 1 << ""
+    const QString plain = QStringLiteral("a;b.xml");
+    const QString zero(QChar(0));
+    // The mask of "a;b.xml" is "a\;b.xml"; printed, its backslash is doubled.
+    QTest::newRow("found") << plain << QStringList{"FOLDER", " Кадастровый "} << 0 << "a\\\\;b.xml\n" << "";
+    QTest::newRow("found, one thread") << plain << QStringList{"-j", "1", "FOLDER", "кадастровый"} << 0
+                                       << "a\\\\;b.xml\n" << "";
+    QTest::newRow("nothing found") << plain << QStringList{"FOLDER", "условный"} << 0 << "her-na-vorotnik.ololo\n"
+                                   << "";
+    QTest::newRow("line break in a name stays on one line")
+        << "a\nb.xml" << QStringList{"FOLDER", "номер"} << 0 << "a\\nb.xml\n" << "";
+    QTest::newRow("control characters in a name")
+        << "t\tr\re\x1b\x7f.xml" << QStringList{"FOLDER", "номер"} << 0 << "t\\tr\\re\\x1b\\x7f.xml\n" << "";
+    QTest::newRow("backslash in a name")
+        << "a\\b.xml" << QStringList{"FOLDER", "номер"} << 0 << "a\\\\\\\\b.xml\n" << "";
+    QTest::newRow("-0: the mask as it is, ended by a zero byte")
+        << "a\nb;c.xml" << QStringList{"-0", "FOLDER", "номер"} << 0 << "a\nb\\;c.xml" + zero << "";
+    QTest::newRow("-0 with a thread count")
+        << "a\nb.xml" << QStringList{"-j", "2", "-0", "FOLDER", "номер"} << 0 << "a\nb.xml" + zero << "";
+    QTest::newRow("a phrase like an option is a phrase")
+        << plain << QStringList{"FOLDER", "--help"} << 0 << "her-na-vorotnik.ololo\n" << "";
+    QTest::newRow("too short") << plain << QStringList{"FOLDER", " ка "} << 1 << ""
                                << "Введите мининум 3 символа\n";
-    QTest::newRow("unreadable entry") << QStringList{"FOLDER", "номер"} << 1 << ""
+    QTest::newRow("unreadable entry") << plain << QStringList{"FOLDER", "номер"} << 1 << ""
                                       << "The specified file was not found\n";
-    QTest::newRow("no phrase") << QStringList{"FOLDER"} << 2 << "" << "usage";
-    QTest::newRow("bad thread count") << QStringList{"-j", "none", "FOLDER", "номер"} << 2 << "" << "-j";
+    QTest::newRow("no phrase") << plain << QStringList{"FOLDER"} << 2 << "" << "usage";
+    QTest::newRow("bad thread count") << plain << QStringList{"-j", "none", "FOLDER", "номер"} << 2 << "" << "-j";
+    QTest::newRow("unknown option") << plain << QStringList{"-x", "FOLDER", "номер"} << 2 << "" << "usage";
 }
 
 void SearchToolTest::outcomes()
 {
+    QFETCH(QString, name);
     QFETCH(QStringList, arguments);
     QFETCH(int, status);
     QFETCH(QString, out);
     QFETCH(QString, err);
     SearchFixture folder;
-    folder.make(QStringLiteral("a;b.xml"), "<Note>Кадастровый номер</Note>\n");
+    folder.make(name, "<Note>Кадастровый номер</Note>\n");
     if (QTest::currentDataTag() == QLatin1String("unreadable entry"))
         QVERIFY(QFile::link(folder.path(QStringLiteral("missing")), folder.path(QStringLiteral("z.xml"))));
     arguments.replaceInStrings(QStringLiteral("FOLDER"), folder.path());
 
     const Outcome outcome = runTool(arguments);
     QCOMPARE(outcome.status, status);
-    QCOMPARE(outcome.out, out.replace(QLatin1String(";"), QLatin1String("\\;")));
+    QCOMPARE(outcome.out, out);
     if (status == 2)
         QVERIFY2(outcome.err.contains(err), qPrintable(outcome.err));
     else
         QCOMPARE(outcome.err, err);
+}
+
+void SearchToolTest::helpNamesTheOutputForms()
+{
+    const Outcome outcome = runTool({QStringLiteral("--help")});
+    QCOMPARE(outcome.status, 0);
+    QCOMPARE(outcome.err, QString());
+    QVERIFY2(outcome.out.contains(QStringLiteral("-0 ")), qPrintable(outcome.out));
+    QVERIFY2(outcome.out.contains(QStringLiteral("«\\n»")), qPrintable(outcome.out));
 }
 
 QTEST_GUILESS_MAIN(SearchToolTest)
