@@ -84,6 +84,7 @@ tr.more td { border-top: none; font-size: 8pt; }
 .plan .scale { text-align: center; margin: 1mm 0; }
 .legend { font-size: 8.5pt; margin: 1mm auto 0; display: table; }
 .legend span.sw { display: inline-block; width: 9mm; height: 0; vertical-align: middle; margin: 0 1.5mm 0 4mm; }
+.legend span.swt { margin: 0 1.5mm 0 4mm; }
 .note { font-size: 8.5pt; margin: 0 0 2mm; }
 .cv { content-visibility: auto; }
 h1, h2, h3, h4, .secno, .keep-next { break-after: avoid; page-break-after: avoid; }
@@ -451,7 +452,8 @@ table.cont > thead { display: none; }
         <xsl:text>, серия </xsl:text><xsl:value-of select="normalize-space($d/document_series)"/>
       </xsl:if>
       <xsl:if test="normalize-space($d/document_number) != ''">
-        <xsl:text> № </xsl:text><xsl:value-of select="normalize-space($d/document_number)"/>
+        <xsl:if test="not(starts-with(normalize-space($d/document_number), '№'))"><xsl:text> №</xsl:text></xsl:if>
+        <xsl:text> </xsl:text><xsl:value-of select="normalize-space($d/document_number)"/>
       </xsl:if>
       <xsl:if test="normalize-space($d/document_date) != ''">
         <xsl:text> от </xsl:text>
@@ -514,17 +516,33 @@ table.cont > thead { display: none; }
     <xsl:param name="placed" select="/.."/>
     <xsl:param name="class" select="'muted'"/>
     <xsl:param name="prefix" select="''"/>
-    <xsl:if test="$nodes">
-      <span class="{$class}">
-        <xsl:value-of select="$prefix"/>
-        <xsl:for-each select="$nodes">
-          <xsl:apply-templates select="@*|*" mode="rest">
-            <xsl:with-param name="placed" select="$placed"/>
-            <xsl:with-param name="style" select="'inline'"/>
-          </xsl:apply-templates>
-        </xsl:for-each>
-      </span>
-    </xsl:if>
+    <xsl:choose>
+      <xsl:when test="not($nodes)"/>
+      <!-- a prefix only when there is something to follow it -->
+      <xsl:when test="$prefix != ''">
+        <xsl:variable name="items">
+          <xsl:for-each select="$nodes">
+            <xsl:apply-templates select="@*|*" mode="rest">
+              <xsl:with-param name="placed" select="$placed"/>
+              <xsl:with-param name="style" select="'inline'"/>
+            </xsl:apply-templates>
+          </xsl:for-each>
+        </xsl:variable>
+        <xsl:if test="normalize-space($items) != ''">
+          <span class="{$class}"><xsl:value-of select="$prefix"/><xsl:copy-of select="$items"/></span>
+        </xsl:if>
+      </xsl:when>
+      <xsl:otherwise>
+        <span class="{$class}">
+          <xsl:for-each select="$nodes">
+            <xsl:apply-templates select="@*|*" mode="rest">
+              <xsl:with-param name="placed" select="$placed"/>
+              <xsl:with-param name="style" select="'inline'"/>
+            </xsl:apply-templates>
+          </xsl:for-each>
+        </span>
+      </xsl:otherwise>
+    </xsl:choose>
   </xsl:template>
 
   <!-- The walker. Strings are built with select expressions (no result tree fragments): this
@@ -832,6 +850,7 @@ table.cont > thead { display: none; }
     <nv:l n="mnemonic">Обозначение части</nv:l>
     <nv:l n="entry_date">Дата внесения сведений</nv:l>
     <nv:l n="content_restrictions">Содержание ограничения</nv:l>
+    <nv:l n="content">Содержание</nv:l>
     <nv:l n="reg_number">Реестровый номер</nv:l>
     <!-- contours and points -->
     <nv:l n="contours_location"/>

@@ -124,9 +124,11 @@
       </xsl:variable>
       <!-- origin: the drawing is centred when it is smaller than the minimal frame -->
       <xsl:variable name="ox" select="$minY - $pad - ($w - $spanE) div 2"/>
-      <xsl:variable name="oy" select="$maxX + $pad + ($h - $spanN) div 2"/>
+      <!-- a band above the drawing holds the north arrow -->
+      <xsl:variable name="top" select="12 * $u"/>
+      <xsl:variable name="oy" select="$maxX + $top + ($h - $spanN) div 2"/>
       <xsl:variable name="vw" select="$w + 2 * $pad"/>
-      <xsl:variable name="vh" select="$h + 2 * $pad"/>
+      <xsl:variable name="vh" select="$h + $pad + $top"/>
       <xsl:variable name="numbered" select="$main/spatials_elements/spatial_element/ordinates/ordinate[number(x) = number(x) and number(y) = number(y)]"/>
       <xsl:variable name="show-numbers" select="$numbers and count($numbered) &lt;= 400"/>
       <div class="plan">
@@ -189,8 +191,8 @@
           <!-- north arrow and scale bar -->
           <g stroke="#000" fill="#000" font-family="DejaVu Sans, Arial, sans-serif" font-size="{format-number(2.6 * $u, '0.###')}">
             <path vector-effect="non-scaling-stroke" stroke-width="1"
-                  d="M {format-number($vw - 5 * $u, '0.##')},{format-number(2 * $u, '0.##')} l {format-number(-1.5 * $u, '0.##')},{format-number(5 * $u, '0.##')} l {format-number(3 * $u, '0.##')},0 z"/>
-            <text stroke="none" text-anchor="middle" x="{format-number($vw - 5 * $u, '0.##')}" y="{format-number(10.5 * $u, '0.##')}">С</text>
+                  d="M {format-number($vw - 4 * $u, '0.##')},{format-number(1.5 * $u, '0.##')} l {format-number(-1.5 * $u, '0.##')},{format-number(5 * $u, '0.##')} l {format-number(3 * $u, '0.##')},0 z"/>
+            <text stroke="none" text-anchor="end" x="{format-number($vw - 6.5 * $u, '0.##')}" y="{format-number(6 * $u, '0.##')}">С</text>
             <path vector-effect="non-scaling-stroke" stroke-width="1.5" fill="none"
                   d="M {format-number(4 * $u, '0.##')},{format-number($vh - 3 * $u, '0.##')} h {format-number(20 * $u, '0.##')}"/>
             <text stroke="none" x="{format-number(4 * $u, '0.##')}" y="{format-number($vh - 4.2 * $u, '0.##')}">
@@ -207,7 +209,7 @@
           <xsl:if test="$others"><span class="sw" style="border-top: 2px solid #a01010"/><xsl:value-of select="$others-label"/></xsl:if>
           <xsl:if test="$zones"><span class="sw" style="border-top: 2px dotted #1a8a1a"/><xsl:value-of select="$zones-label"/></xsl:if>
           <xsl:if test="$frame"><span class="sw" style="border-top: 2px dashed #000"/><xsl:value-of select="$frame-label"/></xsl:if>
-          <xsl:if test="$show-numbers and $numbered"><span class="sw" style="width:auto">•&#160;1</span>характерная точка и ее номер</xsl:if>
+          <xsl:if test="$show-numbers and $numbered"><span class="swt">•&#160;1</span>характерная точка и ее номер</xsl:if>
         </div>
         <xsl:if test="$hidden &gt; 0">
           <div class="note c">
@@ -321,10 +323,8 @@
     <xsl:for-each select="$rings">
       <xsl:if test="count($rings) &gt; 1">
         <h4>
-          <xsl:choose>
-            <xsl:when test="position() = 1">Внешний контур</xsl:when>
-            <xsl:otherwise>Внутренний контур <xsl:value-of select="position() - 1"/></xsl:otherwise>
-          </xsl:choose>
+          <!-- a further element is a hole or a separate piece: the data do not say which -->
+          <xsl:text>Элемент контура </xsl:text><xsl:value-of select="position()"/>
         </h4>
       </xsl:if>
       <xsl:variable name="pts" select="ordinate"/>

@@ -843,12 +843,13 @@
     <xsl:param name="points-title"/>
     <xsl:if test="$p-parts">
       <xsl:variable name="shapes" select="$p-parts/contours/contour/entity_spatial | $p-parts/entity_spatial"/>
-      <div class="part">
-        <xsl:call-template name="section-head">
-          <xsl:with-param name="no" select="$no"/>
-          <xsl:with-param name="title" select="$title"/>
-        </xsl:call-template>
-        <xsl:if test="$shapes">
+      <!-- with shapes: N plan, N.1 list, N.2 points; without: N list -->
+      <xsl:if test="$shapes">
+        <div class="part">
+          <xsl:call-template name="section-head">
+            <xsl:with-param name="no" select="$no"/>
+            <xsl:with-param name="title" select="$title"/>
+          </xsl:call-template>
           <xsl:call-template name="plan">
             <xsl:with-param name="caption" select="'План (чертеж, схема) части (частей)'"/>
             <xsl:with-param name="main" select="$shapes"/>
@@ -856,11 +857,14 @@
             <xsl:with-param name="main-label" select="'граница части'"/>
             <xsl:with-param name="others-label" select="'граница объекта'"/>
           </xsl:call-template>
-        </xsl:if>
-      </div>
+        </div>
+      </xsl:if>
       <div class="part">
         <xsl:call-template name="section-head">
-          <xsl:with-param name="no" select="concat($no, '.1')"/>
+          <xsl:with-param name="no">
+            <xsl:value-of select="$no"/>
+            <xsl:if test="$shapes">.1</xsl:if>
+          </xsl:with-param>
           <xsl:with-param name="title" select="$title"/>
         </xsl:call-template>
         <table>
