@@ -49,7 +49,7 @@
       <body>
         <div class="doc">
           <xsl:call-template name="organ"/>
-          <div class="head-keep">
+          
             <h1><xsl:value-of select="$form-title"/></h1>
             <h2><xsl:value-of select="$section-title"/></h2>
             <xsl:call-template name="basis"/>
@@ -60,7 +60,7 @@
               </xsl:call-template>
             </xsl:if>
             <xsl:call-template name="reqline"/>
-          </div>
+          
           <table class="kv">
             <tbody>
               <xsl:call-template name="row">
@@ -135,7 +135,7 @@
 
           <xsl:if test="$b-contours">
             <div class="part">
-              <div class="head-keep"><h2><xsl:value-of select="$location-title"/></h2></div>
+              <h2><xsl:value-of select="$location-title"/></h2>
               <xsl:call-template name="plan">
                 <xsl:with-param name="main" select="$b-contours/entity_spatial"/>
                 <xsl:with-param name="main-label" select="'граница'"/>
@@ -143,9 +143,10 @@
               </xsl:call-template>
             </div>
             <div class="part">
-              <div class="head-keep"><h3>Сведения о характерных точках границы</h3></div>
               <xsl:for-each select="$b-contours">
-                <xsl:call-template name="contour-block"/>
+                <xsl:call-template name="contour-block">
+                  <xsl:with-param name="lead"><xsl:if test="position() = 1"><h3>Сведения о характерных точках границы</h3></xsl:if></xsl:with-param>
+                </xsl:call-template>
               </xsl:for-each>
             </div>
           </xsl:if>

@@ -87,16 +87,16 @@ tr.more td { border-top: none; font-size: 8pt; }
 .legend span.swt { margin: 0 1.5mm 0 4mm; }
 .note { font-size: 8.5pt; margin: 0 0 2mm; }
 .cv { content-visibility: auto; }
-h1, h2, h3, h4, .secno, .keep-next { break-after: avoid; page-break-after: avoid; }
+/* headings stay with what follows (as siblings: a wrapper would hide the rule from printing) */
+h1, h2, h3, h4, .secno, .organ, .caption, .basis, .kind, .reqline, .cadline, .keep-next { break-after: avoid; page-break-after: avoid; }
 tr { break-inside: avoid; page-break-inside: avoid; }
 thead { display: table-header-group; }
-.head-keep { break-inside: avoid; page-break-inside: avoid; }
-table.cont > thead { display: none; }
+.part, .keep { break-inside: avoid; page-break-inside: avoid; }
+.part.long { break-inside: auto; page-break-inside: auto; }
 @media print {
   html { background: none; }
   .doc { max-width: none; margin: 0; padding: 0; }
   .cv { content-visibility: visible; }
-  table.cont > thead { display: table-header-group; }
   thead th { background: none; }
 }
   </xsl:template>
@@ -397,18 +397,42 @@ table.cont > thead { display: none; }
   <!-- ============================================================ addresses -->
 
   <!-- The address cell: the readable address, then every other part of the address element
-       in small print (FIAS levels as "тип наименование", codes under their names). -->
+       in small print (FIAS levels as "тип наименование", codes under their names). The usual
+       parts have templates of their own (mode "addr": a cadastral plan has an address per
+       object); anything else goes through the walker. -->
   <xsl:template name="address">
     <xsl:param name="a"/>
-    <xsl:variable name="readable" select="($a//readable_address)[normalize-space(.) != '']"/>
-    <xsl:for-each select="$readable">
+    <xsl:for-each select="$a/address/readable_address[normalize-space(.) != ''] | $a/address/address/readable_address[normalize-space(.) != '']">
       <span class="line"><xsl:value-of select="normalize-space(.)"/></span>
     </xsl:for-each>
-    <xsl:call-template name="rest-inline">
-      <xsl:with-param name="nodes" select="$a"/>
-      <xsl:with-param name="placed" select="$readable"/>
-      <xsl:with-param name="class" select="'line muted'"/>
-    </xsl:call-template>
+    <xsl:if test="$a">
+      <span class="line muted"><xsl:apply-templates select="$a/@* | $a/*" mode="addr"/></span>
+    </xsl:if>
+  </xsl:template>
+
+  <xsl:template match="address | address_fias | level_settlement | detailed_level | rel_position | location" mode="addr">
+    <xsl:apply-templates select="@* | *" mode="addr"/>
+  </xsl:template>
+  <xsl:template match="readable_address" mode="addr"/>
+  <xsl:template match="okato | kladr | oktmo | fias | postal_code | other | ref_point_name | location_description
+                       | position_description | position_descrition" mode="addr">
+    <xsl:if test="normalize-space(.) != ''">
+      <span class="ri"><span class="rk"><xsl:call-template name="label"/>:</span><xsl:text> </xsl:text><xsl:value-of select="normalize-space(.)"/></span>
+    </xsl:if>
+  </xsl:template>
+  <xsl:template match="region[code or value][not(*[not(self::code or self::value)])] | address_type[code or value][not(*[not(self::code or self::value)])]" mode="addr">
+    <xsl:if test="normalize-space(.) != ''">
+      <span class="ri"><span class="rk"><xsl:call-template name="label"/>:</span><xsl:text> </xsl:text><xsl:call-template name="value"/></span>
+    </xsl:if>
+  </xsl:template>
+  <xsl:template match="*[count(*) = 2 and *[starts-with(local-name(), 'type_')] and *[starts-with(local-name(), 'name_')] and not(*/*)]" mode="addr">
+    <span class="ri"><span class="rk"><xsl:call-template name="label"/>:</span><xsl:text> </xsl:text><xsl:value-of select="normalize-space(concat(*[starts-with(local-name(), 'type_')], ' ', *[starts-with(local-name(), 'name_')]))"/></span>
+  </xsl:template>
+  <xsl:template match="in_boundaries_mark" mode="addr">
+    <span class="ri"><span class="rk"><xsl:call-template name="label"/>:</span><xsl:text> </xsl:text><xsl:call-template name="plain"><xsl:with-param name="v" select="."/></xsl:call-template></span>
+  </xsl:template>
+  <xsl:template match="* | @*" mode="addr">
+    <xsl:apply-templates select="." mode="rest"><xsl:with-param name="style" select="'inline'"/></xsl:apply-templates>
   </xsl:template>
 
   <!-- ============================================================ persons, documents -->
@@ -500,12 +524,12 @@ table.cont > thead { display: none; }
       </xsl:for-each>
     </xsl:variable>
     <xsl:if test="normalize-space($rows) != ''">
-      <div class="head-keep">
+      <div class="keep">
         <h3 class="rest"><xsl:value-of select="$title"/></h3>
+        <table class="kv rest">
+          <xsl:copy-of select="$rows"/>
+        </table>
       </div>
-      <table class="kv rest">
-        <xsl:copy-of select="$rows"/>
-      </table>
     </xsl:if>
   </xsl:template>
 

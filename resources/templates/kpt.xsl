@@ -12,7 +12,6 @@
   <xsl:include href="common.xsl"/>
   <xsl:include href="plan.xsl"/>
 
-  <xsl:variable name="chunk" select="100"/>
   <xsl:variable name="blocks" select="/*/cadastral_blocks/cadastral_block"/>
 
   <xsl:template match="/">
@@ -29,11 +28,11 @@
       <body>
         <div class="doc">
           <xsl:call-template name="organ"/>
-          <div class="head-keep">
+          
             <h1>Кадастровый план территории</h1>
             <xsl:call-template name="basis"/>
             <xsl:call-template name="reqline"/>
-          </div>
+          
           <xsl:for-each select="$blocks">
             <xsl:call-template name="quarter"/>
           </xsl:for-each>
@@ -66,10 +65,10 @@
     <xsl:variable name="no" select="normalize-space(cadastral_number)"/>
 
     <div class="part">
-      <div class="head-keep">
+      
         <h2>Кадастровый квартал <xsl:value-of select="$no"/></h2>
         <h3>Общие сведения о кадастровом квартале</h3>
-      </div>
+      
       <table class="kv">
         <tbody>
           <xsl:call-template name="row">
@@ -171,49 +170,61 @@
     <xsl:variable name="shaped-oks" select="($builds | $constructions | $ons)[contours/contour]"/>
     <xsl:variable name="shaped-zones" select="$zones[b_contours_location/contours/contour]"/>
     <xsl:if test="$quarter-shape or $shaped-lands or $shaped-oks or $shaped-zones">
-      <div class="part">
-        <div class="head-keep">
-          <h2>Описание местоположения границ объектов кадастрового квартала <xsl:value-of select="$no"/></h2>
-        </div>
+      <xsl:variable name="title">
+        <h2>Описание местоположения границ объектов кадастрового квартала <xsl:value-of select="$no"/></h2>
+      </xsl:variable>
+      <div class="part long">
         <xsl:if test="$quarter-shape">
-          <h3>Граница кадастрового квартала</h3>
-          <xsl:for-each select="$quarter-shape">
-            <xsl:call-template name="points-table"><xsl:with-param name="chunk" select="$chunk"/></xsl:call-template>
-          </xsl:for-each>
-          <xsl:call-template name="rest-inline">
-            <xsl:with-param name="nodes" select="spatial_data"/>
-            <xsl:with-param name="placed" select="$quarter-shape"/>
-            <xsl:with-param name="class" select="'note'"/>
+          <div class="keep">
+            <xsl:copy-of select="$title"/>
+            <h3>Граница кадастрового квартала</h3>
+            <xsl:for-each select="$quarter-shape">
+              <xsl:call-template name="points-table"/>
+            </xsl:for-each>
+            <xsl:call-template name="rest-inline">
+              <xsl:with-param name="nodes" select="spatial_data"/>
+              <xsl:with-param name="placed" select="$quarter-shape"/>
+              <xsl:with-param name="class" select="'note'"/>
+            </xsl:call-template>
+          </div>
+        </xsl:if>
+        <xsl:for-each select="$shaped-lands">
+          <xsl:call-template name="record-coordinates">
+            <xsl:with-param name="title" select="'Земельный участок'"/>
+            <xsl:with-param name="contours" select="contours_location/contours/contour"/>
+            <xsl:with-param name="lead">
+              <xsl:if test="position() = 1">
+                <xsl:if test="not($quarter-shape)"><xsl:copy-of select="$title"/></xsl:if>
+                <h3>Описание местоположения границ земельных участков</h3>
+              </xsl:if>
+            </xsl:with-param>
           </xsl:call-template>
-        </xsl:if>
-        <xsl:if test="$shaped-lands">
-          <h3>Описание местоположения границ земельных участков</h3>
-          <xsl:for-each select="$shaped-lands">
-            <xsl:call-template name="record-coordinates">
-              <xsl:with-param name="title" select="'Земельный участок'"/>
-              <xsl:with-param name="contours" select="contours_location/contours/contour"/>
-            </xsl:call-template>
-          </xsl:for-each>
-        </xsl:if>
-        <xsl:if test="$shaped-oks">
-          <h3>Описание местоположения зданий, сооружений, объектов незавершенного строительства</h3>
-          <xsl:for-each select="$shaped-oks">
-            <xsl:call-template name="record-coordinates">
-              <xsl:with-param name="title"><xsl:call-template name="kind-by-record"><xsl:with-param name="name" select="local-name()"/></xsl:call-template></xsl:with-param>
-              <xsl:with-param name="contours" select="contours/contour"/>
-            </xsl:call-template>
-          </xsl:for-each>
-        </xsl:if>
-        <xsl:if test="$shaped-zones">
-          <h3>Описание местоположения границ зон, территорий</h3>
-          <xsl:for-each select="$shaped-zones">
-            <xsl:call-template name="record-coordinates">
-              <xsl:with-param name="title" select="'Реестровый номер границы'"/>
-              <xsl:with-param name="id" select="normalize-space(b_object_zones_and_territories/b_object/reg_numb_border)"/>
-              <xsl:with-param name="contours" select="b_contours_location/contours/contour"/>
-            </xsl:call-template>
-          </xsl:for-each>
-        </xsl:if>
+        </xsl:for-each>
+        <xsl:for-each select="$shaped-oks">
+          <xsl:call-template name="record-coordinates">
+            <xsl:with-param name="title"><xsl:call-template name="kind-by-record"><xsl:with-param name="name" select="local-name()"/></xsl:call-template></xsl:with-param>
+            <xsl:with-param name="contours" select="contours/contour"/>
+            <xsl:with-param name="lead">
+              <xsl:if test="position() = 1">
+                <xsl:if test="not($quarter-shape or $shaped-lands)"><xsl:copy-of select="$title"/></xsl:if>
+                <h3>Описание местоположения зданий, сооружений, объектов незавершенного строительства</h3>
+              </xsl:if>
+            </xsl:with-param>
+          </xsl:call-template>
+        </xsl:for-each>
+        <xsl:for-each select="$shaped-zones">
+          <xsl:call-template name="record-coordinates">
+            <xsl:with-param name="title" select="'Реестровый номер границы'"/>
+            <xsl:with-param name="id" select="normalize-space(b_object_zones_and_territories/b_object/reg_numb_border)"/>
+            <xsl:with-param name="contours" select="b_contours_location/contours/contour"/>
+            <xsl:with-param name="lead">
+              <xsl:if test="position() = 1">
+                <xsl:if test="not($quarter-shape or $shaped-lands or $shaped-oks)"><xsl:copy-of select="$title"/></xsl:if>
+                <h3>Описание местоположения границ зон, территорий</h3>
+              </xsl:if>
+            </xsl:with-param>
+          </xsl:call-template>
+        </xsl:for-each>
       </div>
     </xsl:if>
 
@@ -258,44 +269,40 @@
 
   <!-- ============================================================ tables -->
 
-  <!-- Opens a table in blocks of $chunk rows; cells come from the row mode of each kind. -->
-  <xsl:template name="chunked">
+  <!-- A table of records in a block the browser may skip laying out while it is off screen;
+       the cells come from the row template of each kind. -->
+  <xsl:template name="records-table">
     <xsl:param name="records"/>
     <xsl:param name="kind"/>
     <xsl:param name="cols"/>
     <xsl:param name="head"/>
-    <xsl:for-each select="$records[position() mod $chunk = 1]">
-      <xsl:variable name="from" select="(position() - 1) * $chunk + 1"/>
-      <div class="cv">
-        <xsl:attribute name="style">
-          <xsl:call-template name="cv-style">
-            <xsl:with-param name="rows" select="$chunk"/>
-            <xsl:with-param name="row-height" select="58"/>
-          </xsl:call-template>
-        </xsl:attribute>
-        <table class="small">
-          <xsl:if test="$from &gt; 1"><xsl:attribute name="class">small cont</xsl:attribute></xsl:if>
-          <xsl:copy-of select="$cols"/>
-          <thead><xsl:copy-of select="$head"/></thead>
-          <tbody>
-            <xsl:for-each select="$records[position() &gt;= $from and position() &lt; $from + $chunk]">
-              <xsl:variable name="n" select="$from + position() - 1"/>
-              <xsl:choose>
-                <xsl:when test="$kind = 'land'"><xsl:call-template name="land-row"><xsl:with-param name="n" select="$n"/></xsl:call-template></xsl:when>
-                <xsl:when test="$kind = 'oks'"><xsl:call-template name="oks-row"><xsl:with-param name="n" select="$n"/></xsl:call-template></xsl:when>
-                <xsl:when test="$kind = 'zone'"><xsl:call-template name="zone-row"><xsl:with-param name="n" select="$n"/></xsl:call-template></xsl:when>
-                <xsl:otherwise><xsl:call-template name="generic-row"><xsl:with-param name="n" select="$n"/></xsl:call-template></xsl:otherwise>
-              </xsl:choose>
-            </xsl:for-each>
-          </tbody>
-        </table>
-      </div>
-    </xsl:for-each>
+    <div class="cv">
+      <xsl:attribute name="style">
+        <xsl:call-template name="cv-style">
+          <xsl:with-param name="rows" select="count($records)"/>
+          <xsl:with-param name="row-height" select="58"/>
+        </xsl:call-template>
+      </xsl:attribute>
+      <table class="small">
+        <xsl:copy-of select="$cols"/>
+        <thead><xsl:copy-of select="$head"/></thead>
+        <tbody>
+          <xsl:for-each select="$records">
+            <xsl:choose>
+              <xsl:when test="$kind = 'land'"><xsl:call-template name="land-row"><xsl:with-param name="n" select="position()"/></xsl:call-template></xsl:when>
+              <xsl:when test="$kind = 'oks'"><xsl:call-template name="oks-row"><xsl:with-param name="n" select="position()"/></xsl:call-template></xsl:when>
+              <xsl:when test="$kind = 'zone'"><xsl:call-template name="zone-row"><xsl:with-param name="n" select="position()"/></xsl:call-template></xsl:when>
+              <xsl:otherwise><xsl:call-template name="generic-row"><xsl:with-param name="n" select="position()"/></xsl:call-template></xsl:otherwise>
+            </xsl:choose>
+          </xsl:for-each>
+        </tbody>
+      </table>
+    </div>
   </xsl:template>
 
   <xsl:template name="table-head">
     <xsl:param name="title"/>
-    <div class="head-keep"><h3><xsl:value-of select="$title"/></h3></div>
+    <h3><xsl:value-of select="$title"/></h3>
   </xsl:template>
 
   <!-- land plots -->
@@ -303,7 +310,7 @@
     <xsl:param name="records"/>
     <div class="part">
       <xsl:call-template name="table-head"><xsl:with-param name="title" select="'Сведения о земельных участках, расположенных в кадастровом квартале'"/></xsl:call-template>
-      <xsl:call-template name="chunked">
+      <xsl:call-template name="records-table">
         <xsl:with-param name="records" select="$records"/>
         <xsl:with-param name="kind" select="'land'"/>
         <xsl:with-param name="cols">
@@ -382,7 +389,7 @@
     <xsl:param name="purpose"/>
     <div class="part">
       <xsl:call-template name="table-head"><xsl:with-param name="title" select="$title"/></xsl:call-template>
-      <xsl:call-template name="chunked">
+      <xsl:call-template name="records-table">
         <xsl:with-param name="records" select="$records"/>
         <xsl:with-param name="kind" select="'oks'"/>
         <xsl:with-param name="cols">
@@ -446,7 +453,7 @@
     <xsl:param name="records"/>
     <div class="part">
       <xsl:call-template name="table-head"><xsl:with-param name="title" select="'Сведения о зонах, территориях и границах, расположенных в кадастровом квартале'"/></xsl:call-template>
-      <xsl:call-template name="chunked">
+      <xsl:call-template name="records-table">
         <xsl:with-param name="records" select="$records"/>
         <xsl:with-param name="kind" select="'zone'"/>
         <xsl:with-param name="cols">
@@ -499,7 +506,7 @@
     <xsl:param name="title"/>
     <div class="part">
       <xsl:call-template name="table-head"><xsl:with-param name="title" select="$title"/></xsl:call-template>
-      <xsl:call-template name="chunked">
+      <xsl:call-template name="records-table">
         <xsl:with-param name="records" select="$records"/>
         <xsl:with-param name="kind" select="'generic'"/>
         <xsl:with-param name="cols"><colgroup><col style="width:5%"/><col style="width:18%"/><col/></colgroup></xsl:with-param>
@@ -530,15 +537,22 @@
     <xsl:param name="title"/>
     <xsl:param name="id" select="normalize-space(object/common_data/cad_number)"/>
     <xsl:param name="contours"/>
+    <xsl:param name="lead" select="/.."/>
     <div class="cv">
       <xsl:attribute name="style">
         <xsl:call-template name="cv-style">
           <xsl:with-param name="rows" select="count($contours/entity_spatial/spatials_elements/spatial_element/ordinates/ordinate) + 4 * count($contours)"/>
         </xsl:call-template>
       </xsl:attribute>
-      <h4 class="keep-next"><xsl:value-of select="$title"/><xsl:text> </xsl:text><xsl:value-of select="$id"/></h4>
       <xsl:for-each select="$contours">
-        <xsl:call-template name="contour-block"><xsl:with-param name="chunk" select="$chunk"/></xsl:call-template>
+        <xsl:call-template name="contour-block">
+          <xsl:with-param name="lead">
+            <xsl:if test="position() = 1">
+              <xsl:copy-of select="$lead"/>
+              <h4><xsl:value-of select="$title"/><xsl:text> </xsl:text><xsl:value-of select="$id"/></h4>
+            </xsl:if>
+          </xsl:with-param>
+        </xsl:call-template>
       </xsl:for-each>
     </div>
   </xsl:template>

@@ -36,22 +36,24 @@
     <xsl:param name="caption" select="''"/>
     <xsl:param name="maxw" select="170"/>
     <xsl:param name="maxh" select="190"/>
-    <!-- one coordinate system per plan: the frame's, else the object's, else the first found -->
+    <!-- one coordinate system per plan: the frame's, else the object's, else the first named;
+         a contour that names none goes with any -->
+    <xsl:variable name="named" select="($frame | $main | $parts | $others | $zones)/sk_id[normalize-space(.) != '']"/>
     <xsl:variable name="sk">
       <xsl:choose>
-        <xsl:when test="$frame"><xsl:value-of select="normalize-space($frame[1]/sk_id)"/></xsl:when>
-        <xsl:when test="$main"><xsl:value-of select="normalize-space($main[1]/sk_id)"/></xsl:when>
-        <xsl:otherwise><xsl:value-of select="normalize-space(($parts | $others | $zones)[1]/sk_id)"/></xsl:otherwise>
+        <xsl:when test="$frame/sk_id[normalize-space(.) != '']"><xsl:value-of select="normalize-space($frame/sk_id[normalize-space(.) != ''][1])"/></xsl:when>
+        <xsl:when test="$main/sk_id[normalize-space(.) != '']"><xsl:value-of select="normalize-space($main/sk_id[normalize-space(.) != ''][1])"/></xsl:when>
+        <xsl:otherwise><xsl:value-of select="normalize-space($named[1])"/></xsl:otherwise>
       </xsl:choose>
     </xsl:variable>
     <xsl:variable name="all" select="$main | $parts | $others | $zones | $frame"/>
-    <xsl:variable name="shown" select="$all[normalize-space(sk_id) = $sk]"/>
+    <xsl:variable name="shown" select="$all[normalize-space(sk_id) = $sk or normalize-space(sk_id) = '']"/>
     <xsl:call-template name="plan-draw">
-      <xsl:with-param name="main" select="$main[normalize-space(sk_id) = $sk]"/>
-      <xsl:with-param name="parts" select="$parts[normalize-space(sk_id) = $sk]"/>
-      <xsl:with-param name="others" select="$others[normalize-space(sk_id) = $sk]"/>
-      <xsl:with-param name="zones" select="$zones[normalize-space(sk_id) = $sk]"/>
-      <xsl:with-param name="frame" select="$frame[normalize-space(sk_id) = $sk]"/>
+      <xsl:with-param name="main" select="$main[normalize-space(sk_id) = $sk or normalize-space(sk_id) = '']"/>
+      <xsl:with-param name="parts" select="$parts[normalize-space(sk_id) = $sk or normalize-space(sk_id) = '']"/>
+      <xsl:with-param name="others" select="$others[normalize-space(sk_id) = $sk or normalize-space(sk_id) = '']"/>
+      <xsl:with-param name="zones" select="$zones[normalize-space(sk_id) = $sk or normalize-space(sk_id) = '']"/>
+      <xsl:with-param name="frame" select="$frame[normalize-space(sk_id) = $sk or normalize-space(sk_id) = '']"/>
       <xsl:with-param name="tags" select="$tags"/>
       <xsl:with-param name="numbers" select="$numbers"/>
       <xsl:with-param name="main-label" select="$main-label"/>
@@ -178,7 +180,8 @@
           </xsl:if>
           <xsl:if test="$tags">
             <g font-size="{format-number(1.7 * $u, '0.###')}" font-family="DejaVu Sans, Arial, sans-serif" fill="#333" text-anchor="middle">
-              <xsl:for-each select="$tags[normalize-space((contours_location/contours/contour/entity_spatial/sk_id | contours/contour/entity_spatial/sk_id)[1]) = $sk]">
+              <xsl:for-each select="$tags[normalize-space((contours_location/contours/contour/entity_spatial/sk_id | contours/contour/entity_spatial/sk_id)[1]) = $sk
+                                       or not(contours_location/contours/contour/entity_spatial/sk_id | contours/contour/entity_spatial/sk_id)]">
                 <xsl:variable name="t-ords" select="(contours_location/contours/contour/entity_spatial/spatials_elements/spatial_element/ordinates/ordinate | contours/contour/entity_spatial/spatials_elements/spatial_element/ordinates/ordinate)[number(x) = number(x) and number(y) = number(y)]"/>
                 <xsl:if test="$t-ords">
                   <text x="{format-number(sum($t-ords/y) div count($t-ords) - $ox, '0.##')}" y="{format-number($oy - sum($t-ords/x) div count($t-ords), '0.##')}">
@@ -280,8 +283,12 @@
   <xsl:template name="contour-block">
     <xsl:param name="c" select="."/>
     <xsl:param name="title" select="'Контур'"/>
-    <xsl:param name="chunk" select="100"/>
+    <!-- headings to print with the contour's first lines (a heading alone at a page's foot
+         is what a printed form must not show) -->
+    <xsl:param name="lead" select="/.."/>
     <xsl:variable name="many" select="count($c/../contour) &gt; 1"/>
+    <div class="keep">
+    <xsl:copy-of select="$lead"/>
     <xsl:if test="$many or $c/number_pp or $c/cad_number or $c/area">
       <h4>
         <xsl:value-of select="$title"/>
@@ -303,13 +310,14 @@
       <xsl:with-param name="class" select="'note'"/>
     </xsl:call-template>
     <xsl:for-each select="$c/entity_spatial">
-      <xsl:call-template name="points-table"><xsl:with-param name="chunk" select="$chunk"/></xsl:call-template>
+      <xsl:call-template name="points-table"/>
     </xsl:for-each>
+    </div>
   </xsl:template>
 
-  <!-- The points of an entity_spatial (context node), a table per ring, long ones in chunks. -->
+  <!-- The points of an entity_spatial (context node), a table per ring; a long one in a block
+       the browser may skip laying out while it is off screen. -->
   <xsl:template name="points-table">
-    <xsl:param name="chunk" select="100"/>
     <xsl:param name="es" select="."/>
     <xsl:if test="normalize-space($es/sk_id) != ''">
       <div class="note">Система координат: <xsl:value-of select="normalize-space($es/sk_id)"/></div>
@@ -339,23 +347,19 @@
                                          or self::geopoint_zacrep or self::delta_geopoint or self::geopoint_opred)]">e</xsl:if>
       </xsl:variable>
       <xsl:choose>
-        <xsl:when test="count($pts) &gt; $chunk">
-          <xsl:for-each select="$pts[position() mod $chunk = 1]">
-            <xsl:variable name="from" select="count(preceding-sibling::ordinate) + 1"/>
-            <div class="cv">
-              <xsl:attribute name="style">
-                <xsl:call-template name="cv-style"><xsl:with-param name="rows" select="$chunk"/></xsl:call-template>
-              </xsl:attribute>
-              <xsl:call-template name="points-chunk">
-                <xsl:with-param name="pts" select="$pts[position() &gt;= $from and position() &lt; $from + $chunk]"/>
-                <xsl:with-param name="cols" select="$cols"/>
-                <xsl:with-param name="first" select="$from = 1"/>
-              </xsl:call-template>
-            </div>
-          </xsl:for-each>
+        <xsl:when test="count($pts) &gt; 60">
+          <div class="cv">
+            <xsl:attribute name="style">
+              <xsl:call-template name="cv-style"><xsl:with-param name="rows" select="count($pts)"/></xsl:call-template>
+            </xsl:attribute>
+            <xsl:call-template name="points-ring">
+              <xsl:with-param name="pts" select="$pts"/>
+              <xsl:with-param name="cols" select="$cols"/>
+            </xsl:call-template>
+          </div>
         </xsl:when>
         <xsl:otherwise>
-          <xsl:call-template name="points-chunk">
+          <xsl:call-template name="points-ring">
             <xsl:with-param name="pts" select="$pts"/>
             <xsl:with-param name="cols" select="$cols"/>
           </xsl:call-template>
@@ -364,12 +368,10 @@
     </xsl:for-each>
   </xsl:template>
 
-  <xsl:template name="points-chunk">
+  <xsl:template name="points-ring">
     <xsl:param name="pts"/>
     <xsl:param name="cols"/>
-    <xsl:param name="first" select="true()"/>
     <table class="small">
-      <xsl:if test="not($first)"><xsl:attribute name="class">small cont</xsl:attribute></xsl:if>
       <colgroup>
         <col style="width:11%"/>
         <xsl:if test="contains($cols, 'g')"><col style="width:11%"/></xsl:if>

@@ -142,19 +142,19 @@
   <xsl:template name="section-head">
     <xsl:param name="no"/>
     <xsl:param name="title"/>
-    <div class="head-keep">
+    
       <xsl:call-template name="secno"><xsl:with-param name="n" select="$no"/></xsl:call-template>
       <h1><xsl:call-template name="form-title"/></h1>
       <h2><xsl:value-of select="$title"/></h2>
       <table class="kv cadline"><tr><th>Кадастровый номер:</th><td><xsl:value-of select="$cad"/></td></tr></table>
-    </div>
+    
   </xsl:template>
 
   <!-- ============================================================ section 1 -->
 
   <xsl:template name="section-1">
     <xsl:call-template name="organ"/>
-    <div class="head-keep">
+    
       <xsl:call-template name="secno"><xsl:with-param name="n" select="1"/></xsl:call-template>
       <h1><xsl:call-template name="form-title"/></h1>
       <h2>
@@ -166,7 +166,7 @@
       <xsl:call-template name="basis"/>
       <xsl:call-template name="kind-box"><xsl:with-param name="kind" select="$kind-name"/></xsl:call-template>
       <xsl:call-template name="reqline"/>
-    </div>
+    
     <table class="kv">
       <tbody>
         <xsl:call-template name="row">
@@ -720,15 +720,20 @@
             </div>
           </xsl:if>
           <div class="part">
-            <xsl:call-template name="section-head">
-              <xsl:with-param name="no">
-                <xsl:choose><xsl:when test="$p-borders">3.2</xsl:when><xsl:otherwise>3.1</xsl:otherwise></xsl:choose>
-              </xsl:with-param>
-              <xsl:with-param name="title" select="'Описание местоположения земельного участка'"/>
-            </xsl:call-template>
-            <h3>Сведения о характерных точках границы земельного участка</h3>
             <xsl:for-each select="$p-contours">
-              <xsl:call-template name="contour-block"/>
+              <xsl:call-template name="contour-block">
+                <xsl:with-param name="lead">
+                  <xsl:if test="position() = 1">
+                    <xsl:call-template name="section-head">
+                      <xsl:with-param name="no">
+                        <xsl:choose><xsl:when test="$p-borders">3.2</xsl:when><xsl:otherwise>3.1</xsl:otherwise></xsl:choose>
+                      </xsl:with-param>
+                      <xsl:with-param name="title" select="'Описание местоположения земельного участка'"/>
+                    </xsl:call-template>
+                    <h3>Сведения о характерных точках границы земельного участка</h3>
+                  </xsl:if>
+                </xsl:with-param>
+              </xsl:call-template>
             </xsl:for-each>
           </div>
         </xsl:if>
@@ -824,13 +829,18 @@
         </xsl:call-template>
       </div>
       <div class="part">
-        <xsl:call-template name="section-head">
-          <xsl:with-param name="no" select="concat($no, '.1')"/>
-          <xsl:with-param name="title" select="$title"/>
-        </xsl:call-template>
-        <h3>Сведения о координатах характерных точек контура объекта недвижимости</h3>
         <xsl:for-each select="$p-contours">
-          <xsl:call-template name="contour-block"/>
+          <xsl:call-template name="contour-block">
+            <xsl:with-param name="lead">
+              <xsl:if test="position() = 1">
+                <xsl:call-template name="section-head">
+                  <xsl:with-param name="no" select="concat($no, '.1')"/>
+                  <xsl:with-param name="title" select="$title"/>
+                </xsl:call-template>
+                <h3>Сведения о координатах характерных точек контура объекта недвижимости</h3>
+              </xsl:if>
+            </xsl:with-param>
+          </xsl:call-template>
         </xsl:for-each>
       </div>
     </xsl:if>
@@ -907,19 +917,30 @@
       </div>
       <xsl:if test="$shapes">
         <div class="part">
-          <xsl:call-template name="section-head">
-            <xsl:with-param name="no" select="concat($no, '.2')"/>
-            <xsl:with-param name="title" select="$title"/>
-          </xsl:call-template>
-          <h3><xsl:value-of select="$points-title"/></h3>
           <xsl:for-each select="$p-parts[contours/contour/entity_spatial or entity_spatial]">
-            <h3>Учетный номер части: <xsl:value-of select="normalize-space(part_number)"/></h3>
+            <xsl:variable name="lead">
+              <xsl:if test="position() = 1">
+                <xsl:call-template name="section-head">
+                  <xsl:with-param name="no" select="concat($no, '.2')"/>
+                  <xsl:with-param name="title" select="$title"/>
+                </xsl:call-template>
+                <h3><xsl:value-of select="$points-title"/></h3>
+              </xsl:if>
+              <h3>Учетный номер части: <xsl:value-of select="normalize-space(part_number)"/></h3>
+            </xsl:variable>
             <xsl:for-each select="contours/contour">
-              <xsl:call-template name="contour-block"/>
+              <xsl:call-template name="contour-block">
+                <xsl:with-param name="lead"><xsl:if test="position() = 1"><xsl:copy-of select="$lead"/></xsl:if></xsl:with-param>
+              </xsl:call-template>
             </xsl:for-each>
-            <xsl:for-each select="entity_spatial">
-              <xsl:call-template name="points-table"/>
-            </xsl:for-each>
+            <xsl:if test="entity_spatial">
+              <div class="keep">
+                <xsl:if test="not(contours/contour)"><xsl:copy-of select="$lead"/></xsl:if>
+                <xsl:for-each select="entity_spatial">
+                  <xsl:call-template name="points-table"/>
+                </xsl:for-each>
+              </div>
+            </xsl:if>
           </xsl:for-each>
         </div>
       </xsl:if>

@@ -35,14 +35,14 @@
       <body>
         <div class="doc">
           <xsl:call-template name="organ"/>
-          <div class="head-keep">
+          
             <h1>Выписка из Единого государственного реестра недвижимости о переходе прав на объект недвижимости</h1>
             <xsl:call-template name="basis">
               <xsl:with-param name="tail" select="'сообщаем, что согласно записям Единого государственного реестра недвижимости правообладателями объекта недвижимости являлись (являются):'"/>
             </xsl:call-template>
             <xsl:call-template name="kind-box"><xsl:with-param name="kind" select="$t-kind"/></xsl:call-template>
             <xsl:call-template name="reqline"/>
-          </div>
+          
           <table class="kv">
             <tbody>
               <xsl:call-template name="row">
@@ -81,7 +81,7 @@
           </table>
 
           <div class="part">
-            <div class="head-keep"><h2>Сведения о переходе прав</h2></div>
+            <h2>Сведения о переходе прав</h2>
             <xsl:choose>
               <xsl:when test="$t-rights">
                 <xsl:for-each select="$t-rights">
@@ -99,7 +99,7 @@
 
           <xsl:if test="/*/restrict_records/restrict_record">
             <div class="part">
-              <div class="head-keep"><h2>Ограничение прав и обременение объекта недвижимости</h2></div>
+              <h2>Ограничение прав и обременение объекта недвижимости</h2>
               <table class="rights">
                 <colgroup><col style="width:5%"/><col style="width:38%"/><col style="width:7%"/><col/></colgroup>
                 <tbody><xsl:call-template name="restricts-rows"><xsl:with-param name="no" select="1"/></xsl:call-template></tbody>
