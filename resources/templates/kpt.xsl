@@ -121,7 +121,7 @@
         <xsl:with-param name="numbers" select="false()"/>
         <xsl:with-param name="main-label" select="'границы земельных участков'"/>
         <xsl:with-param name="others-label" select="'контуры зданий, сооружений, объектов незавершенного строительства'"/>
-        <xsl:with-param name="maxh" select="230"/>
+        <xsl:with-param name="maxh" select="200"/>
       </xsl:call-template>
       <xsl:if test="$lands[contours_location]">
         <div class="note c">Числа на плане: последняя часть кадастрового номера земельного участка.</div>

@@ -34,8 +34,8 @@
     <xsl:param name="zones-label" select="'границы зон, территорий'"/>
     <xsl:param name="frame-label" select="'граница кадастрового квартала'"/>
     <xsl:param name="caption" select="''"/>
-    <xsl:param name="maxw" select="170"/>
-    <xsl:param name="maxh" select="190"/>
+    <xsl:param name="maxw" select="150"/>
+    <xsl:param name="maxh" select="180"/>
     <!-- one coordinate system per plan: the frame's, else the object's, else the first named;
          a contour that names none goes with any -->
     <xsl:variable name="named" select="($frame | $main | $parts | $others | $zones)/sk_id[normalize-space(.) != '']"/>
@@ -149,16 +149,19 @@
           </xsl:for-each>
           <xsl:for-each select="$main">
             <path fill="#f6dc8c" fill-opacity="0.45" fill-rule="evenodd" stroke="#000" stroke-width="1.4" vector-effect="non-scaling-stroke">
+              <xsl:if test="spatials_elements/spatial_element/ordinates[count(ordinate) &lt; 3 or ordinate[1]/x != ordinate[last()]/x or ordinate[1]/y != ordinate[last()]/y]"><xsl:attribute name="fill">none</xsl:attribute></xsl:if>
               <xsl:attribute name="d"><xsl:call-template name="path-d"><xsl:with-param name="ox" select="$ox"/><xsl:with-param name="oy" select="$oy"/></xsl:call-template></xsl:attribute>
             </path>
           </xsl:for-each>
           <xsl:for-each select="$others">
             <path fill="#e8a0a0" fill-opacity="0.5" fill-rule="evenodd" stroke="#a01010" stroke-width="0.8" vector-effect="non-scaling-stroke">
+              <xsl:if test="spatials_elements/spatial_element/ordinates[count(ordinate) &lt; 3 or ordinate[1]/x != ordinate[last()]/x or ordinate[1]/y != ordinate[last()]/y]"><xsl:attribute name="fill">none</xsl:attribute></xsl:if>
               <xsl:attribute name="d"><xsl:call-template name="path-d"><xsl:with-param name="ox" select="$ox"/><xsl:with-param name="oy" select="$oy"/></xsl:call-template></xsl:attribute>
             </path>
           </xsl:for-each>
           <xsl:for-each select="$parts">
             <path fill="#8cb4f0" fill-opacity="0.3" fill-rule="evenodd" stroke="#1c4fa8" stroke-width="1.2" stroke-dasharray="6,3" vector-effect="non-scaling-stroke">
+              <xsl:if test="spatials_elements/spatial_element/ordinates[count(ordinate) &lt; 3 or ordinate[1]/x != ordinate[last()]/x or ordinate[1]/y != ordinate[last()]/y]"><xsl:attribute name="fill">none</xsl:attribute></xsl:if>
               <xsl:attribute name="d"><xsl:call-template name="path-d"><xsl:with-param name="ox" select="$ox"/><xsl:with-param name="oy" select="$oy"/></xsl:call-template></xsl:attribute>
             </path>
           </xsl:for-each>
@@ -396,17 +399,38 @@
         <tr><th>X</th><th>Y</th></tr>
       </thead>
       <tbody>
+        <!-- thousands of rows in a cadastral plan: columns decided once, cells without calls -->
+        <xsl:variable name="g" select="contains($cols, 'g')"/>
+        <xsl:variable name="r" select="contains($cols, 'r')"/>
+        <xsl:variable name="z" select="contains($cols, 'z')"/>
+        <xsl:variable name="d" select="contains($cols, 'd')"/>
+        <xsl:variable name="o" select="contains($cols, 'o')"/>
+        <xsl:variable name="e" select="contains($cols, 'e')"/>
         <xsl:for-each select="$pts">
           <tr>
-            <td class="c"><xsl:call-template name="point-number"/></td>
-            <xsl:if test="contains($cols, 'g')"><td class="c"><xsl:value-of select="num_geopoint"/></td></xsl:if>
+            <td class="c">
+              <xsl:choose>
+                <xsl:when test="normalize-space(ord_nmb) != ''"><xsl:value-of select="normalize-space(ord_nmb)"/></xsl:when>
+                <xsl:when test="normalize-space(num_geopoint) != ''"><xsl:value-of select="normalize-space(num_geopoint)"/></xsl:when>
+                <xsl:otherwise><xsl:value-of select="count(preceding-sibling::ordinate) + 1"/></xsl:otherwise>
+              </xsl:choose>
+            </td>
+            <xsl:if test="$g"><td class="c"><xsl:value-of select="num_geopoint"/></td></xsl:if>
             <td class="n"><xsl:value-of select="x"/></td>
             <td class="n"><xsl:value-of select="y"/></td>
-            <xsl:if test="contains($cols, 'r')"><td class="n"><xsl:value-of select="r"/></td></xsl:if>
-            <xsl:if test="contains($cols, 'z')"><td><xsl:value-of select="geopoint_zacrep"/></td></xsl:if>
-            <xsl:if test="contains($cols, 'd')"><td class="c"><xsl:value-of select="delta_geopoint"/></td></xsl:if>
-            <xsl:if test="contains($cols, 'o')"><td><xsl:if test="geopoint_opred"><xsl:call-template name="value"><xsl:with-param name="n" select="geopoint_opred"/></xsl:call-template></xsl:if></td></xsl:if>
-            <xsl:if test="contains($cols, 'e')">
+            <xsl:if test="$r"><td class="n"><xsl:value-of select="r"/></td></xsl:if>
+            <xsl:if test="$z"><td><xsl:value-of select="geopoint_zacrep"/></td></xsl:if>
+            <xsl:if test="$d"><td class="c"><xsl:value-of select="delta_geopoint"/></td></xsl:if>
+            <xsl:if test="$o">
+              <td>
+                <xsl:choose>
+                  <xsl:when test="normalize-space(geopoint_opred/value) != ''"><xsl:value-of select="normalize-space(geopoint_opred/value)"/></xsl:when>
+                  <xsl:when test="geopoint_opred/code"><xsl:value-of select="normalize-space(geopoint_opred/code)"/></xsl:when>
+                  <xsl:otherwise><xsl:value-of select="normalize-space(geopoint_opred)"/></xsl:otherwise>
+                </xsl:choose>
+              </td>
+            </xsl:if>
+            <xsl:if test="$e">
               <td>
                 <xsl:call-template name="rest-inline">
                   <xsl:with-param name="nodes" select="."/>

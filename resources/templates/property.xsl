@@ -654,7 +654,8 @@
         </xsl:choose>
       </xsl:variable>
       <xsl:if test="$missing != ''">
-        <span class="line" style="margin-top:1.5mm">
+        <span class="line">
+          <xsl:if test="$p-notes[normalize-space(.) != ''] or $p-restr[$is-land]"><xsl:attribute name="style">margin-top:1.5mm</xsl:attribute></xsl:if>
           <xsl:choose>
             <xsl:when test="contains(substring($missing, 2), '|')">Сведения, необходимые для заполнения разделов: </xsl:when>
             <xsl:otherwise>Сведения, необходимые для заполнения раздела: </xsl:otherwise>
