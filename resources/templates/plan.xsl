@@ -1,0 +1,498 @@
+<?xml version="1.0" encoding="UTF-8"?>
+<!--
+  Norvalis: plans and coordinates of contours (entity_spatial) for the 2020+ extract templates.
+  X is the northing and Y the easting: X runs up the page, Y to the right. The plan is inline
+  SVG sized in millimetres at a round scale (1:100, 1:200, 1:500, 1:1000, …), so that a printed
+  page keeps the scale it names. Ground coordinates are shifted to the plan's corner before they
+  reach the browser (large coordinates lose precision in single-precision graphics).
+-->
+<xsl:stylesheet version="1.0" xmlns:xsl="http://www.w3.org/1999/XSL/Transform">
+
+  <!-- ============================================================ plan -->
+
+  <!--
+    main:   entity_spatial nodes of the object itself (bold; points numbered when numbers)
+    parts:  entity_spatial nodes of its parts (dashed)
+    others: other objects (thin red: buildings on a plot, buildings of a quarter)
+    zones:  zones and boundaries (green, dotted)
+    frame:  the quarter's boundary (dash-dot)
+    tags:   records to label with the last group of their cadastral number (at their points' mean)
+    Every node-set here is read through explicit child paths: a '//' step over a large node-set
+    costs libxml2 quadratic time.
+  -->
+  <xsl:template name="plan">
+    <xsl:param name="main" select="/.."/>
+    <xsl:param name="parts" select="/.."/>
+    <xsl:param name="others" select="/.."/>
+    <xsl:param name="zones" select="/.."/>
+    <xsl:param name="frame" select="/.."/>
+    <xsl:param name="tags" select="/.."/>
+    <xsl:param name="numbers" select="true()"/>
+    <xsl:param name="main-label" select="'граница объекта'"/>
+    <xsl:param name="parts-label" select="'граница части'"/>
+    <xsl:param name="others-label" select="'контуры иных объектов'"/>
+    <xsl:param name="zones-label" select="'границы зон, территорий'"/>
+    <xsl:param name="frame-label" select="'граница кадастрового квартала'"/>
+    <xsl:param name="caption" select="''"/>
+    <xsl:param name="maxw" select="150"/>
+    <xsl:param name="maxh" select="180"/>
+    <!-- one coordinate system per plan: the frame's, else the object's, else the first named;
+         a contour that names none goes with any -->
+    <xsl:variable name="named" select="($frame | $main | $parts | $others | $zones)/sk_id[normalize-space(.) != '']"/>
+    <xsl:variable name="sk">
+      <xsl:choose>
+        <xsl:when test="$frame/sk_id[normalize-space(.) != '']"><xsl:value-of select="normalize-space($frame/sk_id[normalize-space(.) != ''][1])"/></xsl:when>
+        <xsl:when test="$main/sk_id[normalize-space(.) != '']"><xsl:value-of select="normalize-space($main/sk_id[normalize-space(.) != ''][1])"/></xsl:when>
+        <xsl:otherwise><xsl:value-of select="normalize-space($named[1])"/></xsl:otherwise>
+      </xsl:choose>
+    </xsl:variable>
+    <xsl:variable name="all" select="$main | $parts | $others | $zones | $frame"/>
+    <xsl:variable name="shown" select="$all[normalize-space(sk_id) = $sk or normalize-space(sk_id) = '']"/>
+    <xsl:call-template name="plan-draw">
+      <xsl:with-param name="main" select="$main[normalize-space(sk_id) = $sk or normalize-space(sk_id) = '']"/>
+      <xsl:with-param name="parts" select="$parts[normalize-space(sk_id) = $sk or normalize-space(sk_id) = '']"/>
+      <xsl:with-param name="others" select="$others[normalize-space(sk_id) = $sk or normalize-space(sk_id) = '']"/>
+      <xsl:with-param name="zones" select="$zones[normalize-space(sk_id) = $sk or normalize-space(sk_id) = '']"/>
+      <xsl:with-param name="frame" select="$frame[normalize-space(sk_id) = $sk or normalize-space(sk_id) = '']"/>
+      <xsl:with-param name="tags" select="$tags"/>
+      <xsl:with-param name="numbers" select="$numbers"/>
+      <xsl:with-param name="main-label" select="$main-label"/>
+      <xsl:with-param name="parts-label" select="$parts-label"/>
+      <xsl:with-param name="others-label" select="$others-label"/>
+      <xsl:with-param name="zones-label" select="$zones-label"/>
+      <xsl:with-param name="frame-label" select="$frame-label"/>
+      <xsl:with-param name="caption" select="$caption"/>
+      <xsl:with-param name="maxw" select="$maxw"/>
+      <xsl:with-param name="maxh" select="$maxh"/>
+      <xsl:with-param name="sk" select="$sk"/>
+      <xsl:with-param name="hidden" select="count($all) - count($shown)"/>
+    </xsl:call-template>
+  </xsl:template>
+
+  <xsl:template name="plan-draw">
+    <xsl:param name="main"/>
+    <xsl:param name="parts"/>
+    <xsl:param name="others"/>
+    <xsl:param name="zones"/>
+    <xsl:param name="frame"/>
+    <xsl:param name="tags"/>
+    <xsl:param name="numbers"/>
+    <xsl:param name="main-label"/>
+    <xsl:param name="parts-label"/>
+    <xsl:param name="others-label"/>
+    <xsl:param name="zones-label"/>
+    <xsl:param name="frame-label"/>
+    <xsl:param name="caption"/>
+    <xsl:param name="maxw"/>
+    <xsl:param name="maxh"/>
+    <xsl:param name="sk"/>
+    <xsl:param name="hidden"/>
+    <!-- the extent: the objects and the frame; zones (often far larger) only when alone -->
+    <xsl:variable name="extent" select="$main | $parts | $others | $frame | $zones[not($main | $parts | $others | $frame)]"/>
+    <xsl:variable name="ords" select="$extent/spatials_elements/spatial_element/ordinates/ordinate[number(x) = number(x) and number(y) = number(y)]"/>
+    <xsl:if test="$ords">
+      <xsl:variable name="minX"><xsl:for-each select="$ords/x"><xsl:sort select="." data-type="number"/><xsl:if test="position() = 1"><xsl:value-of select="number(.)"/></xsl:if></xsl:for-each></xsl:variable>
+      <xsl:variable name="maxX"><xsl:for-each select="$ords/x"><xsl:sort select="." data-type="number" order="descending"/><xsl:if test="position() = 1"><xsl:value-of select="number(.)"/></xsl:if></xsl:for-each></xsl:variable>
+      <xsl:variable name="minY"><xsl:for-each select="$ords/y"><xsl:sort select="." data-type="number"/><xsl:if test="position() = 1"><xsl:value-of select="number(.)"/></xsl:if></xsl:for-each></xsl:variable>
+      <xsl:variable name="maxY"><xsl:for-each select="$ords/y"><xsl:sort select="." data-type="number" order="descending"/><xsl:if test="position() = 1"><xsl:value-of select="number(.)"/></xsl:if></xsl:for-each></xsl:variable>
+      <xsl:variable name="spanE" select="$maxY - $minY"/>
+      <xsl:variable name="spanN" select="$maxX - $minX"/>
+      <xsl:variable name="need-e" select="$spanE * 1000 div $maxw"/>
+      <xsl:variable name="need-n" select="$spanN * 1000 div $maxh"/>
+      <xsl:variable name="scale">
+        <xsl:call-template name="nice-scale">
+          <xsl:with-param name="need">
+            <xsl:choose>
+              <xsl:when test="$need-e &gt; $need-n"><xsl:value-of select="$need-e"/></xsl:when>
+              <xsl:otherwise><xsl:value-of select="$need-n"/></xsl:otherwise>
+            </xsl:choose>
+          </xsl:with-param>
+        </xsl:call-template>
+      </xsl:variable>
+      <!-- ground metres per millimetre of paper -->
+      <xsl:variable name="u" select="$scale div 1000"/>
+      <xsl:variable name="pad" select="8 * $u"/>
+      <xsl:variable name="w">
+        <xsl:choose>
+          <xsl:when test="$spanE &lt; 40 * $u"><xsl:value-of select="40 * $u"/></xsl:when>
+          <xsl:otherwise><xsl:value-of select="$spanE"/></xsl:otherwise>
+        </xsl:choose>
+      </xsl:variable>
+      <xsl:variable name="h">
+        <xsl:choose>
+          <xsl:when test="$spanN &lt; 20 * $u"><xsl:value-of select="20 * $u"/></xsl:when>
+          <xsl:otherwise><xsl:value-of select="$spanN"/></xsl:otherwise>
+        </xsl:choose>
+      </xsl:variable>
+      <!-- origin: the drawing is centred when it is smaller than the minimal frame -->
+      <xsl:variable name="ox" select="$minY - $pad - ($w - $spanE) div 2"/>
+      <!-- a band above the drawing holds the north arrow -->
+      <xsl:variable name="top" select="12 * $u"/>
+      <xsl:variable name="oy" select="$maxX + $top + ($h - $spanN) div 2"/>
+      <xsl:variable name="vw" select="$w + 2 * $pad"/>
+      <xsl:variable name="vh" select="$h + $pad + $top"/>
+      <xsl:variable name="numbered" select="$main/spatials_elements/spatial_element/ordinates/ordinate[number(x) = number(x) and number(y) = number(y)]"/>
+      <xsl:variable name="show-numbers" select="$numbers and count($numbered) &lt;= 400"/>
+      <div class="plan">
+        <xsl:if test="$caption != ''"><div class="c"><xsl:value-of select="$caption"/></div></xsl:if>
+        <svg style="overflow:hidden" width="{format-number($vw div $u, '0.#')}mm" height="{format-number($vh div $u, '0.#')}mm"
+             viewBox="0 0 {format-number($vw, '0.##')} {format-number($vh, '0.##')}" role="img">
+          <xsl:for-each select="$frame">
+            <path fill="none" stroke="#000" stroke-width="1.2" stroke-dasharray="10,3,2,3" vector-effect="non-scaling-stroke">
+              <xsl:attribute name="d"><xsl:call-template name="path-d"><xsl:with-param name="ox" select="$ox"/><xsl:with-param name="oy" select="$oy"/></xsl:call-template></xsl:attribute>
+            </path>
+          </xsl:for-each>
+          <xsl:for-each select="$zones">
+            <path fill="none" stroke="#1a8a1a" stroke-width="1" stroke-dasharray="2,2" vector-effect="non-scaling-stroke">
+              <xsl:attribute name="d"><xsl:call-template name="path-d"><xsl:with-param name="ox" select="$ox"/><xsl:with-param name="oy" select="$oy"/></xsl:call-template></xsl:attribute>
+            </path>
+          </xsl:for-each>
+          <xsl:for-each select="$main">
+            <path fill="#f6dc8c" fill-opacity="0.45" fill-rule="evenodd" stroke="#000" stroke-width="1.4" vector-effect="non-scaling-stroke">
+              <xsl:if test="spatials_elements/spatial_element/ordinates[count(ordinate) &lt; 3 or ordinate[1]/x != ordinate[last()]/x or ordinate[1]/y != ordinate[last()]/y]"><xsl:attribute name="fill">none</xsl:attribute></xsl:if>
+              <xsl:attribute name="d"><xsl:call-template name="path-d"><xsl:with-param name="ox" select="$ox"/><xsl:with-param name="oy" select="$oy"/></xsl:call-template></xsl:attribute>
+            </path>
+          </xsl:for-each>
+          <xsl:for-each select="$others">
+            <path fill="#e8a0a0" fill-opacity="0.5" fill-rule="evenodd" stroke="#a01010" stroke-width="0.8" vector-effect="non-scaling-stroke">
+              <xsl:if test="spatials_elements/spatial_element/ordinates[count(ordinate) &lt; 3 or ordinate[1]/x != ordinate[last()]/x or ordinate[1]/y != ordinate[last()]/y]"><xsl:attribute name="fill">none</xsl:attribute></xsl:if>
+              <xsl:attribute name="d"><xsl:call-template name="path-d"><xsl:with-param name="ox" select="$ox"/><xsl:with-param name="oy" select="$oy"/></xsl:call-template></xsl:attribute>
+            </path>
+          </xsl:for-each>
+          <xsl:for-each select="$parts">
+            <path fill="#8cb4f0" fill-opacity="0.3" fill-rule="evenodd" stroke="#1c4fa8" stroke-width="1.2" stroke-dasharray="6,3" vector-effect="non-scaling-stroke">
+              <xsl:if test="spatials_elements/spatial_element/ordinates[count(ordinate) &lt; 3 or ordinate[1]/x != ordinate[last()]/x or ordinate[1]/y != ordinate[last()]/y]"><xsl:attribute name="fill">none</xsl:attribute></xsl:if>
+              <xsl:attribute name="d"><xsl:call-template name="path-d"><xsl:with-param name="ox" select="$ox"/><xsl:with-param name="oy" select="$oy"/></xsl:call-template></xsl:attribute>
+            </path>
+          </xsl:for-each>
+          <xsl:if test="$show-numbers">
+            <g font-size="{format-number(2.3 * $u, '0.###')}" font-family="DejaVu Sans, Arial, sans-serif" fill="#000">
+              <xsl:for-each select="$main/spatials_elements/spatial_element/ordinates">
+                <xsl:variable name="pts" select="ordinate[number(x) = number(x) and number(y) = number(y)]"/>
+                <xsl:variable name="closed" select="count($pts) &gt; 2 and $pts[1]/x = $pts[last()]/x and $pts[1]/y = $pts[last()]/y"/>
+                <xsl:for-each select="$pts[not($closed and position() = last())]">
+                  <xsl:variable name="cx" select="format-number(number(y) - $ox, '0.##')"/>
+                  <xsl:variable name="cy" select="format-number($oy - number(x), '0.##')"/>
+                  <circle cx="{$cx}" cy="{$cy}" r="{format-number(0.55 * $u, '0.###')}"/>
+                  <text x="{format-number(number(y) - $ox + 0.8 * $u, '0.##')}" y="{format-number($oy - number(x) - 0.8 * $u, '0.##')}">
+                    <xsl:call-template name="point-number"/>
+                  </text>
+                </xsl:for-each>
+              </xsl:for-each>
+            </g>
+          </xsl:if>
+          <xsl:if test="$tags">
+            <g font-size="{format-number(1.7 * $u, '0.###')}" font-family="DejaVu Sans, Arial, sans-serif" fill="#333" text-anchor="middle">
+              <xsl:for-each select="$tags[normalize-space((contours_location/contours/contour/entity_spatial/sk_id | contours/contour/entity_spatial/sk_id)[1]) = $sk
+                                       or not(contours_location/contours/contour/entity_spatial/sk_id | contours/contour/entity_spatial/sk_id)]">
+                <xsl:variable name="t-ords" select="(contours_location/contours/contour/entity_spatial/spatials_elements/spatial_element/ordinates/ordinate | contours/contour/entity_spatial/spatials_elements/spatial_element/ordinates/ordinate)[number(x) = number(x) and number(y) = number(y)]"/>
+                <xsl:if test="$t-ords">
+                  <text x="{format-number(sum($t-ords/y) div count($t-ords) - $ox, '0.##')}" y="{format-number($oy - sum($t-ords/x) div count($t-ords), '0.##')}">
+                    <xsl:call-template name="cad-tail"><xsl:with-param name="cn" select="normalize-space(object/common_data/cad_number)"/></xsl:call-template>
+                  </text>
+                </xsl:if>
+              </xsl:for-each>
+            </g>
+          </xsl:if>
+          <!-- north arrow and scale bar -->
+          <g stroke="#000" fill="#000" font-family="DejaVu Sans, Arial, sans-serif" font-size="{format-number(2.6 * $u, '0.###')}">
+            <path vector-effect="non-scaling-stroke" stroke-width="1"
+                  d="M {format-number($vw - 4 * $u, '0.##')},{format-number(1.5 * $u, '0.##')} l {format-number(-1.5 * $u, '0.##')},{format-number(5 * $u, '0.##')} l {format-number(3 * $u, '0.##')},0 z"/>
+            <text stroke="none" text-anchor="end" x="{format-number($vw - 6.5 * $u, '0.##')}" y="{format-number(6 * $u, '0.##')}">С</text>
+            <path vector-effect="non-scaling-stroke" stroke-width="1.5" fill="none"
+                  d="M {format-number(4 * $u, '0.##')},{format-number($vh - 3 * $u, '0.##')} h {format-number(20 * $u, '0.##')}"/>
+            <text stroke="none" x="{format-number(4 * $u, '0.##')}" y="{format-number($vh - 4.2 * $u, '0.##')}">
+              <xsl:call-template name="number"><xsl:with-param name="v" select="20 * $u"/></xsl:call-template>
+              <xsl:text> м</xsl:text>
+            </text>
+          </g>
+        </svg>
+        <div class="scale">Масштаб 1:<xsl:value-of select="$scale"/></div>
+        <div class="legend">
+          <xsl:text>Условные обозначения:</xsl:text>
+          <xsl:if test="$main"><span class="sw" style="border-top: 2px solid #000"/><xsl:value-of select="$main-label"/></xsl:if>
+          <xsl:if test="$parts"><span class="sw" style="border-top: 2px dashed #1c4fa8"/><xsl:value-of select="$parts-label"/></xsl:if>
+          <xsl:if test="$others"><span class="sw" style="border-top: 2px solid #a01010"/><xsl:value-of select="$others-label"/></xsl:if>
+          <xsl:if test="$zones"><span class="sw" style="border-top: 2px dotted #1a8a1a"/><xsl:value-of select="$zones-label"/></xsl:if>
+          <xsl:if test="$frame"><span class="sw" style="border-top: 2px dashed #000"/><xsl:value-of select="$frame-label"/></xsl:if>
+          <xsl:if test="$show-numbers and $numbered"><span class="swt">•&#160;1</span>характерная точка и ее номер</xsl:if>
+        </div>
+        <xsl:if test="$hidden &gt; 0">
+          <div class="note c">
+            <xsl:text>Контуры в иной системе координат, чем </xsl:text>
+            <xsl:value-of select="$sk"/>
+            <xsl:text>, на плане не показаны (</xsl:text>
+            <xsl:value-of select="$hidden"/>
+            <xsl:text>); их координаты приведены в таблицах.</xsl:text>
+          </div>
+        </xsl:if>
+        <xsl:if test="$numbers and not($show-numbers)">
+          <div class="note c">Номера точек на плане не показаны: их больше 400; они приведены в таблицах координат.</div>
+        </xsl:if>
+      </div>
+    </xsl:if>
+  </xsl:template>
+
+  <!-- The smallest of 1:100, 1:200, 1:500, 1:1000, … not below need. -->
+  <xsl:template name="nice-scale">
+    <xsl:param name="need"/>
+    <xsl:param name="d" select="100"/>
+    <xsl:choose>
+      <xsl:when test="not($need &gt; $d) or $d &gt;= 100000000"><xsl:value-of select="$d"/></xsl:when>
+      <xsl:when test="not($need &gt; 2 * $d)"><xsl:value-of select="2 * $d"/></xsl:when>
+      <xsl:when test="not($need &gt; 5 * $d)"><xsl:value-of select="5 * $d"/></xsl:when>
+      <xsl:otherwise>
+        <xsl:call-template name="nice-scale">
+          <xsl:with-param name="need" select="$need"/>
+          <xsl:with-param name="d" select="10 * $d"/>
+        </xsl:call-template>
+      </xsl:otherwise>
+    </xsl:choose>
+  </xsl:template>
+
+  <!-- SVG path data of the rings of the context entity_spatial; a ring whose last point repeats
+       its first is closed. -->
+  <xsl:template name="path-d">
+    <xsl:param name="ox"/>
+    <xsl:param name="oy"/>
+    <xsl:for-each select="spatials_elements/spatial_element/ordinates">
+      <xsl:variable name="pts" select="ordinate[number(x) = number(x) and number(y) = number(y)]"/>
+      <xsl:for-each select="$pts">
+        <xsl:choose>
+          <xsl:when test="position() = 1">M</xsl:when>
+          <xsl:otherwise><xsl:text> </xsl:text></xsl:otherwise>
+        </xsl:choose>
+        <xsl:value-of select="format-number(number(y) - $ox, '0.##')"/>
+        <xsl:text>,</xsl:text>
+        <xsl:value-of select="format-number($oy - number(x), '0.##')"/>
+      </xsl:for-each>
+      <xsl:if test="count($pts) &gt; 2 and $pts[1]/x = $pts[last()]/x and $pts[1]/y = $pts[last()]/y">Z</xsl:if>
+      <xsl:text> </xsl:text>
+    </xsl:for-each>
+  </xsl:template>
+
+  <!-- A point's number as the coordinates table shows it. -->
+  <xsl:template name="point-number">
+    <xsl:choose>
+      <xsl:when test="normalize-space(ord_nmb) != ''"><xsl:value-of select="normalize-space(ord_nmb)"/></xsl:when>
+      <xsl:when test="normalize-space(num_geopoint) != ''"><xsl:value-of select="normalize-space(num_geopoint)"/></xsl:when>
+      <xsl:otherwise><xsl:value-of select="count(preceding-sibling::ordinate) + 1"/></xsl:otherwise>
+    </xsl:choose>
+  </xsl:template>
+
+  <!-- ============================================================ coordinates -->
+
+  <!-- A contour: its number, cadastral number and area, its other details, its points. -->
+  <xsl:template name="contour-block">
+    <xsl:param name="c" select="."/>
+    <xsl:param name="title" select="'Контур'"/>
+    <!-- headings to print with the contour's first lines (a heading alone at a page's foot
+         is what a printed form must not show) -->
+    <xsl:param name="lead" select="/.."/>
+    <xsl:variable name="many" select="count($c/../contour) &gt; 1"/>
+    <div class="keep">
+    <xsl:copy-of select="$lead"/>
+    <xsl:if test="$many or $c/number_pp or $c/cad_number or $c/area">
+      <h4>
+        <xsl:value-of select="$title"/>
+        <xsl:if test="normalize-space($c/number_pp) != ''">
+          <xsl:text> № </xsl:text><xsl:value-of select="normalize-space($c/number_pp)"/>
+        </xsl:if>
+        <xsl:if test="normalize-space($c/cad_number) != ''">
+          <xsl:text>, кадастровый номер </xsl:text><xsl:value-of select="normalize-space($c/cad_number)"/>
+        </xsl:if>
+        <xsl:if test="$c/area">
+          <xsl:text>, площадь </xsl:text>
+          <xsl:call-template name="area"><xsl:with-param name="a" select="$c/area"/></xsl:call-template>
+        </xsl:if>
+      </h4>
+    </xsl:if>
+    <xsl:call-template name="rest-inline">
+      <xsl:with-param name="nodes" select="$c"/>
+      <xsl:with-param name="placed" select="$c/number_pp | $c/cad_number | $c/area | $c/entity_spatial"/>
+      <xsl:with-param name="class" select="'note'"/>
+    </xsl:call-template>
+    <xsl:for-each select="$c/entity_spatial">
+      <xsl:call-template name="points-table"/>
+    </xsl:for-each>
+    </div>
+  </xsl:template>
+
+  <!-- The points of an entity_spatial (context node), a table per ring; a long one in a block
+       the browser may skip laying out while it is off screen. -->
+  <xsl:template name="points-table">
+    <xsl:param name="es" select="."/>
+    <xsl:if test="normalize-space($es/sk_id) != ''">
+      <div class="note">Система координат: <xsl:value-of select="normalize-space($es/sk_id)"/></div>
+    </xsl:if>
+    <xsl:call-template name="rest-inline">
+      <xsl:with-param name="nodes" select="$es"/>
+      <xsl:with-param name="placed" select="$es/sk_id | $es/spatials_elements/spatial_element/ordinates"/>
+      <xsl:with-param name="class" select="'note'"/>
+    </xsl:call-template>
+    <xsl:variable name="rings" select="$es/spatials_elements/spatial_element/ordinates"/>
+    <xsl:for-each select="$rings">
+      <xsl:if test="count($rings) &gt; 1">
+        <h4>
+          <!-- a further element is a hole or a separate piece: the data do not say which -->
+          <xsl:text>Элемент контура </xsl:text><xsl:value-of select="position()"/>
+        </h4>
+      </xsl:if>
+      <xsl:variable name="pts" select="ordinate"/>
+      <xsl:variable name="cols">
+        <xsl:text>n</xsl:text>
+        <xsl:if test="$pts/num_geopoint and $pts/ord_nmb">g</xsl:if>
+        <xsl:if test="$pts/r">r</xsl:if>
+        <xsl:if test="$pts/geopoint_zacrep">z</xsl:if>
+        <xsl:if test="$pts/delta_geopoint">d</xsl:if>
+        <xsl:if test="$pts/geopoint_opred">o</xsl:if>
+        <xsl:if test="$pts/@* or $pts/*[not(self::x or self::y or self::ord_nmb or self::num_geopoint or self::r
+                                         or self::geopoint_zacrep or self::delta_geopoint or self::geopoint_opred)]">e</xsl:if>
+      </xsl:variable>
+      <xsl:choose>
+        <xsl:when test="count($pts) &gt; 60">
+          <div class="cv">
+            <xsl:attribute name="style">
+              <xsl:call-template name="cv-style"><xsl:with-param name="rows" select="count($pts)"/></xsl:call-template>
+            </xsl:attribute>
+            <xsl:call-template name="points-ring">
+              <xsl:with-param name="pts" select="$pts"/>
+              <xsl:with-param name="cols" select="$cols"/>
+            </xsl:call-template>
+          </div>
+        </xsl:when>
+        <xsl:otherwise>
+          <xsl:call-template name="points-ring">
+            <xsl:with-param name="pts" select="$pts"/>
+            <xsl:with-param name="cols" select="$cols"/>
+          </xsl:call-template>
+        </xsl:otherwise>
+      </xsl:choose>
+    </xsl:for-each>
+  </xsl:template>
+
+  <xsl:template name="points-ring">
+    <xsl:param name="pts"/>
+    <xsl:param name="cols"/>
+    <table class="small">
+      <colgroup>
+        <col style="width:11%"/>
+        <xsl:if test="contains($cols, 'g')"><col style="width:11%"/></xsl:if>
+        <col style="width:16%"/><col style="width:16%"/>
+        <xsl:if test="contains($cols, 'r')"><col style="width:9%"/></xsl:if>
+        <xsl:if test="contains($cols, 'z')"><col/></xsl:if>
+        <xsl:if test="contains($cols, 'd')"><col style="width:17%"/></xsl:if>
+        <xsl:if test="contains($cols, 'o')"><col/></xsl:if>
+        <xsl:if test="contains($cols, 'e')"><col/></xsl:if>
+      </colgroup>
+      <thead>
+        <tr>
+          <th rowspan="2">Номер точки</th>
+          <xsl:if test="contains($cols, 'g')"><th rowspan="2">Номер характерной точки</th></xsl:if>
+          <th colspan="2">Координаты, м</th>
+          <xsl:if test="contains($cols, 'r')"><th rowspan="2">Радиус, м</th></xsl:if>
+          <xsl:if test="contains($cols, 'z')"><th rowspan="2">Описание закрепления на местности</th></xsl:if>
+          <xsl:if test="contains($cols, 'd')"><th rowspan="2">Средняя квадратическая погрешность определения координат, м</th></xsl:if>
+          <xsl:if test="contains($cols, 'o')"><th rowspan="2">Метод определения координат</th></xsl:if>
+          <xsl:if test="contains($cols, 'e')"><th rowspan="2">Прочие сведения</th></xsl:if>
+        </tr>
+        <tr><th>X</th><th>Y</th></tr>
+      </thead>
+      <tbody>
+        <!-- thousands of rows in a cadastral plan: columns decided once, cells without calls -->
+        <xsl:variable name="g" select="contains($cols, 'g')"/>
+        <xsl:variable name="r" select="contains($cols, 'r')"/>
+        <xsl:variable name="z" select="contains($cols, 'z')"/>
+        <xsl:variable name="d" select="contains($cols, 'd')"/>
+        <xsl:variable name="o" select="contains($cols, 'o')"/>
+        <xsl:variable name="e" select="contains($cols, 'e')"/>
+        <xsl:for-each select="$pts">
+          <tr>
+            <td class="c">
+              <xsl:choose>
+                <xsl:when test="normalize-space(ord_nmb) != ''"><xsl:value-of select="normalize-space(ord_nmb)"/></xsl:when>
+                <xsl:when test="normalize-space(num_geopoint) != ''"><xsl:value-of select="normalize-space(num_geopoint)"/></xsl:when>
+                <xsl:otherwise><xsl:value-of select="count(preceding-sibling::ordinate) + 1"/></xsl:otherwise>
+              </xsl:choose>
+            </td>
+            <xsl:if test="$g"><td class="c"><xsl:value-of select="num_geopoint"/></td></xsl:if>
+            <td class="n"><xsl:value-of select="x"/></td>
+            <td class="n"><xsl:value-of select="y"/></td>
+            <xsl:if test="$r"><td class="n"><xsl:value-of select="r"/></td></xsl:if>
+            <xsl:if test="$z"><td><xsl:value-of select="geopoint_zacrep"/></td></xsl:if>
+            <xsl:if test="$d"><td class="c"><xsl:value-of select="delta_geopoint"/></td></xsl:if>
+            <xsl:if test="$o">
+              <td>
+                <xsl:choose>
+                  <xsl:when test="normalize-space(geopoint_opred/value) != ''"><xsl:value-of select="normalize-space(geopoint_opred/value)"/></xsl:when>
+                  <xsl:when test="geopoint_opred/code"><xsl:value-of select="normalize-space(geopoint_opred/code)"/></xsl:when>
+                  <xsl:otherwise><xsl:value-of select="normalize-space(geopoint_opred)"/></xsl:otherwise>
+                </xsl:choose>
+              </td>
+            </xsl:if>
+            <xsl:if test="$e">
+              <td>
+                <xsl:call-template name="rest-inline">
+                  <xsl:with-param name="nodes" select="."/>
+                  <xsl:with-param name="placed" select="x | y | ord_nmb | num_geopoint | r | geopoint_zacrep | delta_geopoint | geopoint_opred"/>
+                  <xsl:with-param name="class" select="''"/>
+                </xsl:call-template>
+              </td>
+            </xsl:if>
+          </tr>
+        </xsl:for-each>
+      </tbody>
+    </table>
+  </xsl:template>
+
+  <!-- Description of the boundary parts of a land plot (borders/border). -->
+  <xsl:template name="borders-table">
+    <xsl:param name="borders"/>
+    <xsl:variable name="multi" select="$borders/by_definition[normalize-space(nmb_contour) != '1' or normalize-space(spatial_element) != '1']"/>
+    <table class="small">
+      <colgroup>
+        <col style="width:7%"/>
+        <xsl:if test="$multi"><col style="width:9%"/></xsl:if>
+        <col style="width:10%"/><col style="width:10%"/><col style="width:15%"/><col style="width:17%"/><col/>
+      </colgroup>
+      <thead>
+        <tr>
+          <th rowspan="2">Номер п/п</th>
+          <xsl:if test="$multi"><th rowspan="2">Контур, элемент</th></xsl:if>
+          <th colspan="2">Номер точки</th>
+          <th rowspan="2">Дирекционный угол</th>
+          <th rowspan="2">Горизонтальное проложение, м</th>
+          <th rowspan="2">Кадастровые номера смежных участков</th>
+        </tr>
+        <tr><th>начальная</th><th>конечная</th></tr>
+      </thead>
+      <tbody>
+        <xsl:for-each select="$borders">
+          <tr>
+            <td class="c"><xsl:value-of select="position()"/></td>
+            <xsl:if test="$multi">
+              <td class="c"><xsl:value-of select="by_definition/nmb_contour"/>, <xsl:value-of select="by_definition/spatial_element"/></td>
+            </xsl:if>
+            <td class="c"><xsl:value-of select="by_definition/point1"/></td>
+            <td class="c"><xsl:value-of select="by_definition/point2"/></td>
+            <td class="c"><xsl:value-of select="direction_angle"/></td>
+            <td class="n"><xsl:value-of select="horizontal_distance"/></td>
+            <td>
+              <xsl:call-template name="join">
+                <xsl:with-param name="nodes" select="cadastral_numbs_adjacent_parcels/cadastral_numb_adjacent_parcel/cad_number"/>
+              </xsl:call-template>
+              <xsl:call-template name="rest-inline">
+                <xsl:with-param name="nodes" select="."/>
+                <xsl:with-param name="placed" select="by_definition/point1 | by_definition/point2 | by_definition/nmb_contour
+                                                      | by_definition/spatial_element | direction_angle | horizontal_distance
+                                                      | cadastral_numbs_adjacent_parcels/cadastral_numb_adjacent_parcel/cad_number"/>
+                <xsl:with-param name="class" select="'line muted'"/>
+              </xsl:call-template>
+            </td>
+          </tr>
+        </xsl:for-each>
+      </tbody>
+    </table>
+  </xsl:template>
+
+</xsl:stylesheet>
