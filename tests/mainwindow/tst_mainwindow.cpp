@@ -1,9 +1,11 @@
 #include "GuiTestMain.h"
+#include "ModalAnswerer.h"
 
 #include "app/APPConfig.h"
 #include "app/APPMain.h"
 #include "app/ImageList.h"
 #include "app/QuickBar.h"
+#include "app/SearchBox.h"
 #include "platform/browser/WebBrowser.h"
 #include "platform/profile/PrivateProfile.h"
 #include "platform/shell/ShellListView.h"
@@ -49,6 +51,7 @@ private Q_SLOTS:
     void splitterHotZoneCollapsesAndRestores();
     void iconsHaveAlpha();
     void closeSavesTheFolderAndTheNextStartRestoresIt();
+    void enterThatClosedTheAboutWindowDoesNotSearch();
 
 private:
     QAction *action(const char *name) const { return window->findChild<QAction *>(QLatin1String(name)); }
@@ -342,6 +345,27 @@ void MainWindowTest::closeSavesTheFolderAndTheNextStartRestoresIt()
     window->show();
     QCOMPARE(window->fileList()->absolutePath(), shown);
     QTRY_COMPARE(window->folderTree()->absolutePath(), shown);
+}
+
+// Enter goes down in the About window, which closes on the press, and comes
+// up in the search box: no search and no "too short" message.
+void MainWindowTest::enterThatClosedTheAboutWindowDoesNotSearch()
+{
+    auto *search = window->findChild<SearchBox *>(QStringLiteral("beSearch"));
+    QVERIFY(search);
+    search->setText(QStringLiteral("ка"));
+    search->setFocus();
+    ModalAnswerer answerer;
+    answerer.enqueue([](QWidget *about) {
+        QTest::keyPress(about->focusWidget() ? about->focusWidget() : about, Qt::Key_Return);
+    });
+    answerer.enqueue(ModalAnswerer::accept()); // a message box, should one open
+    action("actAbout")->trigger();
+    QCOMPARE(answerer.seen(), QStringList{QStringLiteral("TformAbout")});
+
+    QTest::keyRelease(search, Qt::Key_Return);
+    QCOMPARE(answerer.seen(), QStringList{QStringLiteral("TformAbout")});
+    QCOMPARE(search->text(), QStringLiteral("ка"));
 }
 
 NORVALIS_GUI_TEST_MAIN(MainWindowTest)
