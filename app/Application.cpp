@@ -4,17 +4,37 @@
 #include "platform/browser/PageSchemeHandler.h"
 #include "platform/browser/RenderService.h"
 
+#include <QDir>
+#include <QLibraryInfo>
+#include <QTranslator>
+
 void Application::prepare()
 {
     PageSchemeHandler::registerScheme();
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
 }
 
+QString Application::qtTranslationFile()
+{
+    return QDir(QLibraryInfo::path(QLibraryInfo::TranslationsPath)).filePath(QStringLiteral("qtbase_ru.qm"));
+}
+
 Application::Application(int &argc, char **argv) : QApplication(argc, argv)
 {
     setApplicationName(ErrorBox::applicationTitle);
+    installQtTranslation();
     // Renders nobody will look at any more must not hold up the end.
     connect(this, &QCoreApplication::aboutToQuit, this, [] { RenderService::instance().cancelPending(); });
+}
+
+void Application::installQtTranslation()
+{
+    // The interface is Russian whatever the user's locale says.
+    auto *translator = new QTranslator(this);
+    if (translator->load(qtTranslationFile()))
+        installTranslator(translator);
+    else
+        delete translator;
 }
 
 bool Application::notify(QObject *receiver, QEvent *event)

@@ -1,9 +1,12 @@
 #include "app/ItemContextMenu.h"
 
+#include "app/ErrorBox.h"
+#include "windows/UrlOpener.h"
+
 #include <QClipboard>
-#include <QDesktopServices>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QMessageBox>
 #include <QSet>
 #include <QUrl>
 
@@ -35,8 +38,20 @@ void ItemContextMenu::popupFor(const QStringList &paths, const QPoint &globalPos
 
 void ItemContextMenu::openWithSystem()
 {
+    if (m_paths.size() > openWithoutAsking && !confirmOpening())
+        return;
     for (const QString &path : std::as_const(m_paths))
-        QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+        UrlOpener::open(QUrl::fromLocalFile(path));
+}
+
+bool ItemContextMenu::confirmOpening() const
+{
+    // Hundreds of selected files would start as many viewers: "No" is the default.
+    const QString question = QStringLiteral("Количество открываемых файлов: %1\nОткрыть их все?")
+                                 .arg(m_paths.size());
+    return QMessageBox::question(parentWidget(), ErrorBox::applicationTitle, question,
+                                 QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
+        == QMessageBox::Yes;
 }
 
 void ItemContextMenu::showContainingFolder()
@@ -45,7 +60,7 @@ void ItemContextMenu::showContainingFolder()
     for (const QString &path : std::as_const(m_paths))
         folders.insert(QFileInfo(path).absolutePath());
     for (const QString &folder : std::as_const(folders))
-        QDesktopServices::openUrl(QUrl::fromLocalFile(folder));
+        UrlOpener::open(QUrl::fromLocalFile(folder));
 }
 
 void ItemContextMenu::copyPaths()

@@ -4,12 +4,15 @@
 #include <QStringList>
 
 // The context menu for items of the file list or a folder of the tree: open
-// with the system's default application, show the containing folder, copy the
-// full paths.
+// with the system's default application (more than `openWithoutAsking` items
+// only once the user has agreed), show the containing folder, copy the full
+// paths.
 class ItemContextMenu : public QMenu
 {
     Q_OBJECT
 public:
+    static constexpr int openWithoutAsking = 10;
+
     ItemContextMenu(const QStringList &paths, QWidget *parent = nullptr);
 
     // Opens a menu for `paths` at `globalPos`; it deletes itself when closed.
@@ -17,6 +20,7 @@ public:
 
 private:
     void openWithSystem();
+    bool confirmOpening() const;
     void showContainingFolder();
     void copyPaths();
 

@@ -1,5 +1,7 @@
 #include "app/QuickBar.h"
 
+#include <QAction>
+#include <QEvent>
 #include <QToolButton>
 
 QuickBar::QuickBar(const QString &title, QWidget *parent) : QToolBar(title, parent)
@@ -31,7 +33,18 @@ void QuickBar::styleButton(const Item &item)
     if (auto *button = qobject_cast<QToolButton *>(widgetForAction(item.action))) {
         button->setObjectName(item.buttonName);
         button->setToolButtonStyle(item.style);
+        button->installEventFilter(this);
     }
+}
+
+bool QuickBar::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::ToolTip) {
+        const auto *button = qobject_cast<QToolButton *>(watched);
+        if (button && button->defaultAction() && button->defaultAction()->statusTip().isEmpty())
+            return true;
+    }
+    return QToolBar::eventFilter(watched, event);
 }
 
 bool QuickBar::isButtonShown(QAction *action) const

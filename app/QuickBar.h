@@ -6,7 +6,9 @@
 
 // The toolbar: docks at any edge, never floats, may be closed, and the user
 // may take buttons off it and put them back. Its designed form comes back at
-// every start, since nothing of it is stored.
+// every start, since nothing of it is stored. A button shows its action's hint
+// (the action's status tip) as its tooltip; one whose action has no hint shows
+// none, not Qt's fallback of the caption.
 class QuickBar : public QToolBar
 {
     Q_OBJECT
@@ -24,6 +26,9 @@ public:
 
     // The checkable entries that take buttons off the bar and put them back.
     QList<QAction *> customizeActions();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     struct Item

@@ -16,8 +16,9 @@ QColor SearchBox::windowColor()
 SearchBox::SearchBox(QWidget *parent) : QLineEdit(parent)
 {
     setToolTip(QStringLiteral("Поиск по выпискам"));
-    addButton(SearchButton, ImageList::Search, QStringLiteral("Поиск"));
+    // Each trailing button goes left of those added before it.
     addButton(ResetButton, ImageList::Reset, QStringLiteral("Сброс"));
+    addButton(SearchButton, ImageList::Search, QStringLiteral("Поиск"));
 }
 
 QAction *SearchBox::addButton(int index, int imageIndex, const QString &caption)
@@ -50,6 +51,9 @@ void SearchBox::setColor(const QColor &color)
 
 void SearchBox::keyPressEvent(QKeyEvent *event)
 {
+    // Noted before anything it does can open a window and take the focus away.
+    if (!event->isAutoRepeat())
+        m_pressedKeys.insert(event->key());
     const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
     if (enter && (event->modifiers() & Qt::ControlModifier) && !event->isAutoRepeat())
         Q_EMIT buttonClicked(SearchButton);
@@ -58,7 +62,14 @@ void SearchBox::keyPressEvent(QKeyEvent *event)
 
 void SearchBox::keyReleaseEvent(QKeyEvent *event)
 {
-    if (!event->isAutoRepeat())
+    if (!event->isAutoRepeat() && m_pressedKeys.remove(event->key()))
         Q_EMIT keyUp(event->key(), event->modifiers());
     QLineEdit::keyReleaseEvent(event);
+}
+
+void SearchBox::focusOutEvent(QFocusEvent *event)
+{
+    // A key held while a message box or a dialog opens is let go there.
+    m_pressedKeys.clear();
+    QLineEdit::focusOutEvent(event);
 }

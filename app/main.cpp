@@ -1,6 +1,7 @@
 #include "app/APPMain.h"
 #include "app/Application.h"
 #include "app/RenderSettingsLoader.h"
+#include "app/TerminationSignals.h"
 #include "platform/browser/RenderService.h"
 
 int main(int argc, char *argv[])
@@ -9,6 +10,11 @@ int main(int argc, char *argv[])
     Application::prepare();
     int qtArgc = 1;
     Application app(qtArgc, argv);
+    // The end of the user's session closes the windows as the user would, open
+    // dialogs first: the main window keeps its folder and empties the
+    // temporary folder, and the program ends with its last window.
+    TerminationSignals terminationSignals;
+    QObject::connect(&terminationSignals, &TerminationSignals::received, &app, &QApplication::closeAllWindows);
     RenderService::instance().configure(loadRenderSettings());
     TformMain formMain;
     formMain.show();

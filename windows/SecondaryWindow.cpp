@@ -25,6 +25,9 @@ QPoint SecondaryWindow::centredPosition(const QRect &owner, const QSize &frameSi
 
 void SecondaryWindow::setFixedClientSize(int width, int height)
 {
+    // Spelled out, so that no default adds minimise or maximise buttons.
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+                   | Qt::WindowCloseButtonHint);
     setFixedSize(width, height);
 }
 

@@ -13,7 +13,8 @@ public:
     explicit SecondaryWindow(const QString &fontFamily);
 
 protected:
-    // A dialog frame that the user cannot resize: client area `width` × `height`.
+    // A dialog frame that the user can neither resize, minimise nor maximise:
+    // a title bar with the close button, client area `width` × `height`.
     void setFixedClientSize(int width, int height);
 
     void showEvent(QShowEvent *event) override;

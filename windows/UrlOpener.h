@@ -4,8 +4,9 @@
 
 #include <functional>
 
-// Opens web addresses in the user's browser and does not wait for it. Tests
-// put a handler of their own in its place to see the requests.
+// Opens web addresses in the user's browser, and local files and folders with
+// the desktop's application for them, and does not wait for it. Tests put a
+// handler of their own in its place to see the requests.
 class UrlOpener
 {
 public:

@@ -1,8 +1,11 @@
 #include "GuiTestMain.h"
+#include "ModalAnswerer.h"
 
 #include "app/APPConfig.h"
 #include "app/APPMain.h"
 #include "app/ImageList.h"
+#include "app/QuickBar.h"
+#include "app/SearchBox.h"
 #include "platform/browser/WebBrowser.h"
 #include "platform/profile/PrivateProfile.h"
 #include "platform/shell/ShellListView.h"
@@ -11,11 +14,14 @@
 #include "platform/widgets/CollapsibleSplitterHandle.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QHelpEvent>
 #include <QMenu>
 #include <QMenuBar>
 #include <QSignalSpy>
 #include <QToolBar>
 #include <QToolButton>
+#include <QToolTip>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -36,6 +42,8 @@ private Q_SLOTS:
     void actionsCarryCaptionsHintsAndIcons();
     void documentCommandsStartGreyed();
     void toolbarButtonStyles();
+    void toolbarTooltipsAreHintsOnly_data();
+    void toolbarTooltipsAreHintsOnly();
     void toolbarCanBeClosedButNotFloated();
     void menuBarCannotBeHidden();
     void pEventsIgnoresNonActionsAndRunsInOrder();
@@ -43,6 +51,7 @@ private Q_SLOTS:
     void splitterHotZoneCollapsesAndRestores();
     void iconsHaveAlpha();
     void closeSavesTheFolderAndTheNextStartRestoresIt();
+    void enterThatClosedTheAboutWindowDoesNotSearch();
 
 private:
     QAction *action(const char *name) const { return window->findChild<QAction *>(QLatin1String(name)); }
@@ -168,6 +177,51 @@ void MainWindowTest::toolbarButtonStyles()
     QCOMPARE(groupSetup->toolTip(), QStringLiteral("Параметры страницы при групповой печати"));
 }
 
+// Qt shows a button's caption as its tooltip when the action has none: a
+// button whose action has no hint shows no tooltip, also once put back.
+void MainWindowTest::toolbarTooltipsAreHintsOnly_data()
+{
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<bool>("putBack");
+    QTest::addColumn<QString>("tooltip");
+    const QString groupSetup = QStringLiteral("Параметры страницы при групповой печати");
+    QTest::newRow("print") << "bbtnPrint" << "actPrint" << false << "";
+    QTest::newRow("preview") << "bbtnPreview" << "actPreview" << false << "Предварительный просмотр";
+    QTest::newRow("page setup") << "bbtnPageSetup" << "actPageSetup" << false << "";
+    QTest::newRow("group print") << "bbtnGroupPrint" << "actGroupPrint" << false << "";
+    QTest::newRow("group page setup") << "bbtnGroupPrintPageSetup" << "actGroupPrintPageSetup" << false << groupSetup;
+    QTest::newRow("order") << "bbtnOrderExtract" << "actOrderExtract" << false << "";
+    QTest::newRow("group print put back") << "bbtnGroupPrint" << "actGroupPrint" << true << "";
+    QTest::newRow("preview put back") << "bbtnPreview" << "actPreview" << true << "Предварительный просмотр";
+}
+
+void MainWindowTest::toolbarTooltipsAreHintsOnly()
+{
+    QFETCH(QString, button);
+    QFETCH(QString, action);
+    QFETCH(bool, putBack);
+    QFETCH(QString, tooltip);
+    auto *toolbar = window->findChild<QuickBar *>(QStringLiteral("bmQuickBar"));
+    QVERIFY(toolbar);
+    if (putBack) {
+        QAction *command = window->findChild<QAction *>(action);
+        toolbar->setButtonShown(command, false);
+        toolbar->setButtonShown(command, true);
+    }
+    window->SetDocumentActionsEnabled(true); // a change of the action updates its button
+    auto *toolButton = window->findChild<QToolButton *>(button);
+    QVERIFY(toolButton);
+    QToolTip::hideText();
+    QTRY_VERIFY2_WITH_TIMEOUT(!QToolTip::isVisible(), "an earlier tooltip did not go", 5000);
+
+    const QPoint centre = toolButton->rect().center();
+    QHelpEvent help(QEvent::ToolTip, centre, toolButton->mapToGlobal(centre));
+    QApplication::sendEvent(toolButton, &help);
+    QCOMPARE(QToolTip::isVisible() ? QToolTip::text() : QString(), tooltip);
+    QToolTip::hideText();
+}
+
 void MainWindowTest::toolbarCanBeClosedButNotFloated()
 {
     auto *toolbar = window->findChild<QToolBar *>(QStringLiteral("bmQuickBar"));
@@ -291,6 +345,27 @@ void MainWindowTest::closeSavesTheFolderAndTheNextStartRestoresIt()
     window->show();
     QCOMPARE(window->fileList()->absolutePath(), shown);
     QTRY_COMPARE(window->folderTree()->absolutePath(), shown);
+}
+
+// Enter goes down in the About window, which closes on the press, and comes
+// up in the search box: no search and no "too short" message.
+void MainWindowTest::enterThatClosedTheAboutWindowDoesNotSearch()
+{
+    auto *search = window->findChild<SearchBox *>(QStringLiteral("beSearch"));
+    QVERIFY(search);
+    search->setText(QStringLiteral("ка"));
+    search->setFocus();
+    ModalAnswerer answerer;
+    answerer.enqueue([](QWidget *about) {
+        QTest::keyPress(about->focusWidget() ? about->focusWidget() : about, Qt::Key_Return);
+    });
+    answerer.enqueue(ModalAnswerer::accept()); // a message box, should one open
+    action("actAbout")->trigger();
+    QCOMPARE(answerer.seen(), QStringList{QStringLiteral("TformAbout")});
+
+    QTest::keyRelease(search, Qt::Key_Return);
+    QCOMPARE(answerer.seen(), QStringList{QStringLiteral("TformAbout")});
+    QCOMPARE(search->text(), QStringLiteral("ка"));
 }
 
 NORVALIS_GUI_TEST_MAIN(MainWindowTest)

@@ -8,6 +8,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QSignalSpy>
 #include <QTest>
@@ -41,6 +42,35 @@ public:
 
     QStringList texts;
     QList<QMessageBox::Icon> icons;
+
+private:
+    QTimer m_timer;
+};
+
+// Closes every message box that shows while it lives as a user would with the
+// keyboard: the key goes down in the box, which closes on the press; its
+// release is left to the test, for the widget that has the focus afterwards.
+class MessageBoxesClosedByKeyPress : public QObject
+{
+public:
+    explicit MessageBoxesClosedByKeyPress(Qt::Key key)
+    {
+        connect(&m_timer, &QTimer::timeout, this, [this, key] {
+            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            if (!box || !box->isVisible())
+                return;
+            texts.append(box->text());
+            QTest::keyPress(box->focusWidget() ? box->focusWidget() : box, key);
+            if (box->isVisible()) { // the key did not close it: the test must not hang
+                failedToClose = true;
+                box->reject();
+            }
+        });
+        m_timer.start(10);
+    }
+
+    QStringList texts;
+    bool failedToClose = false;
 
 private:
     QTimer m_timer;
@@ -114,6 +144,10 @@ private slots:
     void changeOfFolderResets();
     void failedSearchChangesNothing_data();
     void failedSearchChangesNothing();
+    void keyPressedElsewhereDoesNotActOnRelease_data();
+    void keyPressedElsewhereDoesNotActOnRelease();
+    void keyThatClosedAMessageBoxDoesNotReopenIt_data();
+    void keyThatClosedAMessageBoxDoesNotReopenIt();
 
 private:
     void showFolder(const QString &path);
@@ -172,6 +206,11 @@ void SearchBoxTest::looks()
         QCOMPARE(m_panel->button(index)->toolButtonStyle(), Qt::ToolButtonIconOnly);
     }
     QVERIFY(!box->button(2));
+    // "Поиск" stands left of "Сброс", both inside the box's right edge.
+    const QRect search = m_panel->button(SearchBox::SearchButton)->geometry();
+    const QRect reset = m_panel->button(SearchBox::ResetButton)->geometry();
+    QVERIFY2(search.right() < reset.left(), "the search button is not left of the reset button");
+    QVERIFY(box->rect().contains(search) && box->rect().contains(reset));
 }
 
 void SearchBoxTest::tooShortText_data()
@@ -395,6 +434,100 @@ void SearchBoxTest::failedSearchChangesNothing()
     QCOMPARE(m_panel->list->fileMask(), QStringLiteral("match 1.xml"));
     QCOMPARE(m_panel->box->color(), SearchBox::resultColor);
     QCOMPARE(m_panel->box->text(), QStringLiteral("условный"));
+}
+
+// The release of a key that went down in another widget (a dialog's Enter or
+// Esc that closed it, focus moving to the box meanwhile) does nothing; the box
+// acts on a key that went down and came up in it.
+void SearchBoxTest::keyPressedElsewhereDoesNotActOnRelease_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("maskAfterClick");
+    QTest::addColumn<QStringList>("messagesAfterClick");
+    const QStringList none;
+    const QStringList tooShort{QStringLiteral("Введите мининум 3 символа")};
+    QTest::newRow("Enter") << int(Qt::Key_Return) << int(Qt::NoModifier) << "условный" << "other.xml" << none;
+    QTest::newRow("keypad Enter") << int(Qt::Key_Enter) << int(Qt::KeypadModifier) << "условный" << "other.xml"
+                                  << none;
+    QTest::newRow("Enter on a short text") << int(Qt::Key_Return) << int(Qt::NoModifier) << "ус" << "match 1.xml"
+                                           << tooShort;
+    QTest::newRow("Esc") << int(Qt::Key_Escape) << int(Qt::NoModifier) << "условный" << "*.xml" << none;
+}
+
+void SearchBoxTest::keyPressedElsewhereDoesNotActOnRelease()
+{
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    QFETCH(QString, text);
+    QFETCH(QString, maskAfterClick);
+    QFETCH(QStringList, messagesAfterClick);
+    typeAndSearch(QStringLiteral("кадастровый"));
+    QVERIFY(m_panel->waitLoaded());
+    auto *elsewhere = new QLineEdit(m_panel.get());
+    m_panel->layout()->addWidget(elsewhere);
+    SearchBox *box = m_panel->box;
+    box->setText(text);
+    QSignalSpy keyUps(box, &SearchBox::keyUp);
+
+    MessageBoxes boxes;
+    elsewhere->setFocus();
+    QTest::keyPress(elsewhere, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+    box->setFocus();
+    QTest::keyRelease(box, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+    QCOMPARE(keyUps.count(), 0);
+    QVERIFY(boxes.texts.isEmpty());
+    QCOMPARE(m_panel->list->fileMask(), QStringLiteral("match 1.xml"));
+    QCOMPARE(box->color(), SearchBox::resultColor);
+    QCOMPARE(box->text(), text);
+
+    // The whole key stroke in the box still acts.
+    QTest::keyClick(box, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+    QCOMPARE(keyUps.count(), 1);
+    QCOMPARE(boxes.texts, messagesAfterClick);
+    QCOMPARE(m_panel->list->fileMask(), maskAfterClick);
+}
+
+// A message box that a key stroke in the box opened, closed by pressing Enter
+// or Esc in it: the key comes up in the box again and must not open the
+// message once more.
+void SearchBoxTest::keyThatClosedAMessageBoxDoesNotReopenIt_data()
+{
+    QTest::addColumn<int>("openingModifiers");
+    QTest::addColumn<int>("closingKey");
+    QTest::newRow("Enter, closed with Enter") << int(Qt::NoModifier) << int(Qt::Key_Return);
+    QTest::newRow("Enter, closed with Esc") << int(Qt::NoModifier) << int(Qt::Key_Escape);
+    // Ctrl+Enter searches on the press: the message opens while Enter is down.
+    QTest::newRow("Ctrl+Enter, closed with Enter") << int(Qt::ControlModifier) << int(Qt::Key_Return);
+}
+
+void SearchBoxTest::keyThatClosedAMessageBoxDoesNotReopenIt()
+{
+    QFETCH(int, openingModifiers);
+    QFETCH(int, closingKey);
+    const auto opening = Qt::KeyboardModifiers(openingModifiers);
+    SearchBox *box = m_panel->box;
+    box->setText(QStringLiteral("ка"));
+    box->setFocus();
+    QVERIFY(QTest::qWaitForWindowActive(m_panel.get()));
+
+    MessageBoxesClosedByKeyPress boxes{Qt::Key(closingKey)};
+    if (opening & Qt::ControlModifier)
+        QTest::keyPress(box, Qt::Key_Return, opening); // the release goes to the message box
+    else
+        QTest::keyClick(box, Qt::Key_Return, opening);
+    QCOMPARE(boxes.texts, QStringList{QStringLiteral("Введите мининум 3 символа")});
+    QVERIFY(!boxes.failedToClose);
+    // The key that closed the box comes up where the focus goes back to (the
+    // window manager activates the panel again; the offscreen platform has none).
+    m_panel->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_panel.get()));
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(box));
+    QTest::keyRelease(box, Qt::Key(closingKey), opening);
+    QCOMPARE(boxes.texts.size(), 1);
+    QCOMPARE(box->text(), QStringLiteral("ка"));
+    QCOMPARE(m_panel->list->fileMask(), QStringLiteral("*.xml"));
 }
 
 QTEST_MAIN(SearchBoxTest)

@@ -26,6 +26,8 @@ private Q_SLOTS:
     void centredOverTheMainWindow();
     void escapeDoesNotClose_data();
     void escapeDoesNotClose();
+    void titleBarButtons_data();
+    void titleBarButtons();
 
 private:
     static void addWindows();
@@ -140,6 +142,43 @@ void InformationWindowsTest::escapeDoesNotClose()
     });
     show();
     QVERIFY(openAfterEscape);
+}
+
+// The About and order windows are fixed dialogs: a title bar with the close
+// button only, the flags spelled out so that no window manager adds its
+// defaults. The help window may be resized, minimised and maximised.
+void InformationWindowsTest::titleBarButtons_data()
+{
+    QTest::addColumn<ShowWindow>("show");
+    QTest::addColumn<bool>("sizable");
+    QTest::newRow("about") << ShowWindow(&ShowAboutWindow) << false;
+    QTest::newRow("order") << ShowWindow(&ShowOrderWindow) << false;
+    QTest::newRow("help") << ShowWindow(&ShowHelpWindow) << true;
+}
+
+void InformationWindowsTest::titleBarButtons()
+{
+    QFETCH(ShowWindow, show);
+    QFETCH(bool, sizable);
+    Qt::WindowFlags flags;
+    QSize minimum;
+    QSize maximum;
+    answerNextModal(this, [&](QWidget *window) {
+        flags = window->windowFlags();
+        minimum = window->minimumSize();
+        maximum = window->maximumSize();
+        window->close();
+    });
+    show();
+    QVERIFY(flags & Qt::WindowTitleHint);
+    QVERIFY(flags & Qt::WindowCloseButtonHint);
+    QCOMPARE(bool(flags & Qt::WindowMinimizeButtonHint), sizable);
+    QCOMPARE(bool(flags & Qt::WindowMaximizeButtonHint), sizable);
+    QCOMPARE(minimum != maximum, sizable);
+    if (!sizable) {
+        QCOMPARE(flags & Qt::WindowType_Mask, Qt::WindowFlags(Qt::Dialog));
+        QVERIFY(flags & Qt::CustomizeWindowHint);
+    }
 }
 
 QTEST_MAIN(InformationWindowsTest)

@@ -1,0 +1,100 @@
+#include "ModalAnswerer.h"
+
+#include "app/ItemContextMenu.h"
+#include "windows/UrlOpener.h"
+
+#include <QAction>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTest>
+#include <QUrl>
+
+// "Открыть" of the list's context menu: a few items open at once, many only
+// once the user has agreed, "No" being the default answer.
+class ItemContextMenuTest : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void init();
+    void cleanup();
+
+    void openAsksBeforeOpeningMany_data();
+    void openAsksBeforeOpeningMany();
+
+private:
+    QList<QUrl> m_opened;
+    UrlOpener::Handler m_previousOpener;
+};
+
+void ItemContextMenuTest::init()
+{
+    m_opened.clear();
+    m_previousOpener = UrlOpener::setHandler([this](const QUrl &url) { m_opened.append(url); });
+}
+
+void ItemContextMenuTest::cleanup()
+{
+    UrlOpener::setHandler(m_previousOpener);
+}
+
+void ItemContextMenuTest::openAsksBeforeOpeningMany_data()
+{
+    QTest::addColumn<int>("count");
+    QTest::addColumn<QString>("answer"); // empty: no question expected
+    QTest::addColumn<int>("opened");
+    QTest::newRow("one file") << 1 << "" << 1;
+    QTest::newRow("ten files") << 10 << "" << 10;
+    QTest::newRow("eleven files, yes") << 11 << "yes" << 11;
+    QTest::newRow("eleven files, no") << 11 << "no" << 0;
+    QTest::newRow("five hundred files, Enter") << 500 << "enter" << 0;
+    QTest::newRow("five hundred files, closed") << 500 << "close" << 0;
+}
+
+void ItemContextMenuTest::openAsksBeforeOpeningMany()
+{
+    QFETCH(int, count);
+    QFETCH(QString, answer);
+    QFETCH(int, opened);
+    QStringList paths;
+    for (int i = 0; i < count; ++i)
+        paths << QStringLiteral("/home/user/Выписки/%1.xml").arg(i);
+    QWidget owner;
+    ItemContextMenu menu(paths, &owner);
+    auto *open = menu.findChild<QAction *>(QStringLiteral("itemOpen"));
+    QVERIFY(open);
+    QCOMPARE(open->text(), QStringLiteral("Открыть"));
+
+    ModalAnswerer answerer;
+    QString defaultButton;
+    answerer.enqueue([&](QWidget *modal) {
+        auto *box = qobject_cast<QMessageBox *>(modal);
+        if (!box) {
+            modal->close();
+            return;
+        }
+        defaultButton = box->defaultButton() == box->button(QMessageBox::No) ? "no" : "other";
+        if (answer == QLatin1String("yes"))
+            box->button(QMessageBox::Yes)->click();
+        else if (answer == QLatin1String("no"))
+            box->button(QMessageBox::No)->click();
+        else if (answer == QLatin1String("enter"))
+            QTest::keyClick(box, Qt::Key_Return);
+        else
+            box->close();
+    });
+    open->trigger();
+
+    QCOMPARE(m_opened.size(), opened);
+    if (opened)
+        QCOMPARE(m_opened.last(), QUrl::fromLocalFile(paths.last()));
+    if (answer.isEmpty()) {
+        QVERIFY(answerer.seen().isEmpty());
+        return;
+    }
+    QCOMPARE(answerer.seen(),
+             QStringList{QStringLiteral("QMessageBox: Количество открываемых файлов: %1\nОткрыть их все?").arg(count)});
+    QCOMPARE(defaultButton, QStringLiteral("no"));
+}
+
+QTEST_MAIN(ItemContextMenuTest)
+#include "tst_itemcontextmenu.moc"

@@ -1,0 +1,89 @@
+#include "platform/profile/PrivateProfile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QScopeGuard>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <csignal>
+
+namespace {
+
+constexpr int kStartTimeout = 120000; // the browser engine starts slowly on a busy machine
+constexpr int kEndTimeout = 60000;
+
+} // namespace
+
+// The end of the user's session (SIGHUP at logout, SIGTERM from the system)
+// closes the running program as the user would close its window: the folder
+// shown is kept for the next start and the temporary folder is emptied.
+class SessionEndTest : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void signalClosesTheWindowAsAUserWould_data();
+    void signalClosesTheWindowAsAUserWould();
+};
+
+void SessionEndTest::signalClosesTheWindowAsAUserWould_data()
+{
+    QTest::addColumn<int>("signalNumber");
+    QTest::newRow("SIGTERM") << int(SIGTERM);
+    QTest::newRow("SIGHUP") << int(SIGHUP);
+}
+
+void SessionEndTest::signalClosesTheWindowAsAUserWould()
+{
+    QFETCH(int, signalNumber);
+    QTemporaryDir home;
+    QVERIFY(home.isValid());
+    const QDir root(home.path());
+    for (const char *folder : {"Documents", "config", "cache", "tmp/Norvalis"})
+        QVERIFY(root.mkpath(QLatin1String(folder)));
+    const QString documents = root.filePath(QStringLiteral("Documents"));
+    const QString settingsFolder = root.filePath(QStringLiteral("config/Norvalis"));
+    const QString settingsFile = settingsFolder + QStringLiteral("/Norvalis.ini");
+    QFile leftover(root.filePath(QStringLiteral("tmp/Norvalis/left from printing.xml")));
+    QVERIFY(leftover.open(QIODevice::WriteOnly));
+    leftover.close();
+
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("HOME"), home.path());
+    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), root.filePath(QStringLiteral("config")));
+    environment.insert(QStringLiteral("XDG_CACHE_HOME"), root.filePath(QStringLiteral("cache")));
+    environment.insert(QStringLiteral("TMPDIR"), root.filePath(QStringLiteral("tmp")));
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    QProcess program;
+    program.setProcessEnvironment(environment);
+    program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    program.setStandardOutputFile(QProcess::nullDevice());
+    program.start(QStringLiteral(NORVALIS_BINARY_DIR "/norvalis"), {});
+    QVERIFY2(program.waitForStarted(kEndTimeout), qPrintable(program.errorString()));
+    auto killProgram = qScopeGuard([&program] {
+        if (program.state() != QProcess::NotRunning) {
+            program.kill();
+            program.waitForFinished(kEndTimeout);
+        }
+    });
+
+    // The window makes the settings folder as it restores the last folder,
+    // once the program has taken over the signals.
+    QTRY_VERIFY2_WITH_TIMEOUT(QFileInfo(settingsFolder).isDir() || program.state() == QProcess::NotRunning,
+                              "the program did not make its settings folder", kStartTimeout);
+    QCOMPARE(program.state(), QProcess::Running);
+    QVERIFY(!QFileInfo::exists(settingsFile));
+
+    QCOMPARE(::kill(pid_t(program.processId()), signalNumber), 0);
+    QVERIFY2(program.waitForFinished(kEndTimeout), "the program did not end after the signal");
+    QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(program.exitCode(), 0);
+    QCOMPARE(PrivateProfile::readString(settingsFile, QStringLiteral("System"), QStringLiteral("LastDir"), {}),
+             documents);
+    QVERIFY(!leftover.exists());
+}
+
+QTEST_GUILESS_MAIN(SessionEndTest)
+#include "tst_sessionend.moc"
