@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/GroupPrinter.h"
+#include "app/printing/GroupPrinter.h"
 
 #include <QMainWindow>
 

@@ -1,8 +1,8 @@
 #include "app/Application.h"
 
-#include "app/ErrorBox.h"
+#include "platform/widgets/ErrorBox.h"
 #include "platform/browser/PageSchemeHandler.h"
-#include "platform/browser/RenderService.h"
+#include "platform/render/RenderService.h"
 
 #include <QDir>
 #include <QLibraryInfo>

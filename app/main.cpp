@@ -1,8 +1,8 @@
 #include "app/APPMain.h"
 #include "app/Application.h"
-#include "app/RenderSettingsLoader.h"
+#include "app/settings/RenderSettingsLoader.h"
 #include "app/TerminationSignals.h"
-#include "platform/browser/RenderService.h"
+#include "platform/render/RenderService.h"
 
 int main(int argc, char *argv[])
 {

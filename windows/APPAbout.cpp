@@ -1,8 +1,8 @@
 #include "windows/APPAbout.h"
 
-#include "windows/BuildSettings.h"
+#include "platform/core/BuildSettings.h"
 #include "windows/FileVersionInfo.h"
-#include "windows/UrlOpener.h"
+#include "platform/widgets/UrlOpener.h"
 
 #include <QCoreApplication>
 #include <QLabel>

@@ -1,6 +1,6 @@
 #include "windows/APPOrder.h"
 
-#include "windows/BuildSettings.h"
+#include "platform/core/BuildSettings.h"
 #include "windows/ScrollBox.h"
 
 #include <QLabel>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/browser/RenderedPage.h"
+#include "platform/render/RenderedPage.h"
 
 #include <QHash>
 #include <QUrl>

@@ -1,10 +1,10 @@
 #include "platform/browser/WebBrowser.h"
 
 #include "platform/browser/PageSchemeHandler.h"
-#include "platform/browser/PrintPreviewDialog.h"
-#include "platform/browser/PrintSpooler.h"
-#include "platform/browser/RenderService.h"
-#include "platform/events/EventWait.h"
+#include "platform/print/PrintPreviewDialog.h"
+#include "platform/print/PrintSpooler.h"
+#include "platform/render/RenderService.h"
+#include "platform/core/EventWait.h"
 
 #include <QFile>
 #include <QFileInfo>

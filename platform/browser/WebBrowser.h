@@ -9,7 +9,7 @@
 #include <atomic>
 #include <memory>
 
-#include "platform/browser/RenderedPage.h"
+#include "platform/render/RenderedPage.h"
 
 class QPrinter;
 class QWebEngineLoadingInfo;

@@ -1,6 +1,6 @@
 #include "platform/profile/PrivateProfile.h"
 
-#include "app/AppError.h"
+#include "platform/core/AppError.h"
 #include "platform/profile/ProfileDocument.h"
 
 #include <QFile>

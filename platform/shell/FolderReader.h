@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/shell/FileMask.h"
+#include "platform/core/FileMask.h"
 #include "platform/shell/ShellListEntry.h"
 
 #include <QObject>

@@ -1,7 +1,7 @@
 #include "ModalAnswerer.h"
 
-#include "app/ItemContextMenu.h"
-#include "windows/UrlOpener.h"
+#include "platform/shell/ItemContextMenu.h"
+#include "platform/widgets/UrlOpener.h"
 
 #include <QAction>
 #include <QMessageBox>

@@ -4,7 +4,7 @@
 #include "ExtractFixture.h"
 
 #include "app/APPMain.h"
-#include "platform/browser/PrintPreviewDialog.h"
+#include "platform/print/PrintPreviewDialog.h"
 #include "platform/browser/WebBrowser.h"
 #include "platform/shell/ShellListModel.h"
 #include "platform/shell/ShellListView.h"

@@ -1,4 +1,4 @@
-#include "app/AppError.h"
+#include "platform/core/AppError.h"
 #include "platform/profile/PrivateProfile.h"
 
 #include <QDir>

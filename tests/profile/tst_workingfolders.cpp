@@ -1,7 +1,7 @@
-#include "app/APPConfig.h"
-#include "app/AppError.h"
-#include "app/RenderSettingsLoader.h"
-#include "app/WorkingFolders.h"
+#include "app/settings/APPConfig.h"
+#include "platform/core/AppError.h"
+#include "app/settings/RenderSettingsLoader.h"
+#include "app/settings/WorkingFolders.h"
 #include "platform/profile/PrivateProfile.h"
 
 #include <QDir>

@@ -1,7 +1,7 @@
 // Where fetched stylesheets are kept on disk: always inside the cache folder,
 // one file per address.
-#include "platform/browser/RenderSettings.h"
-#include "platform/browser/StylesheetDiskCache.h"
+#include "platform/render/RenderSettings.h"
+#include "platform/render/StylesheetDiskCache.h"
 
 #include <QDir>
 #include <QDirIterator>

@@ -1,6 +1,6 @@
 // Finding the stylesheet an extract names and where its address leads.
-#include "platform/browser/ResourceAddress.h"
-#include "platform/browser/StylesheetInstruction.h"
+#include "platform/render/ResourceAddress.h"
+#include "platform/render/StylesheetInstruction.h"
 
 #include <QTest>
 

@@ -3,7 +3,7 @@
 // they cannot be had, and what a stylesheet is not allowed to do.
 #include "FixtureFiles.h"
 #include "LocalHttpServer.h"
-#include "platform/browser/ExtractRenderer.h"
+#include "platform/render/ExtractRenderer.h"
 
 #include <QDirIterator>
 #include <QElapsedTimer>

@@ -1,6 +1,6 @@
 // Extracts without a stylesheet instruction are shown as their XML tree.
 #include "FixtureFiles.h"
-#include "platform/browser/ExtractRenderer.h"
+#include "platform/render/ExtractRenderer.h"
 
 #include <QDirIterator>
 #include <QElapsedTimer>

@@ -1,8 +1,8 @@
 #include "SearchFixture.h"
 
-#include "app/ExtractSearch.h"
-#include "app/SearchBox.h"
-#include "app/SearchController.h"
+#include "search/ExtractSearch.h"
+#include "app/search/SearchBox.h"
+#include "app/search/SearchController.h"
 #include "platform/shell/ShellListModel.h"
 #include "platform/shell/ShellListView.h"
 

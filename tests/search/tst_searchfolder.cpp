@@ -1,8 +1,8 @@
 #include "SearchFixture.h"
 
-#include "app/AppError.h"
-#include "app/ExtractSearch.h"
-#include "platform/shell/FileMask.h"
+#include "platform/core/AppError.h"
+#include "search/ExtractSearch.h"
+#include "platform/core/FileMask.h"
 
 #include <QTest>
 

@@ -1,6 +1,6 @@
 #include "SearchFixture.h"
 
-#include "app/ExtractSearch.h"
+#include "search/ExtractSearch.h"
 
 #include <QDirIterator>
 #include <QRandomGenerator>

@@ -1,4 +1,4 @@
-#include "platform/shell/FileMask.h"
+#include "platform/core/FileMask.h"
 #include "platform/shell/NaturalOrder.h"
 
 #include <QTest>

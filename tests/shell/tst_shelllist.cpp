@@ -1,7 +1,7 @@
 #include "FolderFixture.h"
 #include "ShellTestInput.h"
 
-#include "platform/shell/FileMask.h"
+#include "platform/core/FileMask.h"
 #include "platform/shell/ShellListModel.h"
 #include "platform/shell/ShellListView.h"
 

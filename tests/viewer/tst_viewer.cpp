@@ -1,7 +1,7 @@
 #include "GuiTestMain.h"
 
 #include "app/APPMain.h"
-#include "platform/browser/RenderService.h"
+#include "platform/render/RenderService.h"
 #include "platform/browser/WebBrowser.h"
 #include "LocalHttpServer.h"
 

@@ -1,8 +1,8 @@
 #include "ModalAnswer.h"
 
 #include "windows/APPAbout.h"
-#include "windows/BuildSettings.h"
-#include "windows/UrlOpener.h"
+#include "platform/core/BuildSettings.h"
+#include "platform/widgets/UrlOpener.h"
 
 #include <QLabel>
 #include <QPushButton>

@@ -1,7 +1,7 @@
-#include "app/AppError.h"
-#include "app/BannerImage.h"
-#include "windows/BuildSettings.h"
-#include "windows/UrlOpener.h"
+#include "platform/core/AppError.h"
+#include "app/banner/BannerImage.h"
+#include "platform/core/BuildSettings.h"
+#include "platform/widgets/UrlOpener.h"
 
 #include <QFile>
 #include <QSignalSpy>

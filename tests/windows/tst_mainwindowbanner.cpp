@@ -2,9 +2,9 @@
 #include "ModalAnswer.h"
 
 #include "app/APPMain.h"
-#include "app/BannerImage.h"
-#include "windows/BuildSettings.h"
-#include "windows/UrlOpener.h"
+#include "app/banner/BannerImage.h"
+#include "platform/core/BuildSettings.h"
+#include "platform/widgets/UrlOpener.h"
 
 #include <QAction>
 #include <QTimer>

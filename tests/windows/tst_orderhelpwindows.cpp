@@ -1,6 +1,6 @@
 #include "windows/APPHelp.h"
 #include "windows/APPOrder.h"
-#include "windows/BuildSettings.h"
+#include "platform/core/BuildSettings.h"
 
 #include <QLabel>
 #include <QPushButton>

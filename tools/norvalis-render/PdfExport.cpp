@@ -1,8 +1,8 @@
 #include "PdfExport.h"
 
-#include "app/ExtractFile.h"
+#include "platform/core/ExtractFile.h"
 #include "platform/browser/WebBrowser.h"
-#include "platform/events/EventWait.h"
+#include "platform/core/EventWait.h"
 
 #include <QPageSize>
 #include <QSaveFile>

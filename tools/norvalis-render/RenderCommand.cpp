@@ -2,9 +2,9 @@
 
 #include "PdfExport.h"
 
-#include "app/RenderSettingsLoader.h"
-#include "platform/browser/ExtractRenderer.h"
-#include "platform/browser/RenderService.h"
+#include "app/settings/RenderSettingsLoader.h"
+#include "platform/render/ExtractRenderer.h"
+#include "platform/render/RenderService.h"
 
 #include <QCommandLineParser>
 #include <QDir>

@@ -1,0 +1,60 @@
+#include "app/printing/GroupPrinter.h"
+
+#include "platform/core/AppError.h"
+#include "platform/core/ExtractFile.h"
+#include "platform/browser/WebBrowser.h"
+#include "platform/core/EventWait.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+
+namespace {
+
+// Marks a group print as running for as long as it is in scope.
+class RunningFlag
+{
+public:
+    explicit RunningFlag(bool &flag) : m_flag(flag) { m_flag = true; }
+    ~RunningFlag() { m_flag = false; }
+
+private:
+    bool &m_flag;
+};
+
+} // namespace
+
+QString GroupPrinter::noPrinterMessage()
+{
+    return QStringLiteral("Не найден ни один принтер. Установите принтер или выберите принтер по "
+                          "умолчанию и повторите групповую печать.");
+}
+
+bool GroupPrinter::run(const QStringList &paths)
+{
+    RunningFlag running(m_running);
+    const QVariant printIn = QVariant::fromValue<short>(WebBrowser::PrintWaitForCompletion);
+    QVariant printOut;
+    for (const QString &path : paths) {
+        if (!m_browser)
+            return false; // the window is being destroyed
+        if (ExtractFile::exists(path)) {
+            m_browser->Navigate(path);
+            waitForDocument(path);
+            m_browser->ExecWB(WebBrowser::CmdPrint, WebBrowser::OptDontPromptUser, printIn, &printOut);
+        }
+        QCoreApplication::processEvents();
+    }
+    return true;
+}
+
+void GroupPrinter::waitForDocument(const QString &path)
+{
+    const bool loaded = EventWait::until(
+        [this] { return !m_browser || m_browser->ReadyState() == WebBrowser::Complete; }, kLoadTimeoutMs);
+    if (!loaded) {
+        const QString name = path.isEmpty() ? QStringLiteral("документ") : QFileInfo(path).fileName();
+        throw AppError(QStringLiteral("Файл «%1» не загрузился за %2 минут; групповая печать остановлена")
+                           .arg(name)
+                           .arg(kLoadTimeoutMs / 60000));
+    }
+}

@@ -1,0 +1,77 @@
+#include "app/settings/APPConfig.h"
+
+#include <QDir>
+#include <QStandardPaths>
+
+#include <optional>
+
+namespace {
+
+QString withDelimiter(const QString &path)
+{
+    return path.endsWith(PathDelimiter) ? path : path + PathDelimiter;
+}
+
+// Permissions of a new folder: those the user's file-creation mask leaves, or
+// the given ones.
+void makeFolder(const QString &path, std::optional<QFile::Permissions> permissions = std::nullopt)
+{
+    if (QFileInfo(path).isDir())
+        return;
+    if (permissions)
+        QDir().mkdir(path, *permissions);
+    else
+        QDir().mkdir(path);
+}
+
+// A folder path as given, cleaned; a relative one counts as none.
+QString fullPath(const QString &path)
+{
+    return QDir::isAbsolutePath(path) ? QDir::cleanPath(path) : QString();
+}
+
+// $TMPDIR when it holds a full path, else /tmp.
+QString userTempFolder()
+{
+    const QString folder = qEnvironmentVariable("TMPDIR");
+    return QDir::isAbsolutePath(folder) ? QDir::cleanPath(folder) : QStringLiteral("/tmp");
+}
+
+} // namespace
+
+QString GetSpecialFolder(int FolderId)
+{
+    switch (FolderId) {
+    case CSIDL_PERSONAL:
+        return fullPath(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
+    case CSIDL_APPDATA: {
+        // A relative XDG_CONFIG_HOME is ignored, as the XDG rules say.
+        const QString folder = fullPath(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation));
+        return folder.isEmpty() ? fullPath(QDir::homePath() + QStringLiteral("/.config")) : folder;
+    }
+    default:
+        return QString();
+    }
+}
+
+QString GetSettingsFolder()
+{
+    const QString folder = withDelimiter(withDelimiter(GetSpecialFolder(CSIDL_APPDATA))
+                                         + QStringLiteral("Norvalis"));
+    makeFolder(folder);
+    return folder;
+}
+
+QString GetSettingsFile()
+{
+    return GetSettingsFolder() + QStringLiteral("Norvalis.ini");
+}
+
+QString GetTempFolder()
+{
+    const QString folder = withDelimiter(userTempFolder()) + QStringLiteral("Norvalis");
+    // The temporary folder may be shared by all users (/tmp): the program's
+    // folder in it is the user's alone.
+    makeFolder(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    return folder;
+}

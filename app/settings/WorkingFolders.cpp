@@ -1,0 +1,101 @@
+#include "app/settings/WorkingFolders.h"
+
+#include "app/settings/APPConfig.h"
+#include "platform/profile/PrivateProfile.h"
+
+#include <QByteArrayList>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+const QString kSection = QStringLiteral("System");
+const QString kKey = QStringLiteral("LastDir");
+
+bool isBlankOrQuote(QChar c)
+{
+    return c.isSpace() || c == u'"' || c == u'\'';
+}
+
+// The path as the settings file holds it: quoted when blanks or quotation
+// marks at its ends would be lost on reading; empty when it cannot stay on one
+// line.
+QString storedForm(const QString &path)
+{
+    if (path.contains(u'\n') || path.contains(u'\r'))
+        return QString();
+    if (!path.isEmpty() && (isBlankOrQuote(path.front()) || isBlankOrQuote(path.back())))
+        return u'"' + path + u'"';
+    return path;
+}
+
+bool hasXmlExtension(const QByteArray &name)
+{
+    return name.size() >= 4 && name.right(4).toLower() == ".xml";
+}
+
+// The names in the open folder that end in ".xml", in the order the system
+// gives them.
+QByteArrayList xmlEntries(int folder)
+{
+    QByteArrayList names;
+    const int listing = ::dup(folder);
+    DIR *entries = listing < 0 ? nullptr : ::fdopendir(listing);
+    if (!entries) {
+        if (listing >= 0)
+            ::close(listing);
+        return names;
+    }
+    while (const dirent *entry = ::readdir(entries)) {
+        const QByteArray name(entry->d_name);
+        if (hasXmlExtension(name))
+            names.append(name);
+    }
+    ::closedir(entries);
+    return names;
+}
+
+// Removes the entry itself: a link goes, its target stays; a folder stays.
+void deleteEntry(int folder, const QByteArray &name)
+{
+    struct stat status;
+    if (::fstatat(folder, name.constData(), &status, AT_SYMLINK_NOFOLLOW) != 0 || S_ISDIR(status.st_mode))
+        return;
+    ::unlinkat(folder, name.constData(), 0);
+}
+
+} // namespace
+
+QString WorkingFolders::restoreLastFolder()
+{
+    const QString file = GetSettingsFile();
+    const QString folder = PrivateProfile::readString(file, kSection, kKey, GetSpecialFolder(CSIDL_PERSONAL));
+    if (folder.isEmpty() || !QDir::isAbsolutePath(folder) || !QFileInfo(folder).isDir())
+        return QString();
+    return folder;
+}
+
+void WorkingFolders::saveLastFolder(const QString &path)
+{
+    PrivateProfile::writeString(GetSettingsFile(), kSection, kKey, storedForm(path));
+}
+
+void WorkingFolders::emptyTempFolder()
+{
+    const QByteArray path = QFile::encodeName(GetTempFolder());
+    const int folder = ::open(path.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (folder < 0)
+        return;
+    struct stat status;
+    if (::fstat(folder, &status) == 0 && status.st_uid == ::geteuid()) {
+        for (const QByteArray &name : xmlEntries(folder))
+            deleteEntry(folder, name);
+    }
+    ::close(folder);
+}

@@ -1,0 +1,198 @@
+#include "platform/render/ExtractDocument.h"
+
+#include "platform/render/XmlErrorLog.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QUrl>
+
+#include <libxml/hash.h>
+#include <libxml/parser.h>
+#include <libxml/tree.h>
+
+namespace {
+
+const qint64 headBytes = 4096;
+const int extractParseOptions = XML_PARSE_NONET | XML_PARSE_HUGE;
+// A file that declares its own entities is read again with them substituted
+// and without the huge-document option, so that libxml2's guard against
+// exponential entity expansion stays on; the stylesheet then never meets an
+// entity reference it would expand without limit.
+const int entityParseOptions = XML_PARSE_NONET | XML_PARSE_NOENT;
+// Real extracts nest a few dozen levels; the tree page and the transform
+// recurse once per level, so a much deeper file is refused.
+const int maxNestingDepth = 1000;
+
+// Feeds libxml2 from a QFile, stopping at the size limit.
+struct FileFeed {
+    QFile *file = nullptr;
+    qint64 bytesRead = 0;
+    bool tooBig = false;
+    bool failed = false;
+};
+
+int readChunk(void *context, char *buffer, int length)
+{
+    auto *feed = static_cast<FileFeed *>(context);
+    const qint64 count = feed->file->read(buffer, length);
+    if (count < 0) {
+        feed->failed = true;
+        return -1;
+    }
+    feed->bytesRead += count;
+    if (feed->bytesRead > ExtractDocument::maxFileBytes) {
+        feed->tooBig = true;
+        return -1;
+    }
+    return int(count);
+}
+
+int keepOpen(void *)
+{
+    return 0;
+}
+
+QString megabytes(qint64 bytes)
+{
+    return QString::number(double(bytes) / (1024 * 1024), 'f', bytes < 10 * 1024 * 1024 ? 1 : 0);
+}
+
+QString tooBigText(qint64 size)
+{
+    return QStringLiteral("Файл слишком велик (%1 МБ): выписки больше %2 МБ не открываются")
+        .arg(megabytes(size))
+        .arg(ExtractDocument::maxFileBytes / (1024 * 1024));
+}
+
+bool startsWithUnicodeMark(const QByteArray &head)
+{
+    return head.startsWith("\xFF\xFE") || head.startsWith("\xFE\xFF") || head.startsWith(QByteArray("\0<", 2))
+           || head.startsWith(QByteArray("<\0", 2));
+}
+
+// What the first bytes say against the file being XML; empty when nothing does.
+QString headProblem(const QByteArray &head)
+{
+    if (head.startsWith("PK\x03\x04"))
+        return QStringLiteral("Файл — ZIP-архив, а не XML. Распакуйте архив и откройте XML-файл из него");
+    if (head.startsWith("%PDF"))
+        return QStringLiteral("Файл — документ PDF, а не XML");
+    if (startsWithUnicodeMark(head))
+        return {};
+    if (head.contains('\0'))
+        return QStringLiteral("Файл не является XML: в нём двоичные данные");
+    QByteArray text = head.startsWith("\xEF\xBB\xBF") ? head.mid(3) : head;
+    text = text.trimmed();
+    if (!text.isEmpty() && !text.startsWith('<'))
+        return QStringLiteral("Файл не является XML: он должен начинаться с «<»");
+    return {};
+}
+
+QString openProblem(const QFile &file, const QFileInfo &info)
+{
+    if (!info.exists())
+        return QStringLiteral("Файл не найден: %1").arg(info.filePath());
+    if (file.error() == QFileDevice::PermissionsError || !info.isReadable())
+        return QStringLiteral("Нет прав на чтение файла: %1").arg(info.filePath());
+    return QStringLiteral("Не удалось открыть файл %1: %2").arg(info.filePath(), file.errorString());
+}
+
+QString malformedText(const XmlErrorLog &log)
+{
+    const std::optional<XmlErrorLog::Entry> error = log.firstError();
+    if (!error)
+        return QStringLiteral("Файл не является корректным XML");
+    QString text = QStringLiteral("Файл не является корректным XML: %1").arg(error->message);
+    if (error->line > 0)
+        text += QStringLiteral(" (строка %1)").arg(error->line);
+    return text;
+}
+
+bool declaresEntities(xmlDocPtr doc)
+{
+    return doc->intSubset && doc->intSubset->entities
+           && xmlHashSize(static_cast<xmlHashTablePtr>(doc->intSubset->entities)) > 0;
+}
+
+// The deepest element nesting, walked without recursion; stops counting past `limit`.
+int nestingDepth(xmlDocPtr doc, int limit)
+{
+    int depth = 0;
+    int deepest = 0;
+    xmlNodePtr node = xmlDocGetRootElement(doc);
+    while (node && deepest <= limit) {
+        if (node->type == XML_ELEMENT_NODE)
+            deepest = qMax(deepest, depth + 1);
+        if (node->children && node->type == XML_ELEMENT_NODE) {
+            node = node->children;
+            ++depth;
+            continue;
+        }
+        while (node && !node->next && depth > 0) {
+            node = node->parent;
+            --depth;
+        }
+        node = node && depth > 0 ? node->next : nullptr;
+    }
+    return deepest;
+}
+
+} // namespace
+
+ExtractDocument::ExtractDocument()
+    : m_doc(nullptr, xmlFreeDoc)
+{
+}
+
+ExtractDocument ExtractDocument::failed(const QString &errorText)
+{
+    ExtractDocument document;
+    document.m_errorText = errorText;
+    return document;
+}
+
+ExtractDocument ExtractDocument::load(const QString &path, const XmlErrorLog &log)
+{
+    const QFileInfo info(path);
+    if (info.isDir())
+        return failed(QStringLiteral("%1 — папка, а не файл выписки").arg(path));
+    QFile file(path);
+    // libxml2 reads in large chunks of its own: Qt's buffer would only add a copy.
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
+        return failed(openProblem(file, info));
+    const qint64 size = file.size();
+    if (size == 0)
+        return failed(QStringLiteral("Файл пуст: %1").arg(path));
+    if (size > maxFileBytes)
+        return failed(tooBigText(size));
+    if (const QString problem = headProblem(file.read(headBytes)); !problem.isEmpty())
+        return failed(problem);
+    if (!file.seek(0))
+        return failed(QStringLiteral("Не удалось прочитать файл %1: %2").arg(path, file.errorString()));
+
+    ExtractDocument document = parse(file, extractParseOptions, log);
+    if (document.isLoaded() && declaresEntities(document.doc()) && file.seek(0))
+        document = parse(file, entityParseOptions, log);
+    if (document.isLoaded() && nestingDepth(document.doc(), maxNestingDepth) > maxNestingDepth)
+        return failed(QStringLiteral("Элементы вложены глубже %1 уровней: такой файл не может быть выпиской")
+                          .arg(maxNestingDepth));
+    return document;
+}
+
+ExtractDocument ExtractDocument::parse(QFile &file, int options, const XmlErrorLog &log)
+{
+    FileFeed feed;
+    feed.file = &file;
+    const QByteArray url = QUrl::fromLocalFile(QFileInfo(file).absoluteFilePath()).toEncoded();
+    xmlDocPtr doc = xmlReadIO(readChunk, keepOpen, &feed, url.constData(), nullptr, options);
+    ExtractDocument document;
+    document.m_doc.reset(doc);
+    document.m_fileSize = feed.bytesRead;
+    if (doc)
+        return document;
+    if (feed.tooBig)
+        return failed(tooBigText(feed.bytesRead));
+    if (feed.failed)
+        return failed(QStringLiteral("Не удалось прочитать файл %1: %2").arg(file.fileName(), file.errorString()));
+    return failed(malformedText(log));
+}

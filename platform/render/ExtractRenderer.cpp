@@ -1,0 +1,107 @@
+#include "platform/render/ExtractRenderer.h"
+
+#include "platform/render/CompiledStylesheetCache.h"
+#include "platform/render/ErrorPage.h"
+#include "platform/render/ExtractDocument.h"
+#include "platform/render/RenderSession.h"
+#include "platform/render/ResourceAddress.h"
+#include "platform/render/ResourceLoader.h"
+#include "platform/render/StylesheetCompiler.h"
+#include "platform/render/StylesheetInstruction.h"
+#include "platform/render/XmlLibraries.h"
+#include "platform/render/XmlTreePage.h"
+#include "platform/render/XsltTransform.h"
+
+#include <QFileInfo>
+
+#include <new>
+
+struct ExtractRenderer::Private {
+    explicit Private(RenderSettings renderSettings)
+        : settings(std::move(renderSettings))
+        , loader(settings)
+    {
+    }
+
+    RenderedPage renderExtract(const QString &extractPath);
+    RenderedPage applyStylesheet(const ExtractDocument &extract, const QString &href, const QString &extractPath,
+                                 RenderSession &session, const QString &title);
+    StylesheetCompiler::Result stylesheetFor(const QByteArray &address, RenderSession &session);
+
+    RenderSettings settings;
+    ResourceLoader loader;
+    CompiledStylesheetCache compiledStylesheets;
+};
+
+ExtractRenderer::ExtractRenderer(RenderSettings settings)
+    : d(std::make_unique<Private>(std::move(settings)))
+{
+    XmlLibraries::ensureReady();
+}
+
+ExtractRenderer::~ExtractRenderer() = default;
+
+const RenderSettings &ExtractRenderer::settings() const
+{
+    return d->settings;
+}
+
+RenderedPage ExtractRenderer::render(const QString &extractPath) const
+{
+    try {
+        return d->renderExtract(extractPath);
+    } catch (const std::bad_alloc &) {
+        return ErrorPage::make(QFileInfo(extractPath).fileName(),
+                               QStringLiteral("Недостаточно памяти, чтобы показать выписку"));
+    } catch (...) {
+        return ErrorPage::make(QFileInfo(extractPath).fileName(),
+                               QStringLiteral("Внутренняя ошибка при показе выписки"));
+    }
+}
+
+RenderedPage ExtractRenderer::Private::renderExtract(const QString &extractPath)
+{
+    const QString title = QFileInfo(extractPath).fileName();
+    RenderSession session(loader);
+    const ExtractDocument extract = ExtractDocument::load(extractPath, session.log());
+    if (!extract.isLoaded())
+        return ErrorPage::make(title, extract.errorText(), session.log().messages());
+
+    const QString href = StylesheetInstruction::findHref(extract.doc());
+    if (href.isEmpty()) {
+        RenderedPage page;
+        page.kind = RenderedPage::Kind::XmlTree;
+        page.html = XmlTreePage::render(extract.doc(), title, extract.fileSize());
+        return page;
+    }
+    return applyStylesheet(extract, href, extractPath, session, title);
+}
+
+RenderedPage ExtractRenderer::Private::applyStylesheet(const ExtractDocument &extract, const QString &href,
+                                                       const QString &extractPath, RenderSession &session,
+                                                       const QString &title)
+{
+    QString addressError;
+    const QByteArray address = ResourceAddress::resolve(href, extractPath, &addressError);
+    if (address.isEmpty())
+        return ErrorPage::make(title, QStringLiteral("Не удалось найти таблицу стилей: %1").arg(addressError));
+    session.setMainStylesheet(address);
+
+    const StylesheetCompiler::Result compiled = stylesheetFor(address, session);
+    if (!compiled.stylesheet)
+        return ErrorPage::make(title, compiled.errorText, session.log().messages());
+    // Pages are mostly about twice the size of their extracts.
+    return XsltTransform::apply(compiled.stylesheet, extract.doc(), session, title,
+                                qsizetype(qMin<qint64>(extract.fileSize() * 2, 256LL * 1024 * 1024)));
+}
+
+StylesheetCompiler::Result ExtractRenderer::Private::stylesheetFor(const QByteArray &address,
+                                                                   RenderSession &session)
+{
+    if (CompiledStylesheetCache::Stylesheet cached = compiledStylesheets.find(address))
+        return {cached, {}};
+    StylesheetCompiler::Result compiled = StylesheetCompiler::compile(address, session);
+    if (compiled.stylesheet)
+        compiledStylesheets.store(address, compiled.stylesheet, session.trace());
+    return compiled;
+}

@@ -1,0 +1,25 @@
+#pragma once
+
+#include "platform/render/RenderSettings.h"
+#include "platform/render/RenderedPage.h"
+
+#include <memory>
+
+// Turns an extract file into the HTML page the document view shows. Blocking,
+// safe to call from several threads at once, never throws.
+class ExtractRenderer
+{
+public:
+    explicit ExtractRenderer(RenderSettings settings);
+    ~ExtractRenderer();
+    ExtractRenderer(const ExtractRenderer &) = delete;
+    ExtractRenderer &operator=(const ExtractRenderer &) = delete;
+
+    RenderedPage render(const QString &extractPath) const;
+
+    const RenderSettings &settings() const;
+
+private:
+    struct Private;
+    std::unique_ptr<Private> d;
+};

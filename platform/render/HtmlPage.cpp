@@ -1,0 +1,63 @@
+#include "platform/render/HtmlPage.h"
+
+namespace {
+
+const char commonCss[] =
+    "body{font-family:'DejaVu Sans','Liberation Sans',Arial,sans-serif;font-size:15px;"
+    "line-height:1.45;color:#1d2330;background:#fff;margin:0;padding:24px 32px;}"
+    "h1{font-size:20px;font-weight:600;margin:0 0 12px;}"
+    "p{margin:0 0 10px;}";
+
+} // namespace
+
+void HtmlPage::appendHead(QByteArray &out, const QString &title, const char *extraCss)
+{
+    out += "<!DOCTYPE html>\n<html lang=\"ru\">\n<head>\n<meta charset=\"utf-8\">\n<title>";
+    appendEscaped(out, title);
+    out += "</title>\n<style>";
+    out += commonCss;
+    out += extraCss;
+    out += "</style>\n</head>\n<body>\n";
+}
+
+void HtmlPage::appendTail(QByteArray &out)
+{
+    out += "</body>\n</html>\n";
+}
+
+void HtmlPage::appendEscaped(QByteArray &out, const char *utf8, qsizetype length)
+{
+    qsizetype plainStart = 0;
+    for (qsizetype i = 0; i < length; ++i) {
+        const char *replacement = nullptr;
+        switch (utf8[i]) {
+        case '&': replacement = "&amp;"; break;
+        case '<': replacement = "&lt;"; break;
+        case '>': replacement = "&gt;"; break;
+        case '"': replacement = "&quot;"; break;
+        case '\'': replacement = "&#39;"; break;
+        default: continue;
+        }
+        out.append(utf8 + plainStart, i - plainStart);
+        out.append(replacement);
+        plainStart = i + 1;
+    }
+    out.append(utf8 + plainStart, length - plainStart);
+}
+
+void HtmlPage::appendEscaped(QByteArray &out, const QByteArray &utf8)
+{
+    appendEscaped(out, utf8.constData(), utf8.size());
+}
+
+void HtmlPage::appendEscaped(QByteArray &out, const QString &text)
+{
+    appendEscaped(out, text.toUtf8());
+}
+
+QByteArray HtmlPage::escaped(const QString &text)
+{
+    QByteArray out;
+    appendEscaped(out, text);
+    return out;
+}

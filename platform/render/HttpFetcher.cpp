@@ -1,0 +1,121 @@
+#include "platform/render/HttpFetcher.h"
+
+#include <curl/curl.h>
+
+#include <memory>
+
+namespace {
+
+const long maxRedirects = 5;
+// Stylesheets and dictionaries are small; anything this big is a mistake.
+const qsizetype maxResponseBytes = 128LL * 1024 * 1024;
+
+struct Download {
+    QByteArray bytes;
+    bool tooBig = false;
+};
+
+size_t appendChunk(char *data, size_t size, size_t count, void *userData)
+{
+    auto *download = static_cast<Download *>(userData);
+    const size_t length = size * count;
+    if (download->bytes.size() + qsizetype(length) > maxResponseBytes) {
+        download->tooBig = true;
+        return 0; // makes curl stop with CURLE_WRITE_ERROR
+    }
+    download->bytes.append(data, qsizetype(length));
+    return length;
+}
+
+bool meansUnreachable(CURLcode code)
+{
+    return code == CURLE_COULDNT_RESOLVE_HOST || code == CURLE_COULDNT_RESOLVE_PROXY
+           || code == CURLE_COULDNT_CONNECT || code == CURLE_OPERATION_TIMEDOUT;
+}
+
+QString describeFailure(CURLcode code, const char *detail)
+{
+    QString what;
+    switch (code) {
+    case CURLE_COULDNT_RESOLVE_HOST:
+    case CURLE_COULDNT_RESOLVE_PROXY: what = QStringLiteral("сервер не найден"); break;
+    case CURLE_COULDNT_CONNECT: what = QStringLiteral("не удалось подключиться к серверу"); break;
+    case CURLE_OPERATION_TIMEDOUT: what = QStringLiteral("сервер не ответил вовремя"); break;
+    case CURLE_PEER_FAILED_VERIFICATION:
+    case CURLE_SSL_CACERT_BADFILE:
+    case CURLE_SSL_CERTPROBLEM: what = QStringLiteral("сертификат сервера не прошёл проверку"); break;
+    case CURLE_TOO_MANY_REDIRECTS: what = QStringLiteral("слишком много перенаправлений"); break;
+    case CURLE_UNSUPPORTED_PROTOCOL: what = QStringLiteral("перенаправление на неподдерживаемый адрес"); break;
+    default: what = QStringLiteral("ошибка сети"); break;
+    }
+    const QString curlWords = QString::fromUtf8(detail && *detail ? detail : curl_easy_strerror(code));
+    return QStringLiteral("%1 (%2)").arg(what, curlWords.trimmed());
+}
+
+using CurlHandle = std::unique_ptr<CURL, decltype(&curl_easy_cleanup)>;
+
+} // namespace
+
+HttpFetcher::HttpFetcher(int connectTimeoutMs, int transferTimeoutMs, QByteArray caBundle)
+    : m_connectTimeoutMs(connectTimeoutMs)
+    , m_transferTimeoutMs(transferTimeoutMs)
+    , m_caBundle(std::move(caBundle))
+{
+}
+
+HttpFetcher::Result HttpFetcher::fetch(const QByteArray &url) const
+{
+    Result result;
+    CurlHandle curl(curl_easy_init(), &curl_easy_cleanup);
+    if (!curl) {
+        result.error = QStringLiteral("не удалось запустить загрузку (libcurl)");
+        return result;
+    }
+    Download download;
+    char errorBuffer[CURL_ERROR_SIZE] = {};
+    CURL *handle = curl.get();
+    curl_easy_setopt(handle, CURLOPT_URL, url.constData());
+#if LIBCURL_VERSION_NUM >= 0x075500 // 7.85
+    curl_easy_setopt(handle, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(handle, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+#else
+    curl_easy_setopt(handle, CURLOPT_PROTOCOLS, long(CURLPROTO_HTTP | CURLPROTO_HTTPS));
+    curl_easy_setopt(handle, CURLOPT_REDIR_PROTOCOLS, long(CURLPROTO_HTTP | CURLPROTO_HTTPS));
+#endif
+    curl_easy_setopt(handle, CURLOPT_FOLLOWLOCATION, 1L);
+    curl_easy_setopt(handle, CURLOPT_MAXREDIRS, maxRedirects);
+    curl_easy_setopt(handle, CURLOPT_CONNECTTIMEOUT_MS, long(m_connectTimeoutMs));
+    curl_easy_setopt(handle, CURLOPT_TIMEOUT_MS, long(m_transferTimeoutMs));
+    curl_easy_setopt(handle, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(handle, CURLOPT_SSL_VERIFYPEER, 1L);
+    curl_easy_setopt(handle, CURLOPT_SSL_VERIFYHOST, 2L);
+    curl_easy_setopt(handle, CURLOPT_ACCEPT_ENCODING, "");
+    curl_easy_setopt(handle, CURLOPT_USERAGENT, "Norvalis");
+    curl_easy_setopt(handle, CURLOPT_ERRORBUFFER, errorBuffer);
+    curl_easy_setopt(handle, CURLOPT_WRITEFUNCTION, appendChunk);
+    curl_easy_setopt(handle, CURLOPT_WRITEDATA, &download);
+    if (!m_caBundle.isEmpty()) {
+        curl_blob blob{const_cast<char *>(m_caBundle.constData()), size_t(m_caBundle.size()),
+                       CURL_BLOB_NOCOPY};
+        curl_easy_setopt(handle, CURLOPT_CAINFO_BLOB, &blob);
+    }
+
+    const CURLcode code = curl_easy_perform(handle);
+    if (download.tooBig) {
+        result.error = QStringLiteral("файл больше %1 МБ").arg(maxResponseBytes / (1024 * 1024));
+        return result;
+    }
+    if (code != CURLE_OK) {
+        result.error = describeFailure(code, errorBuffer);
+        result.serverUnreachable = meansUnreachable(code);
+        return result;
+    }
+    long status = 0;
+    curl_easy_getinfo(handle, CURLINFO_RESPONSE_CODE, &status);
+    if (status < 200 || status >= 300) {
+        result.error = QStringLiteral("сервер ответил кодом HTTP %1").arg(status);
+        return result;
+    }
+    result.bytes = std::move(download.bytes);
+    return result;
+}

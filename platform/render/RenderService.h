@@ -1,0 +1,34 @@
+#pragma once
+
+#include "platform/render/ExtractRenderer.h"
+
+#include <QFuture>
+#include <QThreadPool>
+
+#include <functional>
+#include <memory>
+
+// The renderer shared by every browser of the program, with the worker
+// threads that run it off the user-interface thread.
+class RenderService
+{
+public:
+    static RenderService &instance();
+
+    // Replaces the renderer; renders already running finish with the old one.
+    void configure(const RenderSettings &settings);
+    RenderSettings settings() const;
+
+    // Renders on a worker thread. A render whose `stillWanted` says no by
+    // the time a worker takes it up is skipped (its result is empty).
+    QFuture<RenderedPage> renderAsync(const QString &extractPath,
+                                      std::function<bool()> stillWanted = {});
+    // Drops the renders that no worker has taken up yet.
+    void cancelPending();
+
+private:
+    RenderService();
+
+    std::shared_ptr<ExtractRenderer> m_renderer;
+    QThreadPool m_workers;
+};

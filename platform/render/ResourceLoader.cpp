@@ -1,0 +1,176 @@
+#include "platform/render/ResourceLoader.h"
+
+#include "platform/render/CaBundle.h"
+#include "platform/render/ResourceAddress.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QMutexLocker>
+#include <QUrl>
+
+namespace {
+
+const qint64 maxLocalFileBytes = 256LL * 1024 * 1024;
+const qsizetype maxMemoryBytes = 256LL * 1024 * 1024;
+// After a failed refresh an outdated copy is used; the network is tried again
+// no sooner than this.
+const int retryAfterFailureSeconds = 5 * 60;
+
+QString describeFileError(const QFile &file)
+{
+    if (!file.exists())
+        return QStringLiteral("файл %1 не найден").arg(file.fileName());
+    return QStringLiteral("файл %1 не читается: %2").arg(file.fileName(), file.errorString());
+}
+
+} // namespace
+
+void LoadTrace::noteRemoteCopy(const QDateTime &checkAgainAt)
+{
+    if (!recheckAt.isValid() || checkAgainAt < recheckAt)
+        recheckAt = checkAgainAt;
+}
+
+ResourceLoader::ResourceLoader(const RenderSettings &settings)
+    : m_settings(settings)
+    , m_diskCache(settings.cacheDir)
+{
+}
+
+ResourceLoader::~ResourceLoader() = default;
+
+LoadedResource ResourceLoader::load(const QByteArray &address, LoadTrace &trace)
+{
+    if (ResourceAddress::isRemote(address))
+        return loadRemote(address, trace);
+    if (ResourceAddress::isLocalFile(address))
+        return loadLocal(ResourceAddress::localPath(address), trace);
+    return {{}, QStringLiteral("адрес не поддерживается")};
+}
+
+LoadedResource ResourceLoader::loadLocal(const QString &path, LoadTrace &trace) const
+{
+    QFile file(path);
+    const QFileInfo info(path);
+    if (info.isDir())
+        return {{}, QStringLiteral("%1 — папка, а не файл").arg(path)};
+    if (!file.open(QIODevice::ReadOnly))
+        return {{}, describeFileError(file)};
+    if (file.size() > maxLocalFileBytes)
+        return {{}, QStringLiteral("файл %1 слишком велик").arg(path)};
+    LoadedResource resource{file.readAll(), {}};
+    if (file.error() != QFileDevice::NoError)
+        return {{}, describeFileError(file)};
+    trace.localFiles.append({info.absoluteFilePath(), info.lastModified(), info.size()});
+    return resource;
+}
+
+LoadedResource ResourceLoader::loadRemote(const QByteArray &address, LoadTrace &trace)
+{
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    if (const std::optional<MemoryCopy> copy = memoryCopy(address); copy && now < copy->checkAgainAt)
+        return use(address, copy->bytes, copy->checkAgainAt, trace);
+    const QUrl url = QUrl::fromEncoded(address);
+    const QDateTime freshUntil = now.addSecs(m_settings.cacheFreshSeconds);
+
+    if (const QString folderCopy = stylesheetFolderCopy(url); !folderCopy.isEmpty()) {
+        const LoadedResource resource = loadLocal(folderCopy, trace);
+        if (resource.ok())
+            return use(address, resource.bytes, freshUntil, trace);
+    }
+    const std::optional<StylesheetDiskCache::Entry> cached = m_diskCache.read(url);
+    if (cached) {
+        const QDateTime cachedFreshUntil = cached->savedAt.addSecs(m_settings.cacheFreshSeconds);
+        if (now < cachedFreshUntil)
+            return use(address, cached->bytes, cachedFreshUntil, trace);
+    }
+    const HttpFetcher::Result fetched = fetchUnlessUnreachable(address, url, trace);
+    if (fetched.ok()) {
+        m_diskCache.write(url, fetched.bytes);
+        return use(address, fetched.bytes, freshUntil, trace);
+    }
+    if (cached) {
+        // Outdated, but better than nothing; the network gets another chance later.
+        const QDateTime retryAt = now.addSecs(qMin(m_settings.cacheFreshSeconds, retryAfterFailureSeconds));
+        return use(address, cached->bytes, retryAt, trace);
+    }
+    return {{}, fetched.error};
+}
+
+LoadedResource ResourceLoader::use(const QByteArray &address, const QByteArray &bytes, const QDateTime &checkAgainAt,
+                                   LoadTrace &trace)
+{
+    remember(address, bytes, checkAgainAt);
+    trace.noteRemoteCopy(checkAgainAt);
+    return {bytes, {}};
+}
+
+std::optional<ResourceLoader::MemoryCopy> ResourceLoader::memoryCopy(const QByteArray &address) const
+{
+    QMutexLocker lock(&m_memoryMutex);
+    const auto found = m_memory.constFind(address);
+    if (found == m_memory.constEnd())
+        return std::nullopt;
+    return *found;
+}
+
+void ResourceLoader::remember(const QByteArray &address, const QByteArray &bytes, const QDateTime &checkAgainAt)
+{
+    QMutexLocker lock(&m_memoryMutex);
+    if (const auto old = m_memory.constFind(address); old != m_memory.constEnd())
+        m_memoryBytes -= old->bytes.size();
+    if (m_memoryBytes + bytes.size() > maxMemoryBytes) {
+        m_memory.clear();
+        m_memoryBytes = 0;
+    }
+    m_memory.insert(address, {bytes, checkAgainAt});
+    m_memoryBytes += bytes.size();
+}
+
+// <stylesheetDir>/<host>/<path>, if such a file exists. Addresses with ".."
+// segments are not looked up: they could point outside the folder.
+QString ResourceLoader::stylesheetFolderCopy(const QUrl &url) const
+{
+    if (m_settings.stylesheetDir.isEmpty())
+        return {};
+    const QString path = url.path(QUrl::FullyDecoded);
+    const QStringList segments = path.split(QLatin1Char('/'), Qt::SkipEmptyParts);
+    if (segments.isEmpty() || segments.contains(QStringLiteral("..")) || path.contains(QChar(0)))
+        return {};
+    const QString candidate = m_settings.stylesheetDir + QLatin1Char('/') + url.host().toLower()
+                              + QLatin1Char('/') + segments.join(QLatin1Char('/'));
+    return QFileInfo(candidate).isFile() ? candidate : QString();
+}
+
+HttpFetcher::Result ResourceLoader::fetchUnlessUnreachable(const QByteArray &address, const QUrl &url,
+                                                          LoadTrace &trace)
+{
+    if (trace.unreachableHosts.contains(url.host())) {
+        HttpFetcher::Result skipped;
+        skipped.error = QStringLiteral("сервер %1 недоступен").arg(url.host());
+        return skipped;
+    }
+    HttpFetcher::Result fetched = fetch(address);
+    if (fetched.serverUnreachable)
+        trace.unreachableHosts.insert(url.host());
+    return fetched;
+}
+
+HttpFetcher::Result ResourceLoader::fetch(const QByteArray &address)
+{
+    std::call_once(m_fetcherReady, [this] {
+        QByteArray caBundle;
+        if (!m_settings.caFile.isEmpty())
+            caBundle = CaBundle::combined(CaBundle::systemBundlePaths(), m_settings.caFile, &m_fetcherError);
+        if (m_fetcherError.isEmpty())
+            m_fetcher = std::make_unique<HttpFetcher>(m_settings.connectTimeoutMs,
+                                                      m_settings.transferTimeoutMs, caBundle);
+    });
+    if (!m_fetcher) {
+        HttpFetcher::Result failed;
+        failed.error = m_fetcherError;
+        return failed;
+    }
+    return m_fetcher->fetch(address);
+}

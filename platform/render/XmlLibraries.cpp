@@ -1,0 +1,84 @@
+#include "platform/render/XmlLibraries.h"
+
+#include "platform/render/RenderSession.h"
+#include "platform/render/XsltDocumentLoader.h"
+
+#include <libexslt/exslt.h>
+#include <libxml/parser.h>
+#include <libxslt/xslt.h>
+#include <libxslt/xsltutils.h>
+
+#include <curl/curl.h>
+
+#include <cstdarg>
+#include <cstdio>
+#include <mutex>
+
+namespace {
+
+xsltSecurityPrefsPtr sharedSecurityPrefs = nullptr;
+
+xmlParserInputPtr refuseExternalEntity(const char *url, const char *, xmlParserCtxtPtr)
+{
+    if (RenderSession *session = RenderSession::current()) {
+        session->log().addFragment(QStringLiteral("внешняя сущность %1 не загружается\n")
+                                       .arg(QString::fromUtf8(url ? url : "(без адреса)"))
+                                       .toUtf8());
+    }
+    return nullptr;
+}
+
+// libxslt keeps one error function for the whole process; the messages go to
+// the render running on the calling thread.
+void forwardXsltError(void *, const char *format, ...)
+{
+    char text[2048];
+    va_list arguments;
+    va_start(arguments, format);
+    std::vsnprintf(text, sizeof text, format, arguments);
+    va_end(arguments);
+    if (RenderSession *session = RenderSession::current())
+        session->log().addFragment(text);
+    else
+        std::fputs(text, stderr);
+}
+
+int refuseWrite(xsltSecurityPrefsPtr prefs, xsltTransformContextPtr context, const char *target)
+{
+    if (RenderSession *session = RenderSession::current())
+        session->noteRefusedWrite(QString::fromUtf8(target ? target : ""));
+    return xsltSecurityForbid(prefs, context, target);
+}
+
+xsltSecurityPrefsPtr makeSecurityPrefs()
+{
+    xsltSecurityPrefsPtr prefs = xsltNewSecurityPrefs();
+    xsltSetSecurityPrefs(prefs, XSLT_SECPREF_WRITE_FILE, refuseWrite);
+    xsltSetSecurityPrefs(prefs, XSLT_SECPREF_CREATE_DIRECTORY, refuseWrite);
+    xsltSetSecurityPrefs(prefs, XSLT_SECPREF_WRITE_NETWORK, refuseWrite);
+    return prefs;
+}
+
+} // namespace
+
+void XmlLibraries::ensureReady()
+{
+    static std::once_flag once;
+    std::call_once(once, [] {
+        xmlInitParser();
+        xsltInit();
+        exsltRegisterAll();
+        curl_global_init(CURL_GLOBAL_DEFAULT);
+        xmlSetExternalEntityLoader(refuseExternalEntity);
+        XsltDocumentLoader::install();
+        xsltSetGenericErrorFunc(nullptr, forwardXsltError);
+        sharedSecurityPrefs = makeSecurityPrefs();
+        xsltSetDefaultSecurityPrefs(sharedSecurityPrefs);
+    });
+}
+
+xsltSecurityPrefsPtr XmlLibraries::securityPrefs()
+{
+    ensureReady();
+    return sharedSecurityPrefs;
+}
