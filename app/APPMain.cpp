@@ -66,7 +66,7 @@ QFont shellFont()
 
 } // namespace
 
-TformMain::TformMain(QWidget *parent) : QMainWindow(parent)
+TformMain::TformMain(BrowserContext &browsers, QWidget *parent) : QMainWindow(parent), m_browsers(browsers)
 {
     setObjectName(QStringLiteral("formMain"));
     setWindowIcon(ImageList::programIcon());
@@ -93,7 +93,7 @@ TformMain::TformMain(QWidget *parent) : QMainWindow(parent)
     layout->addWidget(imgBanner);
     setCentralWidget(client);
 
-    wbPrint = new WebBrowser(client);
+    wbPrint = new WebBrowser(m_browsers, client);
     wbPrint->setObjectName(QStringLiteral("wbPrint"));
     m_groupPrint.setBrowser(wbPrint);
     wbPrint->setGeometry(kPrintBrowserDesignX, kClientHeight - kPrintBrowserBottomGap,
@@ -241,7 +241,7 @@ QWidget *TformMain::createMiddleBand()
     tv->setFont(shellFont());
     tv->setMinimumWidth(kMinimumPaneWidth);
 
-    wb = new WebBrowser(middleBand);
+    wb = new WebBrowser(m_browsers, middleBand);
     wb->setObjectName(QStringLiteral("wb"));
     connect(wb, &WebBrowser::documentComplete, this, &TformMain::wbDocumentComplete);
 

@@ -7,6 +7,7 @@
 class BannerImage;
 class CollapsibleSplitter;
 class QAction;
+class BrowserContext;
 class QLabel;
 class QMenu;
 class QMenuBar;
@@ -25,7 +26,7 @@ class TformMain : public QMainWindow
 {
     Q_OBJECT
 public:
-    explicit TformMain(QWidget *parent = nullptr);
+    explicit TformMain(BrowserContext &browsers, QWidget *parent = nullptr);
     ~TformMain() override;
 
     // The one execute handler of every action.
@@ -51,6 +52,8 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    BrowserContext &m_browsers;
+
     void createActions();
     QAction *createAction(const QString &name, const QString &caption, const QString &hint, int imageIndex);
     void createMenuBar();

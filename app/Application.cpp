@@ -2,7 +2,6 @@
 
 #include "platform/widgets/ErrorBox.h"
 #include "platform/browser/PageSchemeHandler.h"
-#include "platform/render/RenderService.h"
 
 #include <QDir>
 #include <QLibraryInfo>
@@ -23,8 +22,6 @@ Application::Application(int &argc, char **argv) : QApplication(argc, argv)
 {
     setApplicationName(ErrorBox::applicationTitle);
     installQtTranslation();
-    // Renders nobody will look at any more must not hold up the end.
-    connect(this, &QCoreApplication::aboutToQuit, this, [] { RenderService::instance().cancelPending(); });
 }
 
 void Application::installQtTranslation()

@@ -2,7 +2,7 @@
 #include "app/Application.h"
 #include "app/settings/RenderSettingsLoader.h"
 #include "app/TerminationSignals.h"
-#include "platform/render/RenderService.h"
+#include "platform/browser/BrowserContext.h"
 
 int main(int argc, char *argv[])
 {
@@ -15,8 +15,8 @@ int main(int argc, char *argv[])
     // temporary folder, and the program ends with its last window.
     TerminationSignals terminationSignals;
     QObject::connect(&terminationSignals, &TerminationSignals::received, &app, &QApplication::closeAllWindows);
-    RenderService::instance().configure(loadRenderSettings());
-    TformMain formMain;
+    BrowserContext browsers(loadRenderSettings());
+    TformMain formMain(browsers);
     formMain.show();
     return app.exec();
 }

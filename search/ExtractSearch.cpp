@@ -1,6 +1,8 @@
 #include "search/ExtractSearch.h"
 
 #include "platform/core/AppError.h"
+#include "platform/core/ExtractFile.h"
+#include "platform/core/FolderEntries.h"
 #include "search/ExtractTextReader.h"
 #include "search/FileErrorText.h"
 #include "search/TextLowerCase.h"
@@ -25,13 +27,6 @@
 
 namespace {
 
-bool hasXmlExtension(const char *name)
-{
-    const size_t length = std::strlen(name);
-    return length >= 4 && name[length - 4] == '.' && (name[length - 3] | 0x20) == 'x'
-        && (name[length - 2] | 0x20) == 'm' && (name[length - 1] | 0x20) == 'l';
-}
-
 QString withSeparator(const QString &folder)
 {
     return folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/');
@@ -50,7 +45,7 @@ struct FileDescriptor
 
 } // namespace
 
-const QString ExtractSearch::plainMask = QStringLiteral("*.xml");
+const QString ExtractSearch::plainMask = ExtractFile::xmlMask();
 const QString ExtractSearch::emptyResultMask = QStringLiteral("her-na-vorotnik.ololo");
 const QString ExtractSearch::tooShortMessage = QStringLiteral("Введите мининум 3 символа");
 
@@ -104,17 +99,15 @@ QVector<ExtractSearch::Entry> ExtractSearch::listExtracts(const QString &folder)
     QVector<Entry> entries;
     if (folder.isEmpty())
         return entries;
-    DIR *dir = ::opendir(QFile::encodeName(withSeparator(folder)).constData());
-    if (!dir)
-        return entries;
-    while (const dirent *item = ::readdir(dir)) {
-        if (!hasXmlExtension(item->d_name))
+    FolderEntries dir(withSeparator(folder));
+    while (const dirent *item = dir.next()) {
+        if (!ExtractFile::hasXmlExtension(item->d_name))
             continue;
         Entry entry{QFile::decodeName(item->d_name), QByteArray(item->d_name), item->d_type == DT_REG};
         if (item->d_type == DT_LNK || item->d_type == DT_UNKNOWN) {
             // Follow links; one that leads nowhere stays, and fails when opened.
             struct stat status;
-            if (::fstatat(::dirfd(dir), item->d_name, &status, 0) == 0) {
+            if (::fstatat(dir.descriptor(), item->d_name, &status, 0) == 0) {
                 if (!S_ISREG(status.st_mode))
                     continue;
                 entry.regularFile = true;
@@ -124,7 +117,6 @@ QVector<ExtractSearch::Entry> ExtractSearch::listExtracts(const QString &folder)
         }
         entries.append(entry);
     }
-    ::closedir(dir);
     return entries;
 }
 

@@ -1,5 +1,7 @@
 #include "app/printing/GroupPrinter.h"
 
+#include "platform/print/PrintSpooler.h"
+
 #include "platform/core/AppError.h"
 #include "platform/core/ExtractFile.h"
 #include "platform/browser/WebBrowser.h"
@@ -25,8 +27,7 @@ private:
 
 QString GroupPrinter::noPrinterMessage()
 {
-    return QStringLiteral("Не найден ни один принтер. Установите принтер или выберите принтер по "
-                          "умолчанию и повторите групповую печать.");
+    return PrintSpooler::noPrinterMessage(QStringLiteral("групповую печать"));
 }
 
 bool GroupPrinter::run(const QStringList &paths)

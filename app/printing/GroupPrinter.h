@@ -21,7 +21,7 @@ public:
 
     // Prints every file of `paths` that still exists, in order. Returns true
     // when the list has been gone through; an error from the browser or a
-    // document that does not load throws (AppError or std::runtime_error).
+    // document that does not load throws AppError.
     bool run(const QStringList &paths);
 
     // Waits until the print browser holds a complete document.

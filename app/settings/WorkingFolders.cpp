@@ -1,6 +1,8 @@
 #include "app/settings/WorkingFolders.h"
 
 #include "app/settings/APPConfig.h"
+#include "platform/core/ExtractFile.h"
+#include "platform/core/FolderEntries.h"
 #include "platform/profile/PrivateProfile.h"
 
 #include <QByteArrayList>
@@ -35,29 +37,16 @@ QString storedForm(const QString &path)
     return path;
 }
 
-bool hasXmlExtension(const QByteArray &name)
-{
-    return name.size() >= 4 && name.right(4).toLower() == ".xml";
-}
-
 // The names in the open folder that end in ".xml", in the order the system
 // gives them.
 QByteArrayList xmlEntries(int folder)
 {
     QByteArrayList names;
-    const int listing = ::dup(folder);
-    DIR *entries = listing < 0 ? nullptr : ::fdopendir(listing);
-    if (!entries) {
-        if (listing >= 0)
-            ::close(listing);
-        return names;
+    FolderEntries entries = FolderEntries::ofDescriptor(folder);
+    while (const dirent *entry = entries.next()) {
+        if (ExtractFile::hasXmlExtension(entry->d_name))
+            names.append(QByteArray(entry->d_name));
     }
-    while (const dirent *entry = ::readdir(entries)) {
-        const QByteArray name(entry->d_name);
-        if (hasXmlExtension(name))
-            names.append(name);
-    }
-    ::closedir(entries);
     return names;
 }
 

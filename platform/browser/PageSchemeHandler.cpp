@@ -20,16 +20,6 @@ void PageSchemeHandler::registerScheme()
     QWebEngineUrlScheme::registerScheme(scheme);
 }
 
-PageSchemeHandler *PageSchemeHandler::forProfile(QWebEngineProfile *profile)
-{
-    auto *installed = const_cast<QWebEngineUrlSchemeHandler *>(profile->urlSchemeHandler(schemeName));
-    if (auto *handler = qobject_cast<PageSchemeHandler *>(installed))
-        return handler;
-    auto *handler = new PageSchemeHandler(profile);
-    profile->installUrlSchemeHandler(schemeName, handler);
-    return handler;
-}
-
 PageSchemeHandler::PageSchemeHandler(QObject *parent) : QWebEngineUrlSchemeHandler(parent) {}
 
 QUrl PageSchemeHandler::publish(const RenderedPage &page, const QString &extractPath)

@@ -20,8 +20,6 @@ public:
 
     // Declares the scheme; must run before the application object is created.
     static void registerScheme();
-    // The handler installed on the profile the program's browsers use.
-    static PageSchemeHandler *forProfile(QWebEngineProfile *profile);
 
     explicit PageSchemeHandler(QObject *parent = nullptr);
 

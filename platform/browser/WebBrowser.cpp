@@ -1,9 +1,10 @@
 #include "platform/browser/WebBrowser.h"
 
+#include "platform/browser/BrowserContext.h"
 #include "platform/browser/PageSchemeHandler.h"
 #include "platform/print/PrintPreviewDialog.h"
 #include "platform/print/PrintSpooler.h"
-#include "platform/render/RenderService.h"
+#include "platform/core/AppError.h"
 #include "platform/core/EventWait.h"
 
 #include <QFile>
@@ -13,11 +14,8 @@
 #include <QPrinter>
 #include <QVBoxLayout>
 
-#include <stdexcept>
 #include <QWebEngineLoadingInfo>
 #include <QWebEnginePage>
-#include <QWebEngineProfile>
-#include <QWebEngineSettings>
 #include <QWebEngineView>
 
 namespace {
@@ -26,37 +24,13 @@ const QString kBlankPage = QStringLiteral("about:blank");
 // The engine makes a PDF in well under a second; this only guards against a hang.
 constexpr int kPdfTimeoutMs = 120000;
 
-// One profile for all of the program's browsers: kept in memory, JavaScript
-// off (extract pages need none), our scheme handler installed.
-QWebEngineProfile *browserProfile()
-{
-    static QWebEngineProfile *profile = [] {
-        auto *p = new QWebEngineProfile(); // off the record: nothing is kept on disk
-        p->setHttpCacheType(QWebEngineProfile::MemoryHttpCache);
-        p->setPersistentCookiesPolicy(QWebEngineProfile::NoPersistentCookies);
-        QWebEngineSettings *s = p->settings();
-        s->setAttribute(QWebEngineSettings::JavascriptEnabled, false);
-        s->setAttribute(QWebEngineSettings::PluginsEnabled, false);
-        // Files next to the extract come through our scheme; a page never
-        // reaches other local files.
-        s->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls, false);
-        s->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, true);
-        s->setAttribute(QWebEngineSettings::AutoLoadImages, true);
-        PageSchemeHandler::forProfile(p);
-        return p;
-    }();
-    return profile;
-}
-
 } // namespace
 
-WebBrowser::WebBrowser(QWidget *parent)
-    : QWidget(parent), m_printer(new QPrinter(QPrinter::HighResolution))
+WebBrowser::WebBrowser(BrowserContext &context, QWidget *parent)
+    : QWidget(parent), m_context(context), m_pages(context.pages()), m_printer(new QPrinter(QPrinter::HighResolution))
 {
-    QWebEngineProfile *profile = browserProfile();
-    m_pages = PageSchemeHandler::forProfile(profile);
     m_view = new QWebEngineView(this);
-    m_view->setPage(new QWebEnginePage(profile, m_view));
+    m_view->setPage(new QWebEnginePage(context.profile(), m_view));
     m_view->setContextMenuPolicy(Qt::NoContextMenu);
 
     auto *layout = new QVBoxLayout(this);
@@ -96,7 +70,7 @@ void WebBrowser::Navigate(const QString &url)
         showRenderedPage(navigation, watcher->result(), url);
     });
     const std::shared_ptr<std::atomic<quint64>> current = m_currentNavigation;
-    watcher->setFuture(RenderService::instance().renderAsync(
+    watcher->setFuture(m_context.renderService().renderAsync(
         url, [current, navigation] { return current->load() == navigation; }));
 }
 
@@ -212,7 +186,7 @@ void WebBrowser::runPrint(bool prompt)
         m_printer->setPrinterName(QString()); // the system's default printer
     const PrintSpooler::Result result = PrintSpooler::submit(renderPdf(), *m_printer, documentTitle());
     if (!result.ok)
-        throw std::runtime_error(result.error.toStdString());
+        throw AppError(result.error);
 }
 
 bool WebBrowser::askPrintSettings()

@@ -14,6 +14,7 @@
 class QPrinter;
 class QWebEngineLoadingInfo;
 class QWebEngineView;
+class BrowserContext;
 class PageSchemeHandler;
 
 // The embedded browser control: shows an extract file as a formatted page.
@@ -31,7 +32,7 @@ public:
     // The print in-value that asks the print command to return only when done.
     static constexpr short PrintWaitForCompletion = 2;
 
-    explicit WebBrowser(QWidget *parent = nullptr);
+    explicit WebBrowser(BrowserContext &context, QWidget *parent = nullptr);
     ~WebBrowser() override;
 
     // A full path of an extract file, or "about:blank".
@@ -40,7 +41,7 @@ public:
     // Print (6), print preview (7) or page setup (8); option 1 shows the
     // dialog, 2 prints on the default printer without one. Returns when the
     // dialog has closed or the job is with the print system; a failure to
-    // print throws std::runtime_error with a message in Russian.
+    // print throws AppError with a message in Russian.
     void ExecWB(int cmdID, int cmdexecopt, const QVariant &pvaIn = QVariant(),
                 QVariant *pvaOut = nullptr);
 
@@ -74,6 +75,7 @@ private:
     void runPrintPreview();
     QString documentTitle() const;
 
+    BrowserContext &m_context;
     QWebEngineView *m_view = nullptr;
     PageSchemeHandler *m_pages = nullptr;
     QPrinter *m_printer = nullptr;

@@ -8,6 +8,10 @@ class ExtractFile
 public:
     // The name's extension, from its last dot on, lower-cased, is ".xml".
     static bool hasXmlExtension(const QString &path);
+    // The same test on a name as the system gives it (bytes, no folder).
+    static bool hasXmlExtension(const char *name);
+    // The file mask that shows every extract: "*.xml".
+    static QString xmlMask();
     // A file is there: a folder does not count; a link counts when its target
     // can be opened.
     static bool exists(const QString &path);

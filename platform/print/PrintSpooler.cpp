@@ -84,6 +84,13 @@ PrintSpooler::Result PrintSpooler::writeToFile(const QByteArray &pdf, const QStr
     return {true, {}, 0};
 }
 
+QString PrintSpooler::noPrinterMessage(const QString &whatToRepeat)
+{
+    return QStringLiteral("Не найден ни один принтер. Установите принтер или выберите принтер по "
+                          "умолчанию и повторите %1.")
+        .arg(whatToRepeat);
+}
+
 PrintSpooler::Result PrintSpooler::submit(const QByteArray &pdf, const QPrinter &printer, const QString &title)
 {
     if (pdf.isEmpty())
@@ -93,7 +100,7 @@ PrintSpooler::Result PrintSpooler::submit(const QByteArray &pdf, const QPrinter 
 
     const QString destination = printer.printerName().isEmpty() ? defaultPrinterName() : printer.printerName();
     if (destination.isEmpty())
-        return {false, QStringLiteral("Нет ни одного принтера: установите принтер и повторите печать"), 0};
+        return {false, noPrinterMessage(QStringLiteral("печать")), 0};
 
     QTemporaryFile spoolFile(QDir::tempPath() + QStringLiteral("/norvalis-print-XXXXXX.pdf"));
     if (!spoolFile.open() || spoolFile.write(pdf) != pdf.size() || !spoolFile.flush())

@@ -25,6 +25,9 @@ public:
     // The system's default printer; when none is marked default but exactly
     // one printer exists, that one. Empty when there is no printer at all.
     static QString defaultPrinterName();
+    // The message when the system has no printer; `whatToRepeat` names the
+    // operation in the accusative ("печать", "групповую печать").
+    static QString noPrinterMessage(const QString &whatToRepeat);
 
 private:
     static Result writeToFile(const QByteArray &pdf, const QString &fileName);

@@ -2,14 +2,8 @@
 
 #include <QtConcurrent/QtConcurrentRun>
 
-RenderService &RenderService::instance()
-{
-    static RenderService service;
-    return service;
-}
-
-RenderService::RenderService()
-    : m_renderer(std::make_shared<ExtractRenderer>(RenderSettings::fromEnvironment()))
+RenderService::RenderService(const RenderSettings &settings)
+    : m_renderer(std::make_shared<ExtractRenderer>(settings))
 {
     // Two workers, and superseded renders are skipped before they start: a
     // new navigation waits at most for a render already running.

@@ -8,12 +8,12 @@
 #include <functional>
 #include <memory>
 
-// The renderer shared by every browser of the program, with the worker
-// threads that run it off the user-interface thread.
+// The renderer shared by the browsers of a program, with the worker threads
+// that run it off the user-interface thread.
 class RenderService
 {
 public:
-    static RenderService &instance();
+    explicit RenderService(const RenderSettings &settings);
 
     // Replaces the renderer; renders already running finish with the old one.
     void configure(const RenderSettings &settings);
@@ -27,8 +27,6 @@ public:
     void cancelPending();
 
 private:
-    RenderService();
-
     std::shared_ptr<ExtractRenderer> m_renderer;
     QThreadPool m_workers;
 };

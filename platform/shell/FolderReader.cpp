@@ -1,5 +1,7 @@
 #include "platform/shell/FolderReader.h"
 
+#include "platform/core/FolderEntries.h"
+
 #include "platform/shell/FolderScan.h"
 #include "platform/shell/NaturalOrder.h"
 
@@ -20,9 +22,6 @@ namespace {
 constexpr qsizetype kFirstBatch = 256;
 constexpr qsizetype kBatch = 2000;
 
-// An open folder, closed when it goes out of scope.
-using OpenFolder = std::unique_ptr<DIR, int (*)(DIR *)>;
-
 struct Candidate
 {
     ShellListEntry entry;
@@ -39,11 +38,11 @@ void readDetails(int folder, Candidate &candidate)
     candidate.entry.modified = qint64(details.st_mtim.tv_sec) * 1000 + details.st_mtim.tv_nsec / 1000000;
 }
 
-std::vector<Candidate> listFolder(DIR *open, const FileMask &mask, const std::atomic<bool> &canceled)
+std::vector<Candidate> listFolder(FolderEntries &open, const FileMask &mask, const std::atomic<bool> &canceled)
 {
-    const int handle = dirfd(open);
+    const int handle = open.descriptor();
     std::vector<Candidate> found;
-    while (const dirent *item = readdir(open)) {
+    while (const dirent *item = open.next()) {
         if (canceled)
             return {};
         bool isDir = false;
@@ -103,10 +102,10 @@ void FolderReader::cancel()
 
 void FolderReader::run(std::shared_ptr<Ticket> ticket, QString folder, FileMask mask)
 {
-    const OpenFolder open(opendir(QFile::encodeName(folder).constData()), &closedir);
+    FolderEntries open(folder);
     std::vector<Candidate> found;
-    if (open)
-        found = listFolder(open.get(), mask, ticket->canceled);
+    if (open.isOpen())
+        found = listFolder(open, mask, ticket->canceled);
     const qsizetype count = qsizetype(found.size());
 
     // All names first: the whole list shows before the details are read.

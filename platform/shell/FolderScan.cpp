@@ -1,6 +1,7 @@
 #include "platform/shell/FolderScan.h"
 
 #include "platform/shell/NaturalOrder.h"
+#include "platform/core/FolderEntries.h"
 
 #include <QFile>
 
@@ -28,16 +29,13 @@ bool FolderScan::classify(int folder, const dirent *item, bool &isDir)
 QStringList FolderScan::subfolders(const QString &folder)
 {
     QStringList names;
-    DIR *open = opendir(QFile::encodeName(folder).constData());
-    if (!open)
-        return names;
-    const int handle = dirfd(open);
-    while (const dirent *item = readdir(open)) {
+    FolderEntries open(folder);
+    const int handle = open.descriptor();
+    while (const dirent *item = open.next()) {
         bool isDir = false;
         if (classify(handle, item, isDir) && isDir)
             names.append(QFile::decodeName(item->d_name));
     }
-    closedir(open);
     NaturalOrder::sort(names);
     return names;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/core/ExtractFile.h"
 #include "platform/core/FileMask.h"
 #include "platform/shell/ShellListEntry.h"
 
@@ -86,7 +87,7 @@ private:
     void announce(const QItemSelection &items, bool selected);
 
     QString m_folder;
-    FileMask m_mask{QStringLiteral("*.xml")};
+    FileMask m_mask{ExtractFile::xmlMask()};
     ViewStyle m_style = vsReport;
     ShellListModel *m_model = nullptr;
     QItemSelectionModel *m_selection = nullptr;

@@ -1,6 +1,7 @@
 #include "GuiTestMain.h"
 
 #include "app/APPMain.h"
+#include "platform/browser/BrowserContext.h"
 #include "platform/browser/WebBrowser.h"
 #include "platform/shell/ShellListModel.h"
 #include "platform/shell/ShellListView.h"
@@ -39,6 +40,7 @@ private:
     }
 
     QTemporaryDir m_dir;
+    BrowserContext m_browsers{RenderSettings::fromEnvironment()};
     std::unique_ptr<TformMain> window;
 };
 
@@ -60,7 +62,7 @@ void ExtractSelectionTest::initTestCase()
 
 void ExtractSelectionTest::init()
 {
-    window = std::make_unique<TformMain>();
+    window = std::make_unique<TformMain>(m_browsers);
     window->show();
     QVERIFY(QTest::qWaitForWindowExposed(window.get()));
     ShellListView *list = window->fileList();

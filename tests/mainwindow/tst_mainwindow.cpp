@@ -6,6 +6,7 @@
 #include "platform/widgets/ImageList.h"
 #include "platform/widgets/QuickBar.h"
 #include "app/search/SearchBox.h"
+#include "platform/browser/BrowserContext.h"
 #include "platform/browser/WebBrowser.h"
 #include "platform/profile/PrivateProfile.h"
 #include "platform/shell/ShellListView.h"
@@ -55,12 +56,13 @@ private Q_SLOTS:
 
 private:
     QAction *action(const char *name) const { return window->findChild<QAction *>(QLatin1String(name)); }
+    BrowserContext m_browsers{RenderSettings::fromEnvironment()};
     std::unique_ptr<TformMain> window;
 };
 
 void MainWindowTest::init()
 {
-    window = std::make_unique<TformMain>();
+    window = std::make_unique<TformMain>(m_browsers);
     window->show();
     QVERIFY(QTest::qWaitForWindowExposed(window.get()));
 }
@@ -249,7 +251,7 @@ void MainWindowTest::toolbarCanBeClosedButNotFloated()
     // A new window (a restart) has the designed toolbar again.
     toolbar->hide();
     menu.reset();
-    window = std::make_unique<TformMain>();
+    window = std::make_unique<TformMain>(m_browsers);
     window->show();
     QVERIFY(window->findChild<QToolBar *>(QStringLiteral("bmQuickBar"))->isVisible());
 }
@@ -341,7 +343,7 @@ void MainWindowTest::closeSavesTheFolderAndTheNextStartRestoresIt()
     QCOMPARE(PrivateProfile::readString(GetSettingsFile(), QStringLiteral("System"), QStringLiteral("LastDir"), {}),
              shown);
 
-    window = std::make_unique<TformMain>();
+    window = std::make_unique<TformMain>(m_browsers);
     window->show();
     QCOMPARE(window->fileList()->absolutePath(), shown);
     QTRY_COMPARE(window->folderTree()->absolutePath(), shown);

@@ -4,6 +4,7 @@
 #include "ExtractFixture.h"
 
 #include "app/APPMain.h"
+#include "platform/browser/BrowserContext.h"
 #include "platform/shell/ShellListModel.h"
 #include "platform/shell/ShellListView.h"
 
@@ -33,7 +34,8 @@ void NoPrinterTest::groupPrintStopsWithAMessage()
     ExtractFixture files;
     files.extract(QStringLiteral("a.xml"), "№a");
 
-    TformMain window;
+    BrowserContext browsers(RenderSettings::fromEnvironment());
+    TformMain window(browsers);
     window.show();
     ShellListView *list = window.fileList();
     QVERIFY(list->setAbsolutePath(files.path()));

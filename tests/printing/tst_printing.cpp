@@ -5,6 +5,7 @@
 
 #include "app/APPMain.h"
 #include "platform/print/PrintPreviewDialog.h"
+#include "platform/browser/BrowserContext.h"
 #include "platform/browser/WebBrowser.h"
 #include "platform/shell/ShellListModel.h"
 #include "platform/shell/ShellListView.h"
@@ -56,6 +57,7 @@ private:
 
     LocalCupsServer m_cups;
     ExtractFixture m_files;
+    BrowserContext m_browsers{RenderSettings::fromEnvironment()};
     std::unique_ptr<TformMain> window;
     std::unique_ptr<ModalAnswerer> answers;
 };
@@ -72,7 +74,7 @@ void PrintingTest::initTestCase()
 
 void PrintingTest::init()
 {
-    window = std::make_unique<TformMain>();
+    window = std::make_unique<TformMain>(m_browsers);
     window->show();
     QVERIFY(QTest::qWaitForWindowExposed(window.get()));
     answers = std::make_unique<ModalAnswerer>();

@@ -1,7 +1,7 @@
 #include "GuiTestMain.h"
 
 #include "app/APPMain.h"
-#include "platform/render/RenderService.h"
+#include "platform/browser/BrowserContext.h"
 #include "platform/browser/WebBrowser.h"
 #include "LocalHttpServer.h"
 
@@ -39,6 +39,7 @@ private:
     bool commandsEnabled() const;
 
     QTemporaryDir m_dir;
+    BrowserContext m_browsers{RenderSettings::fromEnvironment()};
     std::unique_ptr<TformMain> window;
 };
 
@@ -56,7 +57,7 @@ void ViewerTest::initTestCase()
 
 void ViewerTest::init()
 {
-    window = std::make_unique<TformMain>();
+    window = std::make_unique<TformMain>(m_browsers);
     window->show();
     QVERIFY(QTest::qWaitForWindowExposed(window.get()));
 }
@@ -240,7 +241,7 @@ void ViewerTest::remoteStylesheetRendersAndComesBackFromTheCache()
     QTRY_COMPARE(site.requestCount("/css/page.css"), 1);
 
     site.stop();
-    RenderService::instance().configure(RenderService::instance().settings()); // a fresh renderer: no memory cache
+    m_browsers.renderService().configure(m_browsers.renderService().settings()); // a fresh renderer: no memory cache
     window->OpenExtract(path);
     QVERIFY(complete.wait(30000));
     QVERIFY(pageText(window->documentView()).contains(QStringLiteral("Выписка с сайта: Дом 7")));

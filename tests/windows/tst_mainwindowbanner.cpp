@@ -2,6 +2,7 @@
 #include "ModalAnswer.h"
 
 #include "app/APPMain.h"
+#include "platform/browser/BrowserContext.h"
 #include "app/banner/BannerImage.h"
 #include "platform/core/BuildSettings.h"
 #include "platform/widgets/UrlOpener.h"
@@ -30,6 +31,8 @@ private:
     BannerImage *banner() const { return window->findChild<BannerImage *>(QStringLiteral("imgBanner")); }
     QTimer *timer() const { return window->findChild<QTimer *>(QStringLiteral("tmr")); }
 
+    BrowserContext m_browsers{RenderSettings::fromEnvironment()};
+
     std::unique_ptr<TformMain> window;
     QList<QUrl> opened;
     UrlOpener::Handler previousOpener;
@@ -39,7 +42,7 @@ void MainWindowBannerTest::init()
 {
     opened.clear();
     previousOpener = UrlOpener::setHandler([this](const QUrl &url) { opened.append(url); });
-    window = std::make_unique<TformMain>();
+    window = std::make_unique<TformMain>(m_browsers);
     window->show();
     QVERIFY(QTest::qWaitForWindowExposed(window.get()));
     QVERIFY2(banner(), "imgBanner is not a BannerImage");

@@ -1,6 +1,7 @@
 #include "PdfExport.h"
 
 #include "platform/core/ExtractFile.h"
+#include "platform/browser/BrowserContext.h"
 #include "platform/browser/WebBrowser.h"
 #include "platform/core/EventWait.h"
 
@@ -24,7 +25,8 @@ QPageSize pageSizeNamed(const QString &name)
 
 } // namespace
 
-PdfExport::PdfExport(const QPageLayout &layout) : m_browser(std::make_unique<WebBrowser>())
+PdfExport::PdfExport(BrowserContext &browsers, const QPageLayout &layout)
+    : m_browser(std::make_unique<WebBrowser>(browsers))
 {
     m_browser->setPageLayout(layout);
 }

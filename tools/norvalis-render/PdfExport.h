@@ -5,6 +5,7 @@
 
 #include <memory>
 
+class BrowserContext;
 class WebBrowser;
 
 // Turns extracts into PDF files with the document view's renderer and one
@@ -12,7 +13,7 @@ class WebBrowser;
 class PdfExport
 {
 public:
-    explicit PdfExport(const QPageLayout &layout);
+    PdfExport(BrowserContext &browsers, const QPageLayout &layout);
     ~PdfExport();
 
     // Writes the extract's pages to `pdfPath`; returns why it could not, or

@@ -4,7 +4,7 @@
 
 #include "app/settings/RenderSettingsLoader.h"
 #include "platform/render/ExtractRenderer.h"
-#include "platform/render/RenderService.h"
+#include "platform/browser/BrowserContext.h"
 
 #include <QCommandLineParser>
 #include <QDir>
@@ -100,8 +100,8 @@ int RenderCommand::exportPdfs()
         complain(QStringLiteral("не удалось создать папку %1").arg(m_pdfDir));
         return UsageError;
     }
-    RenderService::instance().configure(loadRenderSettings());
-    PdfExport exporter(layout);
+    BrowserContext browsers(loadRenderSettings());
+    PdfExport exporter(browsers, layout);
     QStringList failed;
     QStringList usedNames;
     for (const QString &extract : m_extracts) {
