@@ -1,10 +1,7 @@
 #include "RenderCommand.h"
 
-#include "PdfExport.h"
-
 #include "app/settings/RenderSettingsLoader.h"
 #include "platform/render/ExtractRenderer.h"
-#include "platform/browser/BrowserContext.h"
 
 #include <QCommandLineParser>
 #include <QDir>
@@ -72,8 +69,11 @@ int RenderCommand::run()
         std::fputs(m_usage.toUtf8().constData(), stderr);
         return UsageError;
     }
-    if (!m_pdfDir.isEmpty())
-        return exportPdfs();
+    if (!m_pdfDir.isEmpty()) {
+        // PDF needs the browser engine, which lives in norvalis-render-pdf.
+        complain(QStringLiteral("PDF пишет norvalis-render-pdf"));
+        return UsageError;
+    }
     ExtractRenderer renderer(loadRenderSettings());
     return m_outputDir.isEmpty() ? renderToFileOrStdout(renderer) : renderIntoFolder(renderer);
 }
@@ -86,34 +86,6 @@ bool RenderCommand::wantsPdf(int argc, char *argv[])
             return true;
     }
     return false;
-}
-
-int RenderCommand::exportPdfs()
-{
-    QString error;
-    const QPageLayout layout = PdfExport::layoutFrom(m_paper, m_orientation, m_margins, &error);
-    if (!error.isEmpty()) {
-        complain(error);
-        return UsageError;
-    }
-    if (!QDir().mkpath(m_pdfDir)) {
-        complain(QStringLiteral("не удалось создать папку %1").arg(m_pdfDir));
-        return UsageError;
-    }
-    BrowserContext browsers(loadRenderSettings());
-    PdfExport exporter(browsers, layout);
-    QStringList failed;
-    QStringList usedNames;
-    for (const QString &extract : m_extracts) {
-        const QString output = QDir(m_pdfDir).filePath(outputNameFor(extract, QStringLiteral(".pdf"), usedNames));
-        const QString problem = exporter.exportExtract(extract, output);
-        if (!problem.isEmpty()) {
-            complain(QStringLiteral("%1: %2").arg(extract, problem));
-            failed << extract;
-        }
-    }
-    reportFailures(failed);
-    return failed.isEmpty() ? Success : RenderFailed;
 }
 
 void RenderCommand::reportFailures(const QStringList &failed) const

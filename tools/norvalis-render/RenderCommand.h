@@ -21,17 +21,26 @@ public:
 
     // The arguments ask for PDF output (checked before the application exists).
     static bool wantsPdf(int argc, char *argv[]);
+    // Help, or arguments that do not make a valid command: run() says so.
+    bool runsWithoutRendering() const { return m_helpRequested || !m_usageError.isEmpty(); }
+
+    enum Status { Success = 0, RenderFailed = 1, UsageError = 2 };
+
+    const QStringList &extracts() const { return m_extracts; }
+    const QString &pdfDir() const { return m_pdfDir; }
+    const QString &paper() const { return m_paper; }
+    const QString &orientation() const { return m_orientation; }
+    const QString &margins() const { return m_margins; }
+
+    static QString outputNameFor(const QString &extract, const QString &suffix, QStringList &usedNames);
+    void reportFailures(const QStringList &failed) const;
+    static void complain(const QString &message);
 
 private:
-    enum Status { Success = 0, RenderFailed = 1, UsageError = 2 };
 
     int renderToFileOrStdout(ExtractRenderer &renderer);
     int renderIntoFolder(ExtractRenderer &renderer);
-    int exportPdfs();
-    static QString outputNameFor(const QString &extract, const QString &suffix, QStringList &usedNames);
-    void reportFailures(const QStringList &failed) const;
     static bool writeOutput(const QString &path, const QByteArray &bytes);
-    static void complain(const QString &message);
 
     QStringList m_extracts;
     QString m_outputFile;

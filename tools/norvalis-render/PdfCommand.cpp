@@ -1,0 +1,40 @@
+#include "PdfCommand.h"
+
+#include "PdfExport.h"
+
+#include "app/settings/RenderSettingsLoader.h"
+#include "platform/browser/BrowserContext.h"
+
+#include <QDir>
+
+PdfCommand::PdfCommand(const RenderCommand &options) : m_options(options) {}
+
+int PdfCommand::run()
+{
+    QString error;
+    const QPageLayout layout =
+        PdfExport::layoutFrom(m_options.paper(), m_options.orientation(), m_options.margins(), &error);
+    if (!error.isEmpty()) {
+        RenderCommand::complain(error);
+        return RenderCommand::UsageError;
+    }
+    if (!QDir().mkpath(m_options.pdfDir())) {
+        RenderCommand::complain(QStringLiteral("не удалось создать папку %1").arg(m_options.pdfDir()));
+        return RenderCommand::UsageError;
+    }
+    BrowserContext browsers(loadRenderSettings());
+    PdfExport exporter(browsers, layout);
+    QStringList failed;
+    QStringList usedNames;
+    for (const QString &extract : m_options.extracts()) {
+        const QString output =
+            QDir(m_options.pdfDir()).filePath(RenderCommand::outputNameFor(extract, QStringLiteral(".pdf"), usedNames));
+        const QString problem = exporter.exportExtract(extract, output);
+        if (!problem.isEmpty()) {
+            RenderCommand::complain(QStringLiteral("%1: %2").arg(extract, problem));
+            failed << extract;
+        }
+    }
+    m_options.reportFailures(failed);
+    return failed.isEmpty() ? RenderCommand::Success : RenderCommand::RenderFailed;
+}

@@ -1,0 +1,19 @@
+// norvalis-render-pdf: norvalis-render --pdf, through the browser engine; it
+// runs without a display. norvalis-render starts it for PDF output.
+#include "PdfCommand.h"
+#include "RenderCommand.h"
+
+#include "app/Application.h"
+
+int main(int argc, char *argv[])
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    Application::prepare();
+    Application app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("norvalis-render"));
+    RenderCommand command(QCoreApplication::arguments());
+    if (command.runsWithoutRendering() || command.pdfDir().isEmpty())
+        return command.run();
+    return PdfCommand(command).run();
+}
