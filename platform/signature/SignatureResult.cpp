@@ -58,7 +58,7 @@ QString SignatureResult::summary() const
         parts.append(QStringLiteral("сертификат %1, действителен с %2 по %3")
                          .arg(serialNumber, dateText(validFrom), dateText(validTo)));
     }
-    if (status == Status::Verified || status == Status::NotTrusted)
+    if (status == Status::Verified)
         parts.append(chainText());
     return parts.join(QStringLiteral("; "));
 }
