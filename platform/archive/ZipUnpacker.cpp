@@ -160,7 +160,7 @@ bool ZipUnpacker::unpackArchive(ZipArchive &archive, const QString &folder, int 
             result.extracts.append(written);
         } else if (entry.isSignature()) {
             result.signatures.append(written);
-        } else if (entry.isZip() || ZipArchive::looksLikeZip(written)) {
+        } else if (entry.isZip()) {
             if (level >= maxLevels) {
                 result.skipped.append(QStringLiteral("архив «%1» вложен глубже %2 уровней и не раскрыт")
                                           .arg(entry.name)

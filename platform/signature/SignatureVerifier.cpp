@@ -15,6 +15,7 @@
 #include <openssl/x509.h>
 #include <openssl/x509_vfy.h>
 
+#include <limits>
 #include <memory>
 
 namespace {
@@ -211,10 +212,12 @@ SignatureResult SignatureVerifier::verifyFile(const QString &xmlPath, const QStr
 
 SignatureResult SignatureVerifier::verifyData(const QByteArray &document, const QByteArray &signature) const
 {
-    if (signature.size() > maxSignatureBytes) {
+    if (signature.size() > maxSignatureBytes || document.size() > std::numeric_limits<int>::max()) {
         SignatureResult result;
         result.status = SignatureResult::Status::CannotCheck;
-        result.reason = QStringLiteral("файл подписи слишком велик для подписи");
+        result.reason = signature.size() > maxSignatureBytes
+                            ? QStringLiteral("файл подписи слишком велик для подписи")
+                            : QStringLiteral("документ слишком велик для проверки в памяти");
         return result;
     }
     BioPtr bio(BIO_new_mem_buf(document.constData(), int(document.size())));

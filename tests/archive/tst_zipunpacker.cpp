@@ -105,6 +105,12 @@ QString ZipUnpackerTest::makeCase(const QString &kind)
         if (!ZipFixture::write(inner, {ZipFixture::file("b.xml", xml), ZipFixture::file("b.xml.sig", "signature")}))
             return QString();
         entries = {ZipFixture::file("a.xml", xml), ZipFixture::file("inner.zip", fileBytes(inner))};
+    } else if (kind == QLatin1String("office file")) {
+        // A ZIP in all but name, holding XML: a table, not a delivery.
+        const QString table = input(QStringLiteral("table.xlsx"));
+        if (!ZipFixture::write(table, {ZipFixture::file("xl/workbook.xml", "<workbook/>")}))
+            return QString();
+        entries = {ZipFixture::file("a.xml", xml), ZipFixture::file("table.xlsx", fileBytes(table))};
     } else if (kind == QLatin1String("three levels") || kind == QLatin1String("nested bomb")) {
         const QString deep = input(QStringLiteral("deep.zip"));
         const QString middle = input(QStringLiteral("middle.zip"));
@@ -166,6 +172,7 @@ void ZipUnpackerTest::hostile_data()
                                      << QStringList{"a.xml", "a (2).xml"} << "";
     QTest::newRow("ZIP in a ZIP") << "nested" << total << entries << true << QStringList{"a.xml", "inner/b.xml"}
                                   << "";
+    QTest::newRow("office file beside") << "office file" << total << entries << true << QStringList{"a.xml"} << "";
     QTest::newRow("three levels") << "three levels" << total << entries << true << QStringList{}
                                   << "архив «deep.zip» вложен глубже 2 уровней";
     QTest::newRow("bomb in a ZIP in a ZIP") << "nested bomb" << total << entries << false << QStringList{}
