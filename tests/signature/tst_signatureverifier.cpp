@@ -1,0 +1,263 @@
+#include "SignatureFixture.h"
+
+#include "platform/archive/ZipArchive.h"
+#include "platform/signature/GostEngine.h"
+#include "platform/signature/SignatureLocator.h"
+#include "platform/signature/SignatureVerifier.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+using Status = SignatureResult::Status;
+Q_DECLARE_METATYPE(SignatureResult::Status)
+
+class SignatureVerifierTest : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init();
+    void locate_data();
+    void locate();
+    void matchAmongEntries();
+    void noSignatureBeside();
+    void documents_data();
+    void documents();
+    void certificateDetails();
+    void chain_data();
+    void chain();
+    void enginePath();
+
+private:
+    QString path(const QString &name) const { return m_dir->filePath(name); }
+    std::unique_ptr<QTemporaryDir> m_dir;
+};
+
+void SignatureVerifierTest::init()
+{
+    m_dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_dir->isValid());
+}
+
+void SignatureVerifierTest::locate_data()
+{
+    QTest::addColumn<QString>("document");
+    QTest::addColumn<QStringList>("present");
+    QTest::addColumn<QString>("found");
+
+    QTest::newRow(".xml.sig") << "doc.xml" << QStringList{"doc.xml.sig"} << "doc.xml.sig";
+    QTest::newRow("_xml.sig") << "doc.xml" << QStringList{"doc_xml.sig"} << "doc_xml.sig";
+    QTest::newRow("both: .xml.sig first") << "doc.xml" << QStringList{"doc_xml.sig", "doc.xml.sig"}
+                                          << "doc.xml.sig";
+    QTest::newRow("upper-case .SIG") << "doc.xml" << QStringList{"doc.xml.SIG"} << "doc.xml.SIG";
+    QTest::newRow("upper-case document") << "DOC.XML" << QStringList{"DOC_XML.sig"} << "DOC_XML.sig";
+    QTest::newRow("another document's") << "doc.xml" << QStringList{"doc2.xml.sig", "do_xml.sig"} << "";
+    QTest::newRow("brackets in the name") << "a[0].xml" << QStringList{"a[0]_xml.sig"} << "a[0]_xml.sig";
+    QTest::newRow("a folder, not a file") << "doc.xml" << QStringList{"doc.xml.sig/"} << "";
+}
+
+void SignatureVerifierTest::locate()
+{
+    QFETCH(QString, document);
+    QFETCH(QStringList, present);
+    QFETCH(QString, found);
+    QVERIFY(SignatureFixture::write(path(document), "<a/>"));
+    for (const QString &name : present) {
+        if (name.endsWith(QLatin1Char('/')))
+            QVERIFY(QDir().mkpath(path(name)));
+        else
+            QVERIFY(SignatureFixture::write(path(name), "sig"));
+    }
+    QCOMPARE(SignatureLocator::find(path(document)), found.isEmpty() ? QString() : path(found));
+}
+
+void SignatureVerifierTest::matchAmongEntries()
+{
+    const QStringList entries{"a.xml", "dir/b.xml", "DIR/B.XML.SIG", "b_xml.sig", "a_XML.SIG"};
+    QCOMPARE(SignatureLocator::match(QStringLiteral("dir/b.xml"), entries), QStringLiteral("DIR/B.XML.SIG"));
+    QCOMPARE(SignatureLocator::match(QStringLiteral("a.xml"), entries), QStringLiteral("a_XML.SIG"));
+    QCOMPARE(SignatureLocator::match(QStringLiteral("c.xml"), entries), QString());
+}
+
+void SignatureVerifierTest::noSignatureBeside()
+{
+    QVERIFY(SignatureFixture::write(path("lone.xml"), "<a/>"));
+    const SignatureResult result = SignatureVerifier().verifyFile(path("lone.xml"));
+    QCOMPARE(result.status, Status::NoSignature);
+    QVERIFY(result.reason.contains(QStringLiteral("«lone.xml»")));
+    QVERIFY(!result.hasCertificate());
+}
+
+void SignatureVerifierTest::documents_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<bool>("inMemory");
+    QTest::addColumn<Status>("status");
+    QTest::addColumn<QString>("reason");
+
+    QTest::newRow("intact") << "intact" << false << Status::Verified << "";
+    QTest::newRow("intact, in memory") << "intact" << true << Status::Verified << "";
+    QTest::newRow("one byte changed") << "changed" << false << Status::Mismatch << "документ изменён после подписания";
+    QTest::newRow("one byte changed, in memory") << "changed" << true << Status::Mismatch << "изменён";
+    QTest::newRow("last byte cut off") << "shortened" << false << Status::Mismatch << "изменён";
+    QTest::newRow("signature of another document") << "other" << false << Status::Mismatch << "другому документу";
+    QTest::newRow("signature value damaged") << "damaged value" << false << Status::Mismatch
+                                             << "подпись повреждена";
+    QTest::newRow("not CMS") << "not CMS" << false << Status::CannotCheck << "не является подписью CMS";
+    QTest::newRow("truncated signature") << "truncated" << false << Status::CannotCheck
+                                         << "не является подписью CMS";
+    QTest::newRow("empty signature") << "empty" << false << Status::CannotCheck << "пуст";
+    QTest::newRow("signature in PEM") << "PEM" << false << Status::Verified << "";
+    QTest::newRow("signature in Base64") << "Base64" << false << Status::Verified << "";
+    QTest::newRow("engine missing") << "no engine" << false << Status::CannotCheck
+                                    << "Модуль ГОСТ для OpenSSL не найден";
+    QTest::newRow("engine file is no engine") << "bad engine" << false << Status::CannotCheck << "не загрузился";
+}
+
+void SignatureVerifierTest::documents()
+{
+    QFETCH(QString, kind);
+    QFETCH(bool, inMemory);
+    QFETCH(Status, status);
+    QFETCH(QString, reason);
+    if (!SignatureFixture::realDataPresent())
+        QSKIP("the real signed extract is not here");
+
+    QByteArray document = SignatureFixture::read(SignatureFixture::realXml());
+    QByteArray signature = SignatureFixture::read(SignatureFixture::realSignature());
+    SignatureVerifier verifier;
+    if (kind == QLatin1String("changed"))
+        document[document.size() / 2] = document.at(document.size() / 2) == 'a' ? 'b' : 'a';
+    else if (kind == QLatin1String("shortened"))
+        document.chop(1);
+    else if (kind == QLatin1String("other"))
+        document = SignatureFixture::read(SignatureFixture::otherXml());
+    else if (kind == QLatin1String("damaged value"))
+        signature[signature.size() - 5] = char(~signature.at(signature.size() - 5));
+    else if (kind == QLatin1String("not CMS"))
+        signature = "<?xml version=\"1.0\"?><Signature>не подпись</Signature>";
+    else if (kind == QLatin1String("truncated"))
+        signature.truncate(signature.size() / 2);
+    else if (kind == QLatin1String("empty"))
+        signature.clear();
+    else if (kind == QLatin1String("PEM"))
+        signature = "-----BEGIN CMS-----\n" + signature.toBase64() + "\n-----END CMS-----\n";
+    else if (kind == QLatin1String("Base64"))
+        signature = signature.toBase64();
+    else if (kind == QLatin1String("no engine"))
+        verifier.setEnginePath(path("no such folder/gost.so"));
+    else if (kind == QLatin1String("bad engine"))
+        verifier.setEnginePath(SignatureFixture::realXml());
+
+    SignatureResult result;
+    if (inMemory) {
+        result = verifier.verifyData(document, signature);
+    } else {
+        QVERIFY(SignatureFixture::write(path("doc.xml"), document));
+        QVERIFY(SignatureFixture::write(path("doc_xml.sig"), signature));
+        result = verifier.verifyFile(path("doc.xml"));
+        QCOMPARE(result.signaturePath, path("doc_xml.sig"));
+    }
+    QVERIFY2(result.status == status, qPrintable(result.summary()));
+    QVERIFY2(result.reason.contains(reason), qPrintable(result.reason));
+    QCOMPARE(result.reason.isEmpty(), status == Status::Verified);
+    // What the certificate says is known whenever the signature could be read.
+    const QStringList unreadable{"not CMS", "truncated", "empty"};
+    QCOMPARE(result.hasCertificate(), !unreadable.contains(kind));
+    QVERIFY(!result.chainChecked);
+}
+
+void SignatureVerifierTest::certificateDetails()
+{
+    if (!SignatureFixture::realDataPresent())
+        QSKIP("the real signed extract is not here");
+    const SignatureResult result = SignatureVerifier().verifyFile(SignatureFixture::realXml());
+    QCOMPARE(result.status, Status::Verified);
+    QCOMPARE(result.signaturePath, SignatureFixture::realSignature());
+    QCOMPARE(result.serialNumber, QStringLiteral("393274175551273810639155"));
+    QCOMPARE(result.surname, QStringLiteral("Шибаева"));
+    QCOMPARE(result.givenName, QStringLiteral("Анна Сергеевна"));
+    QCOMPARE(result.signerName(), QStringLiteral("Шибаева Анна Сергеевна"));
+    const QString branch = QStringLiteral("Филиал ФГБУ \"ФКП Росреестра\" по Ленинградской области");
+    QCOMPARE(result.organisation, branch);
+    QCOMPARE(result.commonName, branch);
+    QCOMPARE(result.signingTime, QDateTime(QDate(2016, 11, 22), QTime(14, 52, 29), Qt::UTC));
+    QCOMPARE(result.validFrom, QDateTime(QDate(2015, 12, 22), QTime(10, 23, 0), Qt::UTC));
+    QCOMPARE(result.validTo, QDateTime(QDate(2030, 12, 22), QTime(10, 27, 0), Qt::UTC));
+    QVERIFY(!result.chainChecked);
+    QCOMPARE(result.summary(),
+             QStringLiteral("Подпись верна; подписал: Шибаева Анна Сергеевна, %1; подписано 22.11.2016 14:52:29 UTC; "
+                            "сертификат 393274175551273810639155, действителен с 22.12.2015 по 22.12.2030; "
+                            "цепочка сертификатов не проверялась")
+                 .arg(branch));
+}
+
+void SignatureVerifierTest::chain_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<Status>("status");
+    QTest::addColumn<QString>("reason");
+
+    QTest::newRow("the root the signature names") << "root" << Status::Verified << "";
+    QTest::newRow("an unrelated CA") << "unrelated" << Status::NotTrusted << "которого нет в файле сертификатов УЦ";
+    QTest::newRow("CA file missing") << "missing" << Status::NotTrusted << "не удалось прочитать сертификаты УЦ";
+    QTest::newRow("CA file not PEM") << "garbage" << Status::NotTrusted << "не удалось прочитать сертификаты УЦ";
+    // Its certificate expired in 2022, after the extract was signed.
+    QTest::newRow("expired since, valid at signing") << "expired since" << Status::Verified << "";
+}
+
+void SignatureVerifierTest::chain()
+{
+    QFETCH(QString, kind);
+    QFETCH(Status, status);
+    QFETCH(QString, reason);
+    if (!SignatureFixture::realDataPresent())
+        QSKIP("the real signed extract is not here");
+
+    QByteArray document = SignatureFixture::read(SignatureFixture::realXml());
+    QByteArray signature = SignatureFixture::read(SignatureFixture::realSignature());
+    const QString caFile = path("ca.pem");
+    if (kind == QLatin1String("root")) {
+        QVERIFY(SignatureFixture::writeCertificate(signature, SignatureFixture::Certificate::SelfSigned, caFile));
+    } else if (kind == QLatin1String("unrelated")) {
+        QVERIFY(SignatureFixture::writeUnrelatedCertificate(caFile));
+    } else if (kind == QLatin1String("garbage")) {
+        QVERIFY(SignatureFixture::write(caFile, "not a certificate"));
+    } else if (kind == QLatin1String("expired since")) {
+        if (!QFileInfo::exists(SignatureFixture::realZip()))
+            QSKIP("the real ZIP is not here");
+        ZipArchive zip;
+        QVERIFY2(zip.open(SignatureFixture::realZip()), qPrintable(zip.errorString()));
+        for (const ZipEntry &entry : zip.entries()) {
+            QByteArray &data = entry.isSignature() ? signature : document;
+            QCOMPARE(zip.readAll(entry, 1 << 20, &data), ZipArchive::ReadOutcome::Done);
+        }
+        QVERIFY(SignatureFixture::writeCertificate(signature, SignatureFixture::Certificate::Signer, caFile));
+    }
+
+    SignatureVerifier verifier;
+    verifier.setCaFile(caFile);
+    const SignatureResult result = verifier.verifyData(document, signature);
+    QVERIFY2(result.status == status, qPrintable(result.summary()));
+    QVERIFY2(result.reason.contains(reason), qPrintable(result.reason));
+    QCOMPARE(result.chainChecked, status == Status::Verified);
+    if (status == Status::Verified)
+        QVERIFY(result.summary().endsWith(QStringLiteral("цепочка сертификатов проверена на момент подписания")));
+}
+
+void SignatureVerifierTest::enginePath()
+{
+    const QString installed = QStringLiteral("/usr/lib/x86_64-linux-gnu/engines-3/gost.so");
+    if (QFileInfo::exists(installed))
+        QCOMPARE(GostEngine::defaultPath(), installed);
+    // OPENSSL_ENGINES, as OpenSSL itself honours it, comes first.
+    QVERIFY(SignatureFixture::write(path("gost.so"), "not really"));
+    qputenv("OPENSSL_ENGINES", QFile::encodeName(m_dir->path()));
+    const QString chosen = GostEngine::defaultPath();
+    qunsetenv("OPENSSL_ENGINES");
+    QCOMPARE(chosen, path("gost.so"));
+}
+
+QTEST_GUILESS_MAIN(SignatureVerifierTest)
+#include "tst_signatureverifier.moc"
