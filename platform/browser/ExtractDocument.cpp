@@ -1,8 +1,8 @@
 #include "platform/browser/ExtractDocument.h"
 
+#include "platform/browser/RegularFileReader.h"
 #include "platform/browser/XmlErrorLog.h"
 
-#include <QFile>
 #include <QFileInfo>
 #include <QUrl>
 
@@ -23,9 +23,9 @@ const int entityParseOptions = XML_PARSE_NONET | XML_PARSE_NOENT;
 // recurse once per level, so a much deeper file is refused.
 const int maxNestingDepth = 1000;
 
-// Feeds libxml2 from a QFile, stopping at the size limit.
+// Feeds libxml2 from the file, stopping at the size limit.
 struct FileFeed {
-    QFile *file = nullptr;
+    RegularFileReader *file = nullptr;
     qint64 bytesRead = 0;
     bool tooBig = false;
     bool failed = false;
@@ -88,13 +88,19 @@ QString headProblem(const QByteArray &head)
     return {};
 }
 
-QString openProblem(const QFile &file, const QFileInfo &info)
+QString openProblem(const RegularFileReader &file)
 {
-    if (!info.exists())
-        return QStringLiteral("Файл не найден: %1").arg(info.filePath());
-    if (file.error() == QFileDevice::PermissionsError || !info.isReadable())
-        return QStringLiteral("Нет прав на чтение файла: %1").arg(info.filePath());
-    return QStringLiteral("Не удалось открыть файл %1: %2").arg(info.filePath(), file.errorString());
+    switch (file.problem()) {
+    case RegularFileReader::Problem::NotFound: return QStringLiteral("Файл не найден: %1").arg(file.fileName());
+    case RegularFileReader::Problem::NoPermission:
+        return QStringLiteral("Нет прав на чтение файла: %1").arg(file.fileName());
+    case RegularFileReader::Problem::Folder:
+        return QStringLiteral("%1 — папка, а не файл выписки").arg(file.fileName());
+    case RegularFileReader::Problem::NotRegularFile:
+        return QStringLiteral("Выписка не открывается: %1").arg(file.problemText());
+    default:
+        return QStringLiteral("Не удалось открыть файл %1: %2").arg(file.fileName(), file.errorString());
+    }
 }
 
 QString malformedText(const XmlErrorLog &log)
@@ -153,13 +159,10 @@ ExtractDocument ExtractDocument::failed(const QString &errorText)
 
 ExtractDocument ExtractDocument::load(const QString &path, const XmlErrorLog &log)
 {
-    const QFileInfo info(path);
-    if (info.isDir())
-        return failed(QStringLiteral("%1 — папка, а не файл выписки").arg(path));
-    QFile file(path);
-    // libxml2 reads in large chunks of its own: Qt's buffer would only add a copy.
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
-        return failed(openProblem(file, info));
+    // Regular files only: a FIFO or a device would block the render for good.
+    RegularFileReader file(path);
+    if (!file.open())
+        return failed(openProblem(file));
     const qint64 size = file.size();
     if (size == 0)
         return failed(QStringLiteral("Файл пуст: %1").arg(path));
@@ -179,11 +182,11 @@ ExtractDocument ExtractDocument::load(const QString &path, const XmlErrorLog &lo
     return document;
 }
 
-ExtractDocument ExtractDocument::parse(QFile &file, int options, const XmlErrorLog &log)
+ExtractDocument ExtractDocument::parse(RegularFileReader &file, int options, const XmlErrorLog &log)
 {
     FileFeed feed;
     feed.file = &file;
-    const QByteArray url = QUrl::fromLocalFile(QFileInfo(file).absoluteFilePath()).toEncoded();
+    const QByteArray url = QUrl::fromLocalFile(QFileInfo(file.fileName()).absoluteFilePath()).toEncoded();
     xmlDocPtr doc = xmlReadIO(readChunk, keepOpen, &feed, url.constData(), nullptr, options);
     ExtractDocument document;
     document.m_doc.reset(doc);

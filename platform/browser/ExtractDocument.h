@@ -4,7 +4,7 @@
 
 #include <memory>
 
-class QFile;
+class RegularFileReader;
 struct _xmlDoc;
 class XmlErrorLog;
 
@@ -30,7 +30,7 @@ private:
 
     ExtractDocument();
     static ExtractDocument failed(const QString &errorText);
-    static ExtractDocument parse(QFile &file, int options, const XmlErrorLog &log);
+    static ExtractDocument parse(RegularFileReader &file, int options, const XmlErrorLog &log);
 
     DocPointer m_doc;
     QString m_errorText;

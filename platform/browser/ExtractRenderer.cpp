@@ -91,8 +91,11 @@ RenderedPage ExtractRenderer::Private::applyStylesheet(const ExtractDocument &ex
     if (!compiled.stylesheet)
         return ErrorPage::make(title, compiled.errorText, session.log().messages());
     // Pages are mostly about twice the size of their extracts.
-    return XsltTransform::apply(compiled.stylesheet, extract.doc(), session, title,
-                                qsizetype(qMin<qint64>(extract.fileSize() * 2, 256LL * 1024 * 1024)));
+    RenderedPage page = XsltTransform::apply(compiled.stylesheet, extract.doc(), session, title,
+                                             qsizetype(qMin<qint64>(extract.fileSize() * 2, 256LL * 1024 * 1024)));
+    if (page.kind == RenderedPage::Kind::Transformed)
+        page.resourceOrigin = ResourceAddress::origin(address);
+    return page;
 }
 
 StylesheetCompiler::Result ExtractRenderer::Private::stylesheetFor(const QByteArray &address,

@@ -17,4 +17,8 @@ struct RenderedPage
     QByteArray mimeType = "text/html; charset=utf-8";
     // For Kind::Error: the problem in one line (the page says the same).
     QString errorText;
+    // For Kind::Transformed: the site the stylesheet came from
+    // ("https://host:443"), whose pictures and style sheets the page may
+    // load; empty for a stylesheet from a file.
+    QByteArray resourceOrigin;
 };

@@ -1,5 +1,6 @@
 #include "platform/browser/WebBrowser.h"
 
+#include "platform/browser/PageResourcePolicy.h"
 #include "platform/browser/PageSchemeHandler.h"
 #include "platform/browser/PrintPreviewDialog.h"
 #include "platform/browser/PrintSpooler.h"
@@ -27,7 +28,8 @@ const QString kBlankPage = QStringLiteral("about:blank");
 constexpr int kPdfTimeoutMs = 120000;
 
 // One profile for all of the program's browsers: kept in memory, JavaScript
-// off (extract pages need none), our scheme handler installed.
+// off (extract pages need none), our scheme handler and the pages' resource
+// policy installed.
 QWebEngineProfile *browserProfile()
 {
     static QWebEngineProfile *profile = [] {
@@ -42,7 +44,7 @@ QWebEngineProfile *browserProfile()
         s->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls, false);
         s->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, true);
         s->setAttribute(QWebEngineSettings::AutoLoadImages, true);
-        PageSchemeHandler::forProfile(p);
+        PageResourcePolicy::forProfile(p, PageSchemeHandler::forProfile(p));
         return p;
     }();
     return profile;

@@ -118,6 +118,10 @@ RenderedPage XsltTransform::apply(const CompiledStylesheetCache::Stylesheet &sty
                                    .arg(shown, session.refusedWrites().first()),
                                messages);
     }
+    if (!session.refusedReads().isEmpty()) {
+        return ErrorPage::make(title, QStringLiteral("Обработка остановлена: %1").arg(session.refusedReads().first()),
+                               messages);
+    }
     if (stopped || !result)
         return ErrorPage::make(title, failureText(shown, messages, stopped), messages);
 

@@ -92,6 +92,10 @@ private slots:
     void writingIsRefused();
     void externalEntityInStylesheetIsNotLoaded();
     void remoteStylesheetCannotReadLocalFiles();
+    void codeLoadsOnlyFromWhereItCameFrom_data();
+    void codeLoadsOnlyFromWhereItCameFrom();
+    void addressesThatDecodeAlikeAreNotConfused_data();
+    void addressesThatDecodeAlikeAreNotConfused();
     void httpsTrustsSystemAndExtraCertificates_data();
     void httpsTrustsSystemAndExtraCertificates();
     void outputDeclarationGivesMimeType_data();
@@ -375,14 +379,15 @@ void StylesheetRenderTest::silentServerIsAskedOncePerRender()
     QVERIFY(silent.start());
     silent.serve("/dict/a.xml", {}, 200, LocalHttpServer::neverAnswer);
     silent.serve("/dict/b.xml", {}, 200, LocalHttpServer::neverAnswer);
-    m_server->serve(remoteFolder + "main.xsl",
-                    minimalStylesheet({}, "<p><xsl:value-of select=\"document('" + silent.url("/dict/a.xml")
-                                              + "')\"/></p><p><xsl:value-of select=\"document('"
-                                              + silent.url("/dict/b.xml") + "')\"/></p><p>Конец</p>"));
+    // From a file: code fetched from a site could not read another server at all.
+    const QString extract = writeLocalStylesheet(
+        minimalStylesheet({}, "<p><xsl:value-of select=\"document('" + silent.url("/dict/a.xml")
+                                  + "')\"/></p><p><xsl:value-of select=\"document('" + silent.url("/dict/b.xml")
+                                  + "')\"/></p><p>Конец</p>"));
     RenderSettings impatient = settings();
     impatient.transferTimeoutMs = 300;
 
-    const RenderedPage page = ExtractRenderer(impatient).render(writeExtract(mainUrl()));
+    const RenderedPage page = ExtractRenderer(impatient).render(extract);
     QCOMPARE(page.kind, RenderedPage::Kind::Transformed);
     QVERIFY(text(page).contains(QStringLiteral("Конец")));
     QCOMPARE(silent.totalRequestCount(), 1);
@@ -538,6 +543,126 @@ void StylesheetRenderTest::remoteStylesheetCannotReadLocalFiles()
     QCOMPARE(page.kind, RenderedPage::Kind::Transformed);
     QVERIFY(text(page).contains(QStringLiteral("Конец")));
     QVERIFY(!text(page).contains(QStringLiteral("4815162342")));
+}
+
+// Each part of a stylesheet is judged by where it came from itself, not by
+// where the main stylesheet did: code from a site reads only from that site.
+void StylesheetRenderTest::codeLoadsOnlyFromWhereItCameFrom_data()
+{
+    QTest::addColumn<bool>("mainIsRemote"); // main.xsl on the site, or next to the extract
+    QTest::addColumn<QByteArray>("main");
+    QTest::addColumn<QByteArray>("module"); // served on the site as @SITE@/xsl/module.xsl
+    QTest::addColumn<QString>("error");     // what the error page says; empty: the page is shown
+    QTest::addColumn<bool>("secretsShown");
+
+    // @SECRET@: a local file; @OTHER@: another server; @SITE@: the site of the stylesheet.
+    const QByteArray steal = "<xsl:template name=\"steal\"><p><xsl:value-of select=\"document('@SECRET@')\"/></p>"
+                             "<p><xsl:value-of select=\"document('@OTHER@/secret.xml')\"/></p></xsl:template>\n";
+    const QByteArray callSteal = "<xsl:template match=\"/\"><xsl:call-template name=\"steal\"/><p>Конец</p></xsl:template>\n";
+
+    QTest::newRow("file imports site code that reads")
+        << false << "<xsl:import href=\"@SITE@/xsl/module.xsl\"/>" + callSteal << steal << "" << false;
+    QTest::newRow("file includes site code that reads")
+        << false << "<xsl:include href=\"@SITE@/xsl/module.xsl\"/>" + callSteal << steal << "" << false;
+    // libxslt hands out a document it has loaded without asking the loader
+    // again: the transform is stopped instead.
+    QTest::newRow("site code reads what file code has read")
+        << false
+        << QByteArray("<xsl:import href=\"@SITE@/xsl/module.xsl\"/>"
+                      "<xsl:variable name=\"own\" select=\"document('@SECRET@')\"/>"
+                      "<xsl:template match=\"/\"><xsl:if test=\"$own/s\"><p>Прочитан</p></xsl:if>"
+                      "<xsl:call-template name=\"steal\"/><p>Конец</p></xsl:template>")
+        << steal << "не может читать локальный файл" << false;
+    QTest::newRow("site code reads") << true << steal + callSteal << QByteArray() << "" << false;
+    QTest::newRow("site code reads through a redirect")
+        << true << QByteArray("<xsl:template match=\"/\"><p><xsl:value-of select=\"document('@SITE@/hop.xml')\"/></p>"
+                              "<p>Конец</p></xsl:template>")
+        << QByteArray() << "" << false;
+    QTest::newRow("site code includes a file")
+        << false << "<xsl:import href=\"@SITE@/xsl/module.xsl\"/>" + callSteal
+        << "<xsl:include href=\"@PART@\"/>" + steal << "не может читать локальный файл" << false;
+    QTest::newRow("site code imports from another server")
+        << true << "<xsl:import href=\"@OTHER@/module.xsl\"/>" + callSteal << QByteArray()
+        << "только со своего сайта" << false;
+    QTest::newRow("file code reads files and servers") << false << steal + callSteal << QByteArray() << "" << true;
+}
+
+void StylesheetRenderTest::codeLoadsOnlyFromWhereItCameFrom()
+{
+    QFETCH(bool, mainIsRemote);
+    QFETCH(QByteArray, main);
+    QFETCH(QByteArray, module);
+    QFETCH(QString, error);
+    QFETCH(bool, secretsShown);
+    LocalHttpServer other;
+    QVERIFY(other.start());
+    other.serve("/secret.xml", "<s>СЕКРЕТ-СЕРВЕР</s>");
+    other.serve("/module.xsl", minimalStylesheet({}, "<p>Чужой модуль</p>"));
+    const QString secret = FixtureFiles::write(path(QStringLiteral("secret.xml")), "<s>СЕКРЕТ-ФАЙЛ</s>");
+    const QString part = FixtureFiles::write(path(QStringLiteral("part.xsl")), minimalStylesheet({}, "<p>Часть</p>"));
+    m_server->redirect("/hop.xml", other.url("/secret.xml"));
+    const auto filledIn = [&](QByteArray stylesheet) {
+        stylesheet.replace("@SECRET@", QUrl::fromLocalFile(secret).toEncoded())
+            .replace("@PART@", QUrl::fromLocalFile(part).toEncoded())
+            .replace("@OTHER@", other.url({}))
+            .replace("@SITE@", m_server->url({}));
+        return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+               "<xsl:stylesheet version=\"1.0\" xmlns:xsl=\"http://www.w3.org/1999/XSL/Transform\">\n"
+               + stylesheet + "\n</xsl:stylesheet>\n";
+    };
+    if (!module.isEmpty())
+        m_server->serve("/xsl/module.xsl", filledIn(module));
+    QString extract;
+    if (mainIsRemote) {
+        m_server->serve(remoteFolder + "main.xsl", filledIn(main));
+        extract = writeExtract(mainUrl());
+    } else {
+        FixtureFiles::write(path(QStringLiteral("main.xsl")), filledIn(main));
+        extract = writeExtract("main.xsl");
+    }
+
+    const RenderedPage page = ExtractRenderer(settings()).render(extract);
+    if (error.isEmpty()) {
+        QCOMPARE(page.errorText, QString());
+        QVERIFY(text(page).contains(QStringLiteral("Конец")));
+    } else {
+        QCOMPARE(page.kind, RenderedPage::Kind::Error);
+        QVERIFY2(page.errorText.contains(error), qPrintable(page.errorText));
+    }
+    if (secretsShown) {
+        QVERIFY(text(page).contains(QStringLiteral("СЕКРЕТ-ФАЙЛ")));
+        QVERIFY(text(page).contains(QStringLiteral("СЕКРЕТ-СЕРВЕР")));
+    } else {
+        QVERIFY2(!text(page).contains(QStringLiteral("СЕКРЕТ")), qPrintable(text(page)));
+        QCOMPARE(other.totalRequestCount(), 0);
+    }
+}
+
+// Addresses that decode alike are different files on the server, and in the
+// cache: the second is fetched, not taken from the first one's copy.
+void StylesheetRenderTest::addressesThatDecodeAlikeAreNotConfused_data()
+{
+    QTest::addColumn<QByteArray>("first");
+    QTest::addColumn<QByteArray>("second");
+    QTest::newRow("encoded slash") << QByteArray("/xsl/p/col.xsl") << QByteArray("/xsl/p%2Fcol.xsl");
+    QTest::newRow("broken UTF-8") << QByteArray("/xsl/%FF%FE.xsl") << QByteArray("/xsl/%FE%FF.xsl");
+}
+
+void StylesheetRenderTest::addressesThatDecodeAlikeAreNotConfused()
+{
+    QFETCH(QByteArray, first);
+    QFETCH(QByteArray, second);
+    m_server->serve(first, minimalStylesheet({}, "<p>Первая таблица</p>"));
+    m_server->serve(second, minimalStylesheet({}, "<p>Вторая таблица</p>"));
+    const RenderedPage firstPage =
+        ExtractRenderer(settings()).render(writeExtract(m_server->url(first), QStringLiteral("first.xml")));
+    QVERIFY2(text(firstPage).contains(QStringLiteral("Первая таблица")), qPrintable(text(firstPage)));
+
+    // A new renderer keeps nothing in memory: only the disk cache could mix them up.
+    const RenderedPage secondPage =
+        ExtractRenderer(settings()).render(writeExtract(m_server->url(second), QStringLiteral("second.xml")));
+    QVERIFY2(text(secondPage).contains(QStringLiteral("Вторая таблица")), qPrintable(text(secondPage)));
+    QCOMPARE(m_server->requestCount(second), 1);
 }
 
 void StylesheetRenderTest::httpsTrustsSystemAndExtraCertificates_data()

@@ -1,6 +1,7 @@
 #include "GuiTestMain.h"
 
 #include "app/APPMain.h"
+#include "platform/browser/PageResourcePolicy.h"
 #include "platform/browser/RenderService.h"
 #include "platform/browser/WebBrowser.h"
 #include "LocalHttpServer.h"
@@ -11,6 +12,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QWebEnginePage>
+#include <QWebEngineProfile>
 #include <QWebEngineView>
 
 #include <memory>
@@ -32,6 +34,8 @@ private Q_SLOTS:
     void stylesheetFromFileRendersCyrillic();
     void largeExtractDisplays();
     void remoteStylesheetRendersAndComesBackFromTheCache();
+    void pageLoadsOnlyFromItsStylesheetSite_data();
+    void pageLoadsOnlyFromItsStylesheetSite();
 
 private:
     QString writeFile(const QString &name, const QByteArray &content);
@@ -244,6 +248,66 @@ void ViewerTest::remoteStylesheetRendersAndComesBackFromTheCache()
     window->OpenExtract(path);
     QVERIFY(complete.wait(30000));
     QVERIFY(pageText(window->documentView()).contains(QStringLiteral("Выписка с сайта: Дом 7")));
+}
+
+void ViewerTest::pageLoadsOnlyFromItsStylesheetSite_data()
+{
+    QTest::addColumn<bool>("remoteStylesheet");
+    QTest::newRow("stylesheet from a site") << true;
+    QTest::newRow("stylesheet from a file") << false;
+}
+
+// A page may load from the web only what the site of its stylesheet serves:
+// an address of another server, with the extract's data in it or not, is
+// never asked for.
+void ViewerTest::pageLoadsOnlyFromItsStylesheetSite()
+{
+    QFETCH(bool, remoteStylesheet);
+    LocalHttpServer site;
+    LocalHttpServer other;
+    QVERIFY(site.start());
+    QVERIFY(other.start());
+    site.serve("/img/seal.png", QByteArray::fromBase64("iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR42mNk+M9QDwADhgGAWjR9awAAAABJRU5ErkJggg=="));
+    const QByteArray stylesheet =
+        "<xsl:stylesheet version=\"1.0\" xmlns:xsl=\"http://www.w3.org/1999/XSL/Transform\">"
+        "<xsl:output method=\"html\" encoding=\"utf-8\"/>"
+        "<xsl:template match=\"/\"><html><head><link rel=\"stylesheet\" href=\"" + other.url("/leak.css") + "\"/>"
+        "</head><body><h1>Выписка: <xsl:value-of select=\"/Extract/Name\"/></h1>"
+        "<img src=\"" + other.url("/leak.png?name=") + "{/Extract/Name}\"/>"
+        "<iframe src=\"" + other.url("/frame.html") + "\"></iframe>"
+        "<img src=\"" + site.url("/img/seal.png") + "\"/></body></html></xsl:template></xsl:stylesheet>";
+    QByteArray href = "leak.xsl";
+    if (remoteStylesheet) {
+        site.serve("/xsl/leak.xsl", stylesheet);
+        href = site.url("/xsl/leak.xsl");
+    } else {
+        writeFile(QStringLiteral("leak.xsl"), stylesheet);
+    }
+    const QString path = writeFile(QStringLiteral("leak.xml"),
+                                   "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<?xml-stylesheet type=\"text/xsl\" href=\""
+                                       + href + "\"?>\n<Extract><Name>Дом 9</Name></Extract>\n");
+    auto *policy = window->documentView()->view()->page()->profile()->findChild<PageResourcePolicy *>();
+    QSignalSpy blocked(policy, &PageResourcePolicy::requestBlocked);
+    const auto blockedFrom = [&blocked](const LocalHttpServer &server) {
+        int count = 0;
+        for (const QList<QVariant> &arguments : blocked)
+            count += arguments.first().toUrl().port() == server.port() ? 1 : 0;
+        return count;
+    };
+
+    QSignalSpy complete(window->documentView(), &WebBrowser::documentComplete);
+    window->OpenExtract(path);
+    QVERIFY(complete.wait(30000));
+    QVERIFY(pageText(window->documentView()).contains(QStringLiteral("Выписка: Дом 9")));
+    // The page has loaded when every resource it names was fetched or refused.
+    QCOMPARE(other.totalRequestCount(), 0);
+    QVERIFY2(blockedFrom(other) >= 2, "the picture and the style sheet of the other server were not refused");
+    if (remoteStylesheet) {
+        QTRY_COMPARE_WITH_TIMEOUT(site.requestCount("/img/seal.png"), 1, 10000);
+    } else {
+        QCOMPARE(site.totalRequestCount(), 0);
+        QCOMPARE(blockedFrom(site), 1);
+    }
 }
 
 NORVALIS_GUI_TEST_MAIN(ViewerTest)
