@@ -1,6 +1,7 @@
 #include "platform/browser/XmlLibraries.h"
 
 #include "platform/browser/RenderSession.h"
+#include "platform/browser/TransformGuard.h"
 #include "platform/browser/XsltDocumentLoader.h"
 
 #include <libexslt/exslt.h>
@@ -65,6 +66,7 @@ void XmlLibraries::ensureReady()
 {
     static std::once_flag once;
     std::call_once(once, [] {
+        TransformGuard::installAllocator();
         xmlInitParser();
         xsltInit();
         exsltRegisterAll();
