@@ -2,6 +2,7 @@
 
 #include "platform/browser/RenderSession.h"
 #include "platform/browser/ResourceAddress.h"
+#include "platform/browser/TransformGuard.h"
 #include "platform/browser/XsltDocumentLoader.h"
 
 #include <QUrl>
@@ -81,6 +82,7 @@ void XmlLibraries::ensureReady()
 {
     static std::once_flag once;
     std::call_once(once, [] {
+        TransformGuard::installAllocator();
         xmlInitParser();
         xsltInit();
         exsltRegisterAll();

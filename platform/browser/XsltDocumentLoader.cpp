@@ -3,6 +3,7 @@
 #include "platform/browser/RenderSession.h"
 #include "platform/browser/ResourceAddress.h"
 #include "platform/browser/StylesheetAccessPolicy.h"
+#include "platform/browser/TransformGuard.h"
 
 #include <libxml/parser.h>
 
@@ -115,7 +116,9 @@ xmlDocPtr XsltDocumentLoader::load(const xmlChar *uri, xmlDictPtr dict, int, voi
         !refusal.isEmpty()) {
         return fail(refusal);
     }
+    const auto loadStarted = std::chrono::steady_clock::now();
     const LoadedResource resource = session->loader().load(address, session->trace());
+    TransformGuard::creditWaiting(std::chrono::steady_clock::now() - loadStarted);
     if (!resource.ok())
         return fail(resource.error);
     // The document keeps the address libxslt asked for: libxslt finds documents it

@@ -4,6 +4,7 @@
 #include "FixtureFiles.h"
 #include "LocalHttpServer.h"
 #include "platform/browser/ExtractRenderer.h"
+#include "platform/browser/ResourceAddress.h"
 
 #include <QDirIterator>
 #include <QElapsedTimer>
@@ -114,6 +115,7 @@ private:
     void copyStylesheetSet(const QString &folder) const;
     QByteArray mainUrl() const { return m_server->url(remoteFolder + "main.xsl"); }
     static void verifyLandPage(const RenderedPage &page);
+    static void verifyDataBelowProblem(const RenderedPage &page, const QByteArray &address);
 
     std::unique_ptr<QTemporaryDir> m_work;
     std::unique_ptr<QTemporaryDir> m_cache;
@@ -189,6 +191,21 @@ void StylesheetRenderTest::verifyLandPage(const RenderedPage &page)
     QVERIFY2(html.contains(QStringLiteral("Регион: Москва")), "dictionary of the main stylesheet missing");
     QVERIFY2(html.contains(QStringLiteral("Земельный участок под жилую застройку")), "included template missing");
     QVERIFY2(html.contains(QStringLiteral("1520 кв. м")), "dictionary of the included stylesheet missing");
+}
+
+// A stylesheet that cannot be had leaves the extract's data in view: its XML
+// tree, under what went wrong with which address and what to do about it.
+void StylesheetRenderTest::verifyDataBelowProblem(const RenderedPage &page, const QByteArray &address)
+{
+    QCOMPARE(page.kind, RenderedPage::Kind::XmlTree);
+    QVERIFY2(page.errorText.contains(ResourceAddress::forDisplay(address)), qPrintable(page.errorText));
+    const QString html = text(page);
+    QVERIFY(html.contains(QStringLiteral("lang=\"ru\"")));
+    const qsizetype problem = html.indexOf(QStringLiteral("<p class=\"problem\">"));
+    const qsizetype data = html.indexOf(QStringLiteral("77:01:0001001:1234"));
+    QVERIFY2(problem >= 0 && data > problem, qPrintable(html.left(3000)));
+    const QString shown = QString(html).remove(QRegularExpression(QStringLiteral("<[^>]*>")));
+    QVERIFY(shown.contains(QStringLiteral("&lt;Name&gt;Земельный участок под жилую застройку&lt;/Name&gt;")));
 }
 
 void StylesheetRenderTest::remoteStylesheetWithImportIncludeAndDictionaries()
@@ -422,11 +439,9 @@ void StylesheetRenderTest::unavailableStylesheetNamesAddress()
     clock.start();
     const RenderedPage page = ExtractRenderer(impatient).render(writeExtract(mainUrl()));
     QVERIFY(clock.elapsed() < 10000);
-    QCOMPARE(page.kind, RenderedPage::Kind::Error);
-    QVERIFY2(page.errorText.contains(QString::fromUtf8(mainUrl())), qPrintable(page.errorText));
-    QVERIFY2(page.errorText.contains(reason), qPrintable(page.errorText));
-    QVERIFY(page.html.contains("lang=\"ru\""));
-    QVERIFY(text(page).contains(QString::fromUtf8(mainUrl())));
+    verifyDataBelowProblem(page, mainUrl());
+    QVERIFY2(page.errorText.contains(QStringLiteral("Проверьте подключение к сети")), qPrintable(page.errorText));
+    QVERIFY2(page.errorDetail.contains(reason), qPrintable(page.errorDetail));
 }
 
 void StylesheetRenderTest::unavailablePartNamesAddress_data()
@@ -443,16 +458,15 @@ void StylesheetRenderTest::unavailablePartNamesAddress()
     m_server->serve(remoteFolder + part, "gone", 404);
 
     const RenderedPage page = ExtractRenderer(settings()).render(writeExtract(mainUrl()));
-    QCOMPARE(page.kind, RenderedPage::Kind::Error);
-    QVERIFY2(page.errorText.contains(QString::fromUtf8(m_server->url(remoteFolder + part))),
-             qPrintable(page.errorText));
-    QVERIFY2(page.errorText.contains(QStringLiteral("404")), qPrintable(page.errorText));
+    verifyDataBelowProblem(page, m_server->url(remoteFolder + part));
+    QVERIFY2(page.errorText.contains(QString::fromUtf8(mainUrl())), qPrintable(page.errorText));
+    QVERIFY2(page.errorDetail.contains(QStringLiteral("404")), qPrintable(page.errorDetail));
 }
 
 void StylesheetRenderTest::unusableStylesheetAddress_data()
 {
     QTest::addColumn<QByteArray>("href");
-    QTest::addColumn<QString>("reason");
+    QTest::addColumn<QString>("reason"); // in the sentence or in the loader's words below it
 
     QTest::newRow("other scheme") << QByteArray("ftp://example.org/style.xsl") << "не поддерживается";
     QTest::newRow("no server name") << QByteArray("http:///style.xsl") << "нет имени сервера";
@@ -465,14 +479,16 @@ void StylesheetRenderTest::unusableStylesheetAddress()
     QFETCH(QByteArray, href);
     QFETCH(QString, reason);
     const RenderedPage page = ExtractRenderer(settings()).render(writeExtract(href));
-    QCOMPARE(page.kind, RenderedPage::Kind::Error);
-    QVERIFY2(page.errorText.contains(reason), qPrintable(page.errorText));
+    QCOMPARE(page.kind, RenderedPage::Kind::XmlTree);
+    const QString said = page.errorText + QLatin1Char('\n') + page.errorDetail;
+    QVERIFY2(said.contains(reason), qPrintable(said));
+    QVERIFY(text(page).contains(QStringLiteral("77:01:0001001:1234")));
 }
 
 void StylesheetRenderTest::brokenStylesheet_data()
 {
     QTest::addColumn<QByteArray>("stylesheet");
-    QTest::addColumn<QString>("reason");
+    QTest::addColumn<QString>("reason"); // in the sentence or in libxslt's words below it
 
     QTest::newRow("not XML") << QByteArray("<xsl:stylesheet") << "не является корректным XML";
     QTest::newRow("not XSLT") << QByteArray("<html><body/></html>") << "Ошибка в таблице стилей";
@@ -489,7 +505,8 @@ void StylesheetRenderTest::brokenStylesheet()
     QFETCH(QString, reason);
     const RenderedPage page = ExtractRenderer(settings()).render(writeLocalStylesheet(stylesheet));
     QCOMPARE(page.kind, RenderedPage::Kind::Error);
-    QVERIFY2(page.errorText.contains(reason), qPrintable(page.errorText));
+    const QString said = page.errorText + QLatin1Char('\n') + page.errorDetail;
+    QVERIFY2(said.contains(reason), qPrintable(said));
     QVERIFY2(page.errorText.contains(QStringLiteral("local.xsl")), qPrintable(page.errorText));
 }
 
@@ -700,9 +717,8 @@ void StylesheetRenderTest::httpsTrustsSystemAndExtraCertificates()
     if (shown) {
         verifyLandPage(page);
     } else {
-        QCOMPARE(page.kind, RenderedPage::Kind::Error);
-        QVERIFY2(page.errorText.contains(QString::fromUtf8(address)), qPrintable(page.errorText));
-        QVERIFY2(page.errorText.contains(reason), qPrintable(page.errorText));
+        verifyDataBelowProblem(page, address);
+        QVERIFY2(page.errorDetail.contains(reason), qPrintable(page.errorDetail));
     }
 }
 

@@ -9,6 +9,10 @@
 #include <QAction>
 #include <QFile>
 #include <QFileInfo>
+#include <QBuffer>
+#include <QPdfDocument>
+#include <QPdfSelection>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QWebEnginePage>
@@ -36,10 +40,13 @@ private Q_SLOTS:
     void remoteStylesheetRendersAndComesBackFromTheCache();
     void pageLoadsOnlyFromItsStylesheetSite_data();
     void pageLoadsOnlyFromItsStylesheetSite();
+    void unavailableStylesheetShowsDataAndPrintsIt();
+    void leavingRunawayStylesheetsFreesTheWorkers();
 
 private:
     QString writeFile(const QString &name, const QByteArray &content);
     QString pageText(WebBrowser *browser);
+    static QString pdfText(const QByteArray &pdf);
     bool commandsEnabled() const;
 
     QTemporaryDir m_dir;
@@ -95,6 +102,22 @@ QString ViewerTest::pageText(WebBrowser *browser)
     });
     if (!QTest::qWaitFor([&] { return done; }, 30000))
         return QStringLiteral("<no answer>");
+    return text;
+}
+
+QString ViewerTest::pdfText(const QByteArray &pdf)
+{
+    QBuffer buffer;
+    buffer.setData(pdf);
+    buffer.open(QIODevice::ReadOnly);
+    QPdfDocument document;
+    document.load(&buffer);
+    if (!QTest::qWaitFor([&] { return document.status() == QPdfDocument::Status::Ready
+                                      || document.status() == QPdfDocument::Status::Error; }, 30000))
+        return QStringLiteral("<the PDF did not load>");
+    QString text;
+    for (int page = 0; page < document.pageCount(); ++page)
+        text += document.getAllText(page).text() + QLatin1Char('\n');
     return text;
 }
 
@@ -308,6 +331,82 @@ void ViewerTest::pageLoadsOnlyFromItsStylesheetSite()
         QCOMPARE(site.totalRequestCount(), 0);
         QCOMPARE(blockedFrom(site), 1);
     }
+}
+
+void ViewerTest::unavailableStylesheetShowsDataAndPrintsIt()
+{
+    // An old extract whose stylesheet is on a site that cannot be reached,
+    // and was never fetched before.
+    LocalHttpServer site;
+    QVERIFY(site.start());
+    const QByteArray address = site.url("/xsl/old-form.xsl");
+    site.stop();
+    const QString path = writeFile(QStringLiteral("old.xml"),
+                                   "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<?xml-stylesheet type=\"text/xsl\" href=\""
+                                       + address + "\"?>\n<Extract><Name>Дача 12</Name><Area>600</Area></Extract>\n");
+
+    QSignalSpy complete(window->documentView(), &WebBrowser::documentComplete);
+    window->OpenExtract(path);
+    QVERIFY(complete.wait(30000));
+    const QString shown = pageText(window->documentView());
+    QVERIFY2(shown.contains(QString::fromUtf8(address)), qPrintable(shown));
+    QVERIFY2(shown.indexOf(QStringLiteral("<Name>Дача 12</Name>")) > shown.indexOf(QString::fromUtf8(address)),
+             qPrintable(shown));
+    QVERIFY(commandsEnabled());
+
+    // Printing prints the page shown: the reason and the data below it.
+    const QString printed = pdfText(window->documentView()->renderPdf());
+    QVERIFY2(printed.contains(QStringLiteral("old-form.xsl")), qPrintable(printed));
+    QVERIFY2(printed.contains(QStringLiteral("Дача 12")), qPrintable(printed));
+}
+
+void ViewerTest::leavingRunawayStylesheetsFreesTheWorkers()
+{
+    // Bounds far beyond the test's patience: only leaving the extracts can
+    // stop their stylesheets.
+    const RenderSettings original = RenderService::instance().settings();
+    RenderSettings patient = original;
+    patient.transformTimeLimitMs = 10 * 60 * 1000;
+    RenderService::instance().configure(patient);
+    const auto restore = qScopeGuard([original] { RenderService::instance().configure(original); });
+
+    LocalHttpServer site;
+    QVERIFY(site.start());
+    site.serve("/begun/1", "<begun/>");
+    site.serve("/begun/2", "<begun/>");
+    // Says on the site that it has begun, then visits every node once for
+    // every node, eight levels deep.
+    const auto endless = [&](const QByteArray &begun) {
+        QByteArray loops = "<xsl:if test=\"count(//node()) &lt; 0\">never</xsl:if>";
+        for (int level = 0; level < 8; ++level)
+            loops = "<xsl:for-each select=\"//node()\">" + loops + "</xsl:for-each>";
+        return "<xsl:stylesheet version=\"1.0\" xmlns:xsl=\"http://www.w3.org/1999/XSL/Transform\">"
+               "<xsl:template match=\"/\"><p><xsl:value-of select=\"name(document('" + site.url(begun) + "')/*)\"/>"
+               + loops + "</p></xsl:template></xsl:stylesheet>";
+    };
+    writeFile(QStringLiteral("endless-1.xsl"), endless("/begun/1"));
+    writeFile(QStringLiteral("endless-2.xsl"), endless("/begun/2"));
+    const auto styled = [](const QByteArray &stylesheet) {
+        return "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<?xml-stylesheet type=\"text/xsl\" href=\"" + stylesheet
+               + "\"?>\n<Extract><Name>Долгая</Name><Row>1</Row><Row>2</Row><Row>3</Row><Tail>конец</Tail></Extract>\n";
+    };
+
+    WebBrowser first;
+    WebBrowser second;
+    first.Navigate(writeFile(QStringLiteral("endless-1.xml"), styled("endless-1.xsl")));
+    second.Navigate(writeFile(QStringLiteral("endless-2.xml"), styled("endless-2.xsl")));
+    // Both render workers are inside the endless stylesheets now.
+    QTRY_VERIFY2_WITH_TIMEOUT(site.requestCount("/begun/1") == 1 && site.requestCount("/begun/2") == 1,
+                              "both endless stylesheets to begin", 30000);
+
+    QSignalSpy firstComplete(&first, &WebBrowser::documentComplete);
+    QSignalSpy secondComplete(&second, &WebBrowser::documentComplete);
+    first.Navigate(writeFile(QStringLiteral("next-1.xml"), extract("Следующая")));
+    second.Navigate(writeFile(QStringLiteral("next-2.xml"), extract("Другая")));
+    QVERIFY2(firstComplete.wait(60000), "the first browser's next extract to complete");
+    QVERIFY2(!secondComplete.isEmpty() || secondComplete.wait(60000), "the second browser's next extract to complete");
+    QVERIFY(pageText(&first).contains(QStringLiteral("Выписка: Следующая")));
+    QVERIFY(pageText(&second).contains(QStringLiteral("Выписка: Другая")));
 }
 
 NORVALIS_GUI_TEST_MAIN(ViewerTest)

@@ -4,6 +4,7 @@
 #include <QStringList>
 
 class ExtractRenderer;
+struct RenderedPage;
 
 // The command line of norvalis-render:
 //   norvalis-render EXTRACT [-o FILE]           one page, to FILE or stdout
@@ -31,6 +32,7 @@ private:
     static QString outputNameFor(const QString &extract, const QString &suffix, QStringList &usedNames);
     void reportFailures(const QStringList &failed) const;
     static bool writeOutput(const QString &path, const QByteArray &bytes);
+    static void reportProblem(const QString &extract, const RenderedPage &page);
     static void complain(const QString &message);
 
     QStringList m_extracts;
