@@ -1,5 +1,6 @@
 #include "platform/browser/BrowserContext.h"
 
+#include "platform/browser/PageResourcePolicy.h"
 #include "platform/browser/PageSchemeHandler.h"
 
 #include <QCoreApplication>
@@ -22,6 +23,8 @@ BrowserContext::BrowserContext(const RenderSettings &settings, QObject *parent)
     s->setAttribute(QWebEngineSettings::AutoLoadImages, true);
     m_pages = new PageSchemeHandler(m_profile);
     m_profile->installUrlSchemeHandler(PageSchemeHandler::schemeName, m_pages);
+    // Pages load pictures and style sheets only from their stylesheet's site.
+    PageResourcePolicy::forProfile(m_profile, m_pages);
     // Renders nobody will look at any more must not hold up the end.
     connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, this,
             [this] { m_renderService.cancelPending(); });

@@ -1,8 +1,9 @@
 #include "platform/browser/PageSchemeHandler.h"
 
+#include "platform/core/RegularFileReader.h"
+
 #include <QBuffer>
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QMimeDatabase>
 #include <QWebEngineProfile>
@@ -10,6 +11,13 @@
 #include <QWebEngineUrlScheme>
 
 const QByteArray PageSchemeHandler::schemeName = "norvalis";
+
+namespace {
+
+// Pictures and style sheets next to an extract are small.
+const qint64 maxNeighbourFileBytes = 64LL * 1024 * 1024;
+
+} // namespace
 
 void PageSchemeHandler::registerScheme()
 {
@@ -68,11 +76,20 @@ void PageSchemeHandler::serveNeighbourFile(QWebEngineUrlRequestJob *job, const P
         job->fail(QWebEngineUrlRequestJob::UrlNotFound);
         return;
     }
-    auto *file = new QFile(canonical, job);
-    if (!file->open(QIODevice::ReadOnly)) {
+    // Regular files only, and only so much: the view must not wait on a FIFO.
+    const std::optional<QByteArray> bytes = RegularFileReader::readFile(canonical, maxNeighbourFileBytes, nullptr);
+    if (!bytes) {
         job->fail(QWebEngineUrlRequestJob::RequestDenied);
         return;
     }
+    auto *body = new QBuffer(job);
+    body->setData(*bytes);
     const QString mime = QMimeDatabase().mimeTypeForFile(canonical).name();
-    job->reply(mime.toUtf8(), file);
+    job->reply(mime.toUtf8(), body);
+}
+
+QByteArray PageSchemeHandler::resourceOrigin(const QUrl &pageUrl) const
+{
+    const auto found = m_pages.constFind(pageUrl.host());
+    return found == m_pages.constEnd() ? QByteArray() : found->page.resourceOrigin;
 }

@@ -26,6 +26,9 @@ public:
     // Keeps the page until it is released and returns the address that serves it.
     QUrl publish(const RenderedPage &page, const QString &extractPath);
     void release(const QUrl &pageUrl);
+    // The site whose resources the page at pageUrl (or any address under its
+    // host) may load; empty: none, or no such page.
+    QByteArray resourceOrigin(const QUrl &pageUrl) const;
 
     void requestStarted(QWebEngineUrlRequestJob *job) override;
 

@@ -1,6 +1,6 @@
 #include "platform/render/CaBundle.h"
 
-#include <QFile>
+#include "platform/core/RegularFileReader.h"
 
 #include <curl/curl.h>
 
@@ -8,12 +8,9 @@ namespace {
 
 const qint64 maxBundleBytes = 16LL * 1024 * 1024;
 
-QByteArray readSmallFile(const QString &path)
+QByteArray readSmallFile(const QString &path, QString *problem = nullptr)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly) || file.size() > maxBundleBytes)
-        return {};
-    return file.readAll();
+    return RegularFileReader::readFile(path, maxBundleBytes, problem).value_or(QByteArray());
 }
 
 void appendPem(QByteArray &bundle, const QByteArray &pem)
@@ -40,7 +37,12 @@ QStringList CaBundle::systemBundlePaths()
 
 QByteArray CaBundle::combined(const QStringList &systemPaths, const QString &extraFile, QString *error)
 {
-    const QByteArray extra = readSmallFile(extraFile);
+    QString problem;
+    const QByteArray extra = readSmallFile(extraFile, &problem);
+    if (!problem.isEmpty()) {
+        *error = QStringLiteral("файл сертификатов не прочитан: %1").arg(problem);
+        return {};
+    }
     if (!extra.contains("-----BEGIN CERTIFICATE-----")) {
         *error = QStringLiteral("файл сертификатов %1 не читается или не содержит сертификатов в формате PEM")
                      .arg(extraFile);

@@ -1,11 +1,12 @@
 #include "platform/render/ExtractDocument.h"
 
+#include "platform/core/RegularFileReader.h"
 #include "platform/render/XmlErrorLog.h"
 
-#include <QFile>
 #include <QFileInfo>
 #include <QUrl>
 
+#include <libxml/SAX2.h>
 #include <libxml/hash.h>
 #include <libxml/parser.h>
 #include <libxml/tree.h>
@@ -23,9 +24,9 @@ const int entityParseOptions = XML_PARSE_NONET | XML_PARSE_NOENT;
 // recurse once per level, so a much deeper file is refused.
 const int maxNestingDepth = 1000;
 
-// Feeds libxml2 from a QFile, stopping at the size limit.
+// Feeds libxml2 from the file, stopping at the size limit.
 struct FileFeed {
-    QFile *file = nullptr;
+    RegularFileReader *file = nullptr;
     qint64 bytesRead = 0;
     bool tooBig = false;
     bool failed = false;
@@ -52,6 +53,22 @@ int keepOpen(void *)
     return 0;
 }
 
+// External entities are never loaded: each is declared as if its text were
+// its own reference, so "&x;" stays in the document as it was written.
+void declareEntity(void *context, const xmlChar *name, int type, const xmlChar *publicId, const xmlChar *systemId,
+                   xmlChar *content)
+{
+    if (type != XML_EXTERNAL_GENERAL_PARSED_ENTITY) {
+        xmlSAX2EntityDecl(context, name, type, publicId, systemId, content);
+        return;
+    }
+    QByteArray asWritten = "&#38;" + QByteArray(reinterpret_cast<const char *>(name)) + ';';
+    xmlSAX2EntityDecl(context, name, XML_INTERNAL_GENERAL_ENTITY, nullptr, nullptr,
+                      reinterpret_cast<xmlChar *>(asWritten.data()));
+}
+
+const QString damagedAdvice = QStringLiteral("Это не выписка, или файл повреждён: получите выписку заново.");
+
 QString megabytes(qint64 bytes)
 {
     return QString::number(double(bytes) / (1024 * 1024), 'f', bytes < 10 * 1024 * 1024 ? 1 : 0);
@@ -76,36 +93,58 @@ QString headProblem(const QByteArray &head)
     if (head.startsWith("PK\x03\x04"))
         return QStringLiteral("Файл — ZIP-архив, а не XML. Распакуйте архив и откройте XML-файл из него");
     if (head.startsWith("%PDF"))
-        return QStringLiteral("Файл — документ PDF, а не XML");
+        return QStringLiteral("Файл — документ PDF, а не XML. Откройте его программой для просмотра PDF.");
     if (startsWithUnicodeMark(head))
         return {};
     if (head.contains('\0'))
-        return QStringLiteral("Файл не является XML: в нём двоичные данные");
+        return QStringLiteral("Файл не является XML: в нём двоичные данные. ") + damagedAdvice;
     QByteArray text = head.startsWith("\xEF\xBB\xBF") ? head.mid(3) : head;
     text = text.trimmed();
     if (!text.isEmpty() && !text.startsWith('<'))
-        return QStringLiteral("Файл не является XML: он должен начинаться с «<»");
+        return QStringLiteral("Файл не является XML: он должен начинаться с «<». ") + damagedAdvice;
     return {};
 }
 
-QString openProblem(const QFile &file, const QFileInfo &info)
+RenderProblem openProblem(const RegularFileReader &file)
 {
-    if (!info.exists())
-        return QStringLiteral("Файл не найден: %1").arg(info.filePath());
-    if (file.error() == QFileDevice::PermissionsError || !info.isReadable())
-        return QStringLiteral("Нет прав на чтение файла: %1").arg(info.filePath());
-    return QStringLiteral("Не удалось открыть файл %1: %2").arg(info.filePath(), file.errorString());
+    const QString path = file.fileName();
+    switch (file.problem()) {
+    case RegularFileReader::Problem::NotFound:
+        return {QStringLiteral("Файл не найден: %1. Возможно, его переместили, переименовали или удалили.").arg(path),
+                {}};
+    case RegularFileReader::Problem::NoPermission:
+        return {QStringLiteral("Нет прав на чтение файла: %1. Попросите владельца файла или администратора "
+                               "открыть вам доступ к нему.")
+                    .arg(path),
+                file.errorString()};
+    case RegularFileReader::Problem::Folder:
+        return {QStringLiteral("%1 — папка, а не файл выписки. Выберите файл выписки в этой папке.").arg(path), {}};
+    case RegularFileReader::Problem::NotRegularFile:
+        return {QStringLiteral("Выписка не открывается: %1. Выписка — это обычный файл; выберите его.")
+                    .arg(file.problemText()),
+                {}};
+    default:
+        return {QStringLiteral("Не удалось открыть файл %1. Проверьте, доступен ли он, и откройте его ещё раз.")
+                    .arg(path),
+                file.errorString()};
+    }
 }
 
-QString malformedText(const XmlErrorLog &log)
+RenderProblem readProblem(const RegularFileReader &file)
+{
+    return {QStringLiteral("Не удалось прочитать файл %1. Проверьте, доступен ли он, и откройте его ещё раз.")
+                .arg(file.fileName()),
+            file.errorString()};
+}
+
+RenderProblem malformedProblem(const XmlErrorLog &log)
 {
     const std::optional<XmlErrorLog::Entry> error = log.firstError();
-    if (!error)
-        return QStringLiteral("Файл не является корректным XML");
-    QString text = QStringLiteral("Файл не является корректным XML: %1").arg(error->message);
-    if (error->line > 0)
-        text += QStringLiteral(" (строка %1)").arg(error->line);
-    return text;
+    const QString where = error && error->line > 0 ? QStringLiteral(" (строка %1)").arg(error->line) : QString();
+    return {QStringLiteral("Файл не является корректным XML%1: он повреждён или это не выписка. "
+                           "Получите выписку заново.")
+                .arg(where),
+            error ? error->message : QString()};
 }
 
 bool declaresEntities(xmlDocPtr doc)
@@ -144,31 +183,30 @@ ExtractDocument::ExtractDocument()
 {
 }
 
-ExtractDocument ExtractDocument::failed(const QString &errorText)
+ExtractDocument ExtractDocument::failed(const RenderProblem &problem)
 {
     ExtractDocument document;
-    document.m_errorText = errorText;
+    document.m_problem = problem;
     return document;
 }
 
 ExtractDocument ExtractDocument::load(const QString &path, const XmlErrorLog &log)
 {
-    const QFileInfo info(path);
-    if (info.isDir())
-        return failed(QStringLiteral("%1 — папка, а не файл выписки").arg(path));
-    QFile file(path);
-    // libxml2 reads in large chunks of its own: Qt's buffer would only add a copy.
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
-        return failed(openProblem(file, info));
+    // Regular files only: a FIFO or a device would block the render for good.
+    RegularFileReader file(path);
+    if (!file.open())
+        return failed(openProblem(file));
     const qint64 size = file.size();
     if (size == 0)
-        return failed(QStringLiteral("Файл пуст: %1").arg(path));
+        return failed(QStringLiteral("Файл пуст: %1. Вероятно, он был загружен или скопирован не полностью: "
+                                     "получите выписку заново.")
+                          .arg(path));
     if (size > maxFileBytes)
         return failed(tooBigText(size));
     if (const QString problem = headProblem(file.read(headBytes)); !problem.isEmpty())
         return failed(problem);
     if (!file.seek(0))
-        return failed(QStringLiteral("Не удалось прочитать файл %1: %2").arg(path, file.errorString()));
+        return failed(readProblem(file));
 
     ExtractDocument document = parse(file, extractParseOptions, log);
     if (document.isLoaded() && declaresEntities(document.doc()) && file.seek(0))
@@ -179,12 +217,17 @@ ExtractDocument ExtractDocument::load(const QString &path, const XmlErrorLog &lo
     return document;
 }
 
-ExtractDocument ExtractDocument::parse(QFile &file, int options, const XmlErrorLog &log)
+ExtractDocument ExtractDocument::parse(RegularFileReader &file, int options, const XmlErrorLog &log)
 {
     FileFeed feed;
     feed.file = &file;
-    const QByteArray url = QUrl::fromLocalFile(QFileInfo(file).absoluteFilePath()).toEncoded();
-    xmlDocPtr doc = xmlReadIO(readChunk, keepOpen, &feed, url.constData(), nullptr, options);
+    const QByteArray url = QUrl::fromLocalFile(QFileInfo(file.fileName()).absoluteFilePath()).toEncoded();
+    xmlParserCtxtPtr context = xmlNewParserCtxt();
+    if (!context)
+        return failed(QStringLiteral("Недостаточно памяти, чтобы прочитать файл %1").arg(file.fileName()));
+    context->sax->entityDecl = declareEntity;
+    xmlDocPtr doc = xmlCtxtReadIO(context, readChunk, keepOpen, &feed, url.constData(), nullptr, options);
+    xmlFreeParserCtxt(context);
     ExtractDocument document;
     document.m_doc.reset(doc);
     document.m_fileSize = feed.bytesRead;
@@ -193,6 +236,6 @@ ExtractDocument ExtractDocument::parse(QFile &file, int options, const XmlErrorL
     if (feed.tooBig)
         return failed(tooBigText(feed.bytesRead));
     if (feed.failed)
-        return failed(QStringLiteral("Не удалось прочитать файл %1: %2").arg(file.fileName(), file.errorString()));
-    return failed(malformedText(log));
+        return failed(readProblem(file));
+    return failed(malformedProblem(log));
 }

@@ -1,16 +1,18 @@
 #pragma once
 
+#include "platform/render/RenderProblem.h"
+
 #include <QString>
 
 #include <memory>
 
-class QFile;
+class RegularFileReader;
 struct _xmlDoc;
 class XmlErrorLog;
 
 // An extract file read and parsed, or the reason it could not be, in Russian.
 // Nothing outside the file is ever read: no network, no external entities or
-// DTDs.
+// DTDs. A reference to an external entity reads as it is written ("&x;").
 class ExtractDocument
 {
 public:
@@ -22,17 +24,18 @@ public:
 
     bool isLoaded() const { return bool(m_doc); }
     _xmlDoc *doc() const { return m_doc.get(); }
-    const QString &errorText() const { return m_errorText; }
+    const RenderProblem &problem() const { return m_problem; }
     qint64 fileSize() const { return m_fileSize; }
 
 private:
     using DocPointer = std::unique_ptr<_xmlDoc, void (*)(_xmlDoc *)>;
 
     ExtractDocument();
-    static ExtractDocument failed(const QString &errorText);
-    static ExtractDocument parse(QFile &file, int options, const XmlErrorLog &log);
+    static ExtractDocument failed(const RenderProblem &problem);
+    static ExtractDocument failed(const QString &text) { return failed(RenderProblem{text, {}}); }
+    static ExtractDocument parse(RegularFileReader &file, int options, const XmlErrorLog &log);
 
     DocPointer m_doc;
-    QString m_errorText;
+    RenderProblem m_problem;
     qint64 m_fileSize = 0;
 };

@@ -8,6 +8,7 @@
 #include "platform/render/ResourceLoader.h"
 #include "platform/render/StylesheetCompiler.h"
 #include "platform/render/StylesheetInstruction.h"
+#include "platform/render/TransformGuard.h"
 #include "platform/render/XmlLibraries.h"
 #include "platform/render/XmlTreePage.h"
 #include "platform/render/XsltTransform.h"
@@ -23,9 +24,11 @@ struct ExtractRenderer::Private {
     {
     }
 
-    RenderedPage renderExtract(const QString &extractPath);
+    RenderedPage renderExtract(const QString &extractPath, const std::function<bool()> &stillWanted);
     RenderedPage applyStylesheet(const ExtractDocument &extract, const QString &href, const QString &extractPath,
-                                 RenderSession &session, const QString &title);
+                                 RenderSession &session, const QString &title,
+                                 const std::function<bool()> &stillWanted);
+    TransformGuard::Limits limitsFor(qint64 extractBytes) const;
     StylesheetCompiler::Result stylesheetFor(const QByteArray &address, RenderSession &session);
 
     RenderSettings settings;
@@ -46,26 +49,29 @@ const RenderSettings &ExtractRenderer::settings() const
     return d->settings;
 }
 
-RenderedPage ExtractRenderer::render(const QString &extractPath) const
+RenderedPage ExtractRenderer::render(const QString &extractPath, const std::function<bool()> &stillWanted) const
 {
     try {
-        return d->renderExtract(extractPath);
+        return d->renderExtract(extractPath, stillWanted);
     } catch (const std::bad_alloc &) {
         return ErrorPage::make(QFileInfo(extractPath).fileName(),
-                               QStringLiteral("Недостаточно памяти, чтобы показать выписку"));
+                               {QStringLiteral("Недостаточно памяти, чтобы показать выписку. Закройте другие "
+                                               "программы и откройте выписку ещё раз."),
+                                {}});
     } catch (...) {
         return ErrorPage::make(QFileInfo(extractPath).fileName(),
-                               QStringLiteral("Внутренняя ошибка при показе выписки"));
+                               {QStringLiteral("Внутренняя ошибка при показе выписки"), {}});
     }
 }
 
-RenderedPage ExtractRenderer::Private::renderExtract(const QString &extractPath)
+RenderedPage ExtractRenderer::Private::renderExtract(const QString &extractPath,
+                                                     const std::function<bool()> &stillWanted)
 {
     const QString title = QFileInfo(extractPath).fileName();
     RenderSession session(loader);
     const ExtractDocument extract = ExtractDocument::load(extractPath, session.log());
     if (!extract.isLoaded())
-        return ErrorPage::make(title, extract.errorText(), session.log().messages());
+        return ErrorPage::make(title, extract.problem(), session.log().messages());
 
     const QString href = StylesheetInstruction::findHref(extract.doc());
     if (href.isEmpty()) {
@@ -74,25 +80,43 @@ RenderedPage ExtractRenderer::Private::renderExtract(const QString &extractPath)
         page.html = XmlTreePage::render(extract.doc(), title, extract.fileSize());
         return page;
     }
-    return applyStylesheet(extract, href, extractPath, session, title);
+    return applyStylesheet(extract, href, extractPath, session, title, stillWanted);
 }
 
+// Without its stylesheet the extract is still shown, as its XML tree, under
+// the reason and what to do about it.
 RenderedPage ExtractRenderer::Private::applyStylesheet(const ExtractDocument &extract, const QString &href,
                                                        const QString &extractPath, RenderSession &session,
-                                                       const QString &title)
+                                                       const QString &title, const std::function<bool()> &stillWanted)
 {
     QString addressError;
     const QByteArray address = ResourceAddress::resolve(href, extractPath, &addressError);
-    if (address.isEmpty())
-        return ErrorPage::make(title, QStringLiteral("Не удалось найти таблицу стилей: %1").arg(addressError));
+    if (address.isEmpty()) {
+        return ErrorPage::aboveTree(
+            title, {QStringLiteral("Не удалось найти таблицу стилей: %1.").arg(addressError), {}},
+            extract.doc(), extract.fileSize());
+    }
     session.setMainStylesheet(address);
 
     const StylesheetCompiler::Result compiled = stylesheetFor(address, session);
+    if (!compiled.stylesheet && compiled.unavailable)
+        return ErrorPage::aboveTree(title, compiled.problem, extract.doc(), extract.fileSize());
     if (!compiled.stylesheet)
-        return ErrorPage::make(title, compiled.errorText, session.log().messages());
+        return ErrorPage::make(title, compiled.problem, session.log().messages());
     // Pages are mostly about twice the size of their extracts.
-    return XsltTransform::apply(compiled.stylesheet, extract.doc(), session, title,
-                                qsizetype(qMin<qint64>(extract.fileSize() * 2, 256LL * 1024 * 1024)));
+    RenderedPage page = XsltTransform::apply(compiled.stylesheet, extract.doc(), session, title,
+                                             qsizetype(qMin<qint64>(extract.fileSize() * 2, 256LL * 1024 * 1024)),
+                                             limitsFor(extract.fileSize()), stillWanted);
+    if (page.kind == RenderedPage::Kind::Transformed)
+        page.resourceOrigin = ResourceAddress::origin(address);
+    return page;
+}
+
+TransformGuard::Limits ExtractRenderer::Private::limitsFor(qint64 extractBytes) const
+{
+    const qint64 megabytes = extractBytes >> 20;
+    return {settings.transformTimeLimitMs + megabytes * settings.transformTimePerMegabyteMs,
+            settings.transformMemoryLimitBytes + megabytes * settings.transformMemoryPerMegabyteBytes};
 }
 
 StylesheetCompiler::Result ExtractRenderer::Private::stylesheetFor(const QByteArray &address,

@@ -3,6 +3,7 @@
 #include "platform/render/RenderSettings.h"
 #include "platform/render/RenderedPage.h"
 
+#include <functional>
 #include <memory>
 
 // Turns an extract file into the HTML page the document view shows. Blocking,
@@ -15,7 +16,9 @@ public:
     ExtractRenderer(const ExtractRenderer &) = delete;
     ExtractRenderer &operator=(const ExtractRenderer &) = delete;
 
-    RenderedPage render(const QString &extractPath) const;
+    // stillWanted: asked now and then while the stylesheet runs; when it
+    // says no, the render stops early and its page is not meant to be shown.
+    RenderedPage render(const QString &extractPath, const std::function<bool()> &stillWanted = {}) const;
 
     const RenderSettings &settings() const;
 

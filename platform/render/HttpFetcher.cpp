@@ -1,5 +1,10 @@
 #include "platform/render/HttpFetcher.h"
 
+#include "platform/render/ResourceAddress.h"
+
+#include <QElapsedTimer>
+#include <QUrl>
+
 #include <curl/curl.h>
 
 #include <memory>
@@ -54,6 +59,23 @@ QString describeFailure(CURLcode code, const char *detail)
 
 using CurlHandle = std::unique_ptr<CURL, decltype(&curl_easy_cleanup)>;
 
+// A redirect is followed only within the site asked (same scheme, server and
+// port), or from http to https on the same server: what is kept under an
+// address then always comes from that address's site, and a site cannot send
+// a fetch on to a server of the local network.
+bool staysOnSite(const QByteArray &from, const QByteArray &to)
+{
+    const QUrl source = QUrl::fromEncoded(from);
+    const QUrl target = QUrl::fromEncoded(to);
+    if (ResourceAddress::origin(target).isEmpty())
+        return false;
+    if (ResourceAddress::origin(source) == ResourceAddress::origin(target))
+        return true;
+    return source.scheme() == QLatin1String("http") && target.scheme() == QLatin1String("https")
+           && source.host().compare(target.host(), Qt::CaseInsensitive) == 0 && source.port(80) == 80
+           && target.port(443) == 443;
+}
+
 } // namespace
 
 HttpFetcher::HttpFetcher(int connectTimeoutMs, int transferTimeoutMs, QByteArray caBundle)
@@ -71,21 +93,16 @@ HttpFetcher::Result HttpFetcher::fetch(const QByteArray &url) const
         result.error = QStringLiteral("не удалось запустить загрузку (libcurl)");
         return result;
     }
-    Download download;
     char errorBuffer[CURL_ERROR_SIZE] = {};
     CURL *handle = curl.get();
-    curl_easy_setopt(handle, CURLOPT_URL, url.constData());
 #if LIBCURL_VERSION_NUM >= 0x075500 // 7.85
     curl_easy_setopt(handle, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(handle, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
 #else
     curl_easy_setopt(handle, CURLOPT_PROTOCOLS, long(CURLPROTO_HTTP | CURLPROTO_HTTPS));
-    curl_easy_setopt(handle, CURLOPT_REDIR_PROTOCOLS, long(CURLPROTO_HTTP | CURLPROTO_HTTPS));
 #endif
-    curl_easy_setopt(handle, CURLOPT_FOLLOWLOCATION, 1L);
-    curl_easy_setopt(handle, CURLOPT_MAXREDIRS, maxRedirects);
+    // Redirects are followed here, one by one, to see where each leads.
+    curl_easy_setopt(handle, CURLOPT_FOLLOWLOCATION, 0L);
     curl_easy_setopt(handle, CURLOPT_CONNECTTIMEOUT_MS, long(m_connectTimeoutMs));
-    curl_easy_setopt(handle, CURLOPT_TIMEOUT_MS, long(m_transferTimeoutMs));
     curl_easy_setopt(handle, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(handle, CURLOPT_SSL_VERIFYPEER, 1L);
     curl_easy_setopt(handle, CURLOPT_SSL_VERIFYHOST, 2L);
@@ -93,29 +110,55 @@ HttpFetcher::Result HttpFetcher::fetch(const QByteArray &url) const
     curl_easy_setopt(handle, CURLOPT_USERAGENT, "Norvalis");
     curl_easy_setopt(handle, CURLOPT_ERRORBUFFER, errorBuffer);
     curl_easy_setopt(handle, CURLOPT_WRITEFUNCTION, appendChunk);
-    curl_easy_setopt(handle, CURLOPT_WRITEDATA, &download);
     if (!m_caBundle.isEmpty()) {
         curl_blob blob{const_cast<char *>(m_caBundle.constData()), size_t(m_caBundle.size()),
                        CURL_BLOB_NOCOPY};
         curl_easy_setopt(handle, CURLOPT_CAINFO_BLOB, &blob);
     }
 
-    const CURLcode code = curl_easy_perform(handle);
-    if (download.tooBig) {
-        result.error = QStringLiteral("файл больше %1 МБ").arg(maxResponseBytes / (1024 * 1024));
+    QElapsedTimer clock;
+    clock.start();
+    QByteArray current = url;
+    for (long redirects = 0;; ++redirects) {
+        Download download;
+        errorBuffer[0] = '\0';
+        curl_easy_setopt(handle, CURLOPT_URL, current.constData());
+        curl_easy_setopt(handle, CURLOPT_WRITEDATA, &download);
+        curl_easy_setopt(handle, CURLOPT_TIMEOUT_MS, long(qMax<qint64>(1, m_transferTimeoutMs - clock.elapsed())));
+        const CURLcode code = curl_easy_perform(handle);
+        if (download.tooBig) {
+            result.error = QStringLiteral("файл больше %1 МБ").arg(maxResponseBytes / (1024 * 1024));
+            return result;
+        }
+        if (code != CURLE_OK) {
+            result.error = describeFailure(code, errorBuffer);
+            result.serverUnreachable = meansUnreachable(code);
+            return result;
+        }
+        long status = 0;
+        curl_easy_getinfo(handle, CURLINFO_RESPONSE_CODE, &status);
+        const char *location = nullptr;
+        curl_easy_getinfo(handle, CURLINFO_REDIRECT_URL, &location);
+        if (status >= 300 && status < 400 && location) {
+            if (redirects == maxRedirects) {
+                result.error = describeFailure(CURLE_TOO_MANY_REDIRECTS, nullptr);
+                return result;
+            }
+            const QByteArray next(location);
+            if (!staysOnSite(current, next)) {
+                result.error = QStringLiteral("сервер перенаправил запрос на другой сайт (%1); "
+                                              "такие перенаправления не выполняются")
+                                   .arg(QString::fromUtf8(next));
+                return result;
+            }
+            current = next;
+            continue;
+        }
+        if (status < 200 || status >= 300) {
+            result.error = QStringLiteral("сервер ответил кодом HTTP %1").arg(status);
+            return result;
+        }
+        result.bytes = std::move(download.bytes);
         return result;
     }
-    if (code != CURLE_OK) {
-        result.error = describeFailure(code, errorBuffer);
-        result.serverUnreachable = meansUnreachable(code);
-        return result;
-    }
-    long status = 0;
-    curl_easy_getinfo(handle, CURLINFO_RESPONSE_CODE, &status);
-    if (status < 200 || status >= 300) {
-        result.error = QStringLiteral("сервер ответил кодом HTTP %1").arg(status);
-        return result;
-    }
-    result.bytes = std::move(download.bytes);
-    return result;
 }

@@ -4,7 +4,7 @@
 #include <QString>
 
 // Fetches one http/https address with libcurl: bounded connect and total time,
-// a few redirects, certificate verification always on.
+// a few redirects within the same site, certificate verification always on.
 class HttpFetcher
 {
 public:

@@ -27,7 +27,7 @@ QFuture<RenderedPage> RenderService::renderAsync(const QString &extractPath, std
     return QtConcurrent::run(&m_workers, [renderer, extractPath, stillWanted] {
         if (stillWanted && !stillWanted())
             return RenderedPage();
-        return renderer->render(extractPath);
+        return renderer->render(extractPath, stillWanted);
     });
 }
 

@@ -61,3 +61,8 @@ void RenderSession::noteRefusedWrite(const QString &target)
 {
     m_refusedWrites.append(target);
 }
+
+void RenderSession::noteRefusedRead(const QString &reason)
+{
+    m_refusedReads.append(reason);
+}

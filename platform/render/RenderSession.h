@@ -46,6 +46,10 @@ public:
     void noteRefusedWrite(const QString &target);
     const QStringList &refusedWrites() const { return m_refusedWrites; }
 
+    // Why a part of the stylesheet was stopped from reading a document.
+    void noteRefusedRead(const QString &reason);
+    const QStringList &refusedReads() const { return m_refusedReads; }
+
 private:
     ResourceLoader &m_loader;
     XmlErrorLog m_log;
@@ -53,6 +57,7 @@ private:
     QByteArray m_mainStylesheet;
     QList<MissingInclude> m_missingIncludes;
     QStringList m_refusedWrites;
+    QStringList m_refusedReads;
     RenderSession *m_outer;
     void *m_outerStructuredContext;
     xmlStructuredErrorFunc m_outerStructuredHandler;

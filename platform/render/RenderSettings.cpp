@@ -2,6 +2,18 @@
 
 #include <QStandardPaths>
 
+namespace {
+
+// A whole number from 1 to max from the environment, else fallback.
+qint64 numberFromEnvironment(const char *name, qint64 max, qint64 fallback)
+{
+    bool ok = false;
+    const qint64 value = qEnvironmentVariable(name).trimmed().toLongLong(&ok);
+    return ok && value > 0 && value <= max ? value : fallback;
+}
+
+} // namespace
+
 RenderSettings RenderSettings::fromEnvironment()
 {
     RenderSettings settings;
@@ -11,5 +23,10 @@ RenderSettings RenderSettings::fromEnvironment()
                         + QStringLiteral("/Norvalis/stylesheets");
     settings.stylesheetDir = qEnvironmentVariable("NORVALIS_STYLESHEET_DIR");
     settings.caFile = qEnvironmentVariable("NORVALIS_CA_FILE");
+    settings.transformTimeLimitMs =
+        numberFromEnvironment("NORVALIS_TRANSFORM_SECONDS", 24 * 60 * 60, settings.transformTimeLimitMs / 1000) * 1000;
+    settings.transformMemoryLimitBytes =
+        numberFromEnvironment("NORVALIS_TRANSFORM_MEGABYTES", 1024 * 1024,
+                              settings.transformMemoryLimitBytes >> 20) << 20;
     return settings;
 }

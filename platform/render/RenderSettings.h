@@ -17,8 +17,17 @@ struct RenderSettings
     int cacheFreshSeconds = 24 * 60 * 60;
     int connectTimeoutMs = 5000;
     int transferTimeoutMs = 20000;
+    // A transform running longer than this, or allocating more memory than
+    // this, is stopped. Large extracts get more: the bounds grow by the
+    // per-megabyte amounts for every megabyte of the extract.
+    qint64 transformTimeLimitMs = 60 * 1000;
+    qint64 transformTimePerMegabyteMs = 1000;
+    qint64 transformMemoryLimitBytes = 1024LL * 1024 * 1024;
+    qint64 transformMemoryPerMegabyteBytes = 16LL * 1024 * 1024;
 
     // Defaults: the cache under the user's cache folder; the stylesheet folder
-    // and the CA file from NORVALIS_STYLESHEET_DIR and NORVALIS_CA_FILE.
+    // and the CA file from NORVALIS_STYLESHEET_DIR and NORVALIS_CA_FILE; the
+    // transform bounds from NORVALIS_TRANSFORM_SECONDS and
+    // NORVALIS_TRANSFORM_MEGABYTES when they are set.
     static RenderSettings fromEnvironment();
 };

@@ -70,6 +70,20 @@ QString ResourceAddress::localPath(const QByteArray &address)
     return QUrl::fromEncoded(address, QUrl::TolerantMode).toLocalFile();
 }
 
+QByteArray ResourceAddress::origin(const QByteArray &address)
+{
+    return isRemote(address) ? origin(QUrl::fromEncoded(address, QUrl::TolerantMode)) : QByteArray();
+}
+
+QByteArray ResourceAddress::origin(const QUrl &url)
+{
+    if (!hasRemoteScheme(url) || url.host().isEmpty())
+        return {};
+    const int port = url.port(url.scheme() == QLatin1String("https") ? 443 : 80);
+    return url.scheme().toLatin1() + "://" + url.host(QUrl::FullyEncoded).toLower().toLatin1() + ':'
+           + QByteArray::number(port);
+}
+
 QString ResourceAddress::forDisplay(const QByteArray &address)
 {
     if (looksLikeLocalPath(address))

@@ -3,6 +3,8 @@
 #include <QByteArray>
 #include <QString>
 
+class QUrl;
+
 // Addresses of stylesheets and the files they name. An address is an absolute,
 // percent-encoded URL: http, https or file. libxslt resolves includes and
 // document() calls against the address of the stylesheet that names them, so a
@@ -22,6 +24,11 @@ public:
     static bool isRemote(const QByteArray &address);
     static bool isLocalFile(const QByteArray &address);
     static QString localPath(const QByteArray &address);
+
+    // "scheme://host:port" of an http or https address, the port always
+    // given; empty for anything else.
+    static QByteArray origin(const QByteArray &address);
+    static QByteArray origin(const QUrl &url);
 
     // Readable form for messages: percent-decoded.
     static QString forDisplay(const QByteArray &address);

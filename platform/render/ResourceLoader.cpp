@@ -1,10 +1,9 @@
 #include "platform/render/ResourceLoader.h"
 
 #include "platform/render/CaBundle.h"
+#include "platform/core/RegularFileReader.h"
 #include "platform/render/ResourceAddress.h"
 
-#include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QMutexLocker>
 #include <QUrl>
@@ -16,13 +15,6 @@ const qsizetype maxMemoryBytes = 256LL * 1024 * 1024;
 // After a failed refresh an outdated copy is used; the network is tried again
 // no sooner than this.
 const int retryAfterFailureSeconds = 5 * 60;
-
-QString describeFileError(const QFile &file)
-{
-    if (!file.exists())
-        return QStringLiteral("файл %1 не найден").arg(file.fileName());
-    return QStringLiteral("файл %1 не читается: %2").arg(file.fileName(), file.errorString());
-}
 
 } // namespace
 
@@ -51,19 +43,15 @@ LoadedResource ResourceLoader::load(const QByteArray &address, LoadTrace &trace)
 
 LoadedResource ResourceLoader::loadLocal(const QString &path, LoadTrace &trace) const
 {
-    QFile file(path);
-    const QFileInfo info(path);
-    if (info.isDir())
-        return {{}, QStringLiteral("%1 — папка, а не файл").arg(path)};
-    if (!file.open(QIODevice::ReadOnly))
-        return {{}, describeFileError(file)};
-    if (file.size() > maxLocalFileBytes)
-        return {{}, QStringLiteral("файл %1 слишком велик").arg(path)};
-    LoadedResource resource{file.readAll(), {}};
-    if (file.error() != QFileDevice::NoError)
-        return {{}, describeFileError(file)};
-    trace.localFiles.append({info.absoluteFilePath(), info.lastModified(), info.size()});
-    return resource;
+    RegularFileReader file(path);
+    std::optional<QByteArray> bytes;
+    if (file.open())
+        bytes = file.readAll(maxLocalFileBytes);
+    if (!bytes)
+        return {{}, file.problemText()};
+    // What was read, as the open file said: the name may point elsewhere by now.
+    trace.localFiles.append({QFileInfo(path).absoluteFilePath(), file.lastModified(), file.size()});
+    return {*bytes, {}};
 }
 
 LoadedResource ResourceLoader::loadRemote(const QByteArray &address, LoadTrace &trace)

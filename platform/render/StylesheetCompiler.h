@@ -1,8 +1,10 @@
 #pragma once
 
 #include "platform/render/CompiledStylesheetCache.h"
+#include "platform/render/RenderProblem.h"
+#include "platform/render/XmlErrorLog.h"
 
-#include <QString>
+#include <optional>
 
 class RenderSession;
 
@@ -12,9 +14,21 @@ class StylesheetCompiler
 public:
     struct Result {
         CompiledStylesheetCache::Stylesheet stylesheet;
-        QString errorText; // in Russian, names the address that failed
+        RenderProblem problem; // names the address that failed
+        // The stylesheet or one of its parts could not be had (as opposed to
+        // being had and found broken).
+        bool unavailable = false;
     };
 
     // address: canonical; the session's loader reads every part.
     static Result compile(const QByteArray &address, RenderSession &session);
+
+    // Why the stylesheet at address, or its part, could not be loaded, and
+    // what the user can do; reason: the loader's words.
+    static RenderProblem unavailableProblem(const QByteArray &address, const QString &reason,
+                                            const QByteArray &part = {});
+    // An error in the stylesheet at address (or in the part libxslt names);
+    // consequence: what it means for the extract, and what to do.
+    static RenderProblem stylesheetError(const QByteArray &address, const std::optional<XmlErrorLog::Entry> &error,
+                                         const QString &consequence);
 };

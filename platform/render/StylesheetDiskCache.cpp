@@ -1,8 +1,9 @@
 #include "platform/render/StylesheetDiskCache.h"
 
+#include "platform/core/RegularFileReader.h"
+
 #include <QCryptographicHash>
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
 #include <QUrl>
@@ -11,8 +12,9 @@ namespace {
 
 // Largest file the cache hands back; anything bigger is not a stylesheet.
 const qint64 maxEntryBytes = 256LL * 1024 * 1024;
-// Most file systems refuse longer names.
-const int maxSegmentBytes = 200;
+// Most file systems refuse names longer than 255 bytes.
+const int maxNameBytes = 200;
+const int maxReadableBytes = 100;
 
 bool isKeptAsIs(char c)
 {
@@ -20,10 +22,8 @@ bool isKeptAsIs(char c)
            || c == '-' || c == '_' || c == '.' || c == '~' || c == '=' || c == ',';
 }
 
-// Percent-encodes everything but a few safe characters ('%' included, so the
-// mapping stays one-to-one) and the dot-only names "." and "..". The result
-// never holds '%' followed by anything but two hex digits, which leaves the
-// markers below free.
+// Percent-encodes every byte but a few safe characters, '%' included, and the
+// dot-only names "." and "..": a name that is readable and never leaves its folder.
 QString escapedSegment(const QByteArray &raw)
 {
     QByteArray out;
@@ -36,28 +36,32 @@ QString escapedSegment(const QByteArray &raw)
             out += QByteArray::number(uchar(c), 16).rightJustified(2, '0').toUpper();
         }
     }
-    if (out.isEmpty())
-        return QStringLiteral("%00");
     if (out == "." || out == "..")
         out.replace('.', "%2E");
-    if (out.size() > maxSegmentBytes)
-        out = out.left(maxSegmentBytes - 42) + "%H" + QCryptographicHash::hash(out, QCryptographicHash::Sha1).toHex();
     return QString::fromLatin1(out);
 }
 
 QString hostFolder(const QUrl &url)
 {
     QString folder = escapedSegment(url.host(QUrl::FullyEncoded).toLower().toUtf8());
+    if (folder.isEmpty())
+        folder = QStringLiteral("%00");
     const int defaultPort = url.scheme() == QLatin1String("https") ? 443 : 80;
     if (url.port() > 0 && url.port() != defaultPort)
         folder += QLatin1Char('_') + QString::number(url.port());
-    return folder;
+    return folder.left(maxNameBytes);
 }
 
-// Names for what a path segment cannot say: a folder address ("…/") and the
-// start of a query string.
-const char folderIndexMarker[] = "%index";
-const char queryMarker[] = "%Q";
+// The last segment of the path, for people looking at the folder.
+QString readableName(const QUrl &url)
+{
+    const QByteArray path = url.path(QUrl::FullyEncoded).toLatin1();
+    const QByteArray last = QByteArray::fromPercentEncoding(path.mid(path.lastIndexOf('/') + 1));
+    QString name = escapedSegment(last);
+    if (name.size() > maxReadableBytes)
+        name = name.left(maxReadableBytes);
+    return name;
+}
 
 } // namespace
 
@@ -73,16 +77,13 @@ QString StylesheetDiskCache::pathFor(const QUrl &url) const
         || url.host().isEmpty()) {
         return {};
     }
-    QStringList parts{m_root, scheme, hostFolder(url)};
-    QList<QByteArray> segments = url.path(QUrl::FullyDecoded).toUtf8().split('/');
-    segments.removeAll(QByteArray());
-    for (const QByteArray &segment : segments)
-        parts << escapedSegment(segment);
-    if (segments.isEmpty() || url.path().endsWith(QLatin1Char('/')))
-        parts << QString::fromLatin1(folderIndexMarker);
-    if (url.hasQuery())
-        parts.last() += QLatin1String(queryMarker) + escapedSegment(url.query(QUrl::FullyEncoded).toUtf8());
-    return parts.join(QLatin1Char('/'));
+    // The hash of the address exactly as it is fetched keeps apart addresses
+    // that decode alike ("a%2Fb" and "a/b", broken UTF-8 sequences).
+    const QByteArray address = url.adjusted(QUrl::RemoveFragment).toEncoded();
+    const QString hash = QString::fromLatin1(QCryptographicHash::hash(address, QCryptographicHash::Sha256).toHex());
+    const QString name = readableName(url);
+    return QStringList{m_root, scheme, hostFolder(url), name.isEmpty() ? hash : hash + QLatin1Char('-') + name}
+        .join(QLatin1Char('/'));
 }
 
 std::optional<StylesheetDiskCache::Entry> StylesheetDiskCache::read(const QUrl &url) const
@@ -90,15 +91,13 @@ std::optional<StylesheetDiskCache::Entry> StylesheetDiskCache::read(const QUrl &
     const QString path = pathFor(url);
     if (path.isEmpty())
         return std::nullopt;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly) || file.size() > maxEntryBytes)
+    RegularFileReader file(path);
+    if (!file.open())
         return std::nullopt;
-    Entry entry;
-    entry.bytes = file.readAll();
-    entry.savedAt = QFileInfo(file).lastModified();
-    if (file.error() != QFileDevice::NoError)
+    std::optional<QByteArray> bytes = file.readAll(maxEntryBytes);
+    if (!bytes)
         return std::nullopt;
-    return entry;
+    return Entry{std::move(*bytes), file.lastModified()};
 }
 
 bool StylesheetDiskCache::write(const QUrl &url, const QByteArray &bytes) const

@@ -9,9 +9,10 @@
 class QUrl;
 
 // The per-user cache of fetched stylesheets and dictionaries, laid out as
-// <root>/<scheme>/<host>[_port]/<path>. Every part of the address is escaped so
-// that no address can name a file outside the root, and different addresses
-// (query strings included) never share a file.
+// <root>/<scheme>/<host>[_port]/<hash of the address>-<last path segment>.
+// Names are escaped, so that no address can name a file outside the root, and
+// the hash of the exact address keeps different addresses (query strings
+// included) in different files.
 class StylesheetDiskCache
 {
 public:

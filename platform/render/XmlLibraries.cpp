@@ -1,7 +1,11 @@
 #include "platform/render/XmlLibraries.h"
 
 #include "platform/render/RenderSession.h"
+#include "platform/render/ResourceAddress.h"
+#include "platform/render/TransformGuard.h"
 #include "platform/render/XsltDocumentLoader.h"
+
+#include <QUrl>
 
 #include <libexslt/exslt.h>
 #include <libxml/parser.h>
@@ -50,9 +54,22 @@ int refuseWrite(xsltSecurityPrefsPtr prefs, xsltTransformContextPtr context, con
     return xsltSecurityForbid(prefs, context, target);
 }
 
+// document() asks these before it looks among the documents already loaded.
+int checkFileRead(xsltSecurityPrefsPtr, xsltTransformContextPtr context, const char *path)
+{
+    return XsltDocumentLoader::mayRead(context, QUrl::fromLocalFile(QString::fromUtf8(path ? path : "")).toEncoded());
+}
+
+int checkNetworkRead(xsltSecurityPrefsPtr, xsltTransformContextPtr context, const char *url)
+{
+    return XsltDocumentLoader::mayRead(context, ResourceAddress::normalized(QByteArray(url ? url : "")));
+}
+
 xsltSecurityPrefsPtr makeSecurityPrefs()
 {
     xsltSecurityPrefsPtr prefs = xsltNewSecurityPrefs();
+    xsltSetSecurityPrefs(prefs, XSLT_SECPREF_READ_FILE, checkFileRead);
+    xsltSetSecurityPrefs(prefs, XSLT_SECPREF_READ_NETWORK, checkNetworkRead);
     xsltSetSecurityPrefs(prefs, XSLT_SECPREF_WRITE_FILE, refuseWrite);
     xsltSetSecurityPrefs(prefs, XSLT_SECPREF_CREATE_DIRECTORY, refuseWrite);
     xsltSetSecurityPrefs(prefs, XSLT_SECPREF_WRITE_NETWORK, refuseWrite);
@@ -65,6 +82,7 @@ void XmlLibraries::ensureReady()
 {
     static std::once_flag once;
     std::call_once(once, [] {
+        TransformGuard::installAllocator();
         xmlInitParser();
         xsltInit();
         exsltRegisterAll();

@@ -81,11 +81,13 @@ XmlTreePage::XmlTreePage(QByteArray &out, int unfoldedLevels)
 {
 }
 
-QByteArray XmlTreePage::render(const _xmlDoc *doc, const QString &title, qint64 sizeHint)
+QByteArray XmlTreePage::render(const _xmlDoc *doc, const QString &title, qint64 sizeHint, const char *preludeCss,
+                               const QByteArray &prelude)
 {
     QByteArray out;
-    out.reserve(qsizetype(qMin<qint64>(sizeHint * 3 + 4096, 1LL << 30)));
-    HtmlPage::appendHead(out, title, treeCss);
+    out.reserve(qsizetype(qMin<qint64>(sizeHint * 3 + prelude.size() + 8192, 1LL << 30)));
+    HtmlPage::appendHead(out, title, (QByteArray(treeCss) + preludeCss).constData());
+    out += prelude;
     out += "<div class=\"xml\">\n";
     XmlTreePage page(out, sizeHint > largeFileBytes ? unfoldedLevelsOfLargeFile : std::numeric_limits<int>::max());
     page.writeDeclaration(doc);

@@ -13,8 +13,10 @@ struct _xmlNode;
 class XmlTreePage
 {
 public:
-    // sizeHint: the file's size, to reserve the output buffer once.
-    static QByteArray render(const _xmlDoc *doc, const QString &title, qint64 sizeHint);
+    // sizeHint: the file's size, to reserve the output buffer once; prelude:
+    // HTML put above the tree, styled by preludeCss.
+    static QByteArray render(const _xmlDoc *doc, const QString &title, qint64 sizeHint,
+                             const char *preludeCss = "", const QByteArray &prelude = {});
 
 private:
     XmlTreePage(QByteArray &out, int unfoldedLevels);

@@ -3,14 +3,13 @@
 #include "platform/render/ErrorPage.h"
 #include "platform/render/RenderSession.h"
 #include "platform/render/ResourceAddress.h"
+#include "platform/render/StylesheetCompiler.h"
 #include "platform/render/XmlLibraries.h"
 
 #include <libxslt/imports.h>
 #include <libxslt/transform.h>
 #include <libxslt/xsltInternals.h>
 #include <libxslt/xsltutils.h>
-
-#include <QRegularExpression>
 
 #include <memory>
 #include <optional>
@@ -20,35 +19,17 @@ namespace {
 using TransformContext = std::unique_ptr<xsltTransformContext, decltype(&xsltFreeTransformContext)>;
 using ResultDoc = std::unique_ptr<xmlDoc, decltype(&xmlFreeDoc)>;
 
-bool isContextLine(const QString &line)
-{
-    return line.startsWith(QLatin1String("runtime error")) || line.startsWith(QLatin1String("compilation error"));
-}
+struct OutputBuffer {
+    QByteArray bytes;
+    TransformGuard *guard = nullptr;
+};
 
-// libxslt reports a runtime error as "runtime error: file … line N element …"
-// followed by the message itself: "message (строка N)". Empty when no error
-// was reported that way.
-QString runtimeError(const QStringList &messages)
+int appendToOutput(void *context, const char *data, int length)
 {
-    for (qsizetype i = 0; i + 1 < messages.size(); ++i) {
-        if (!isContextLine(messages[i]) || isContextLine(messages[i + 1]))
-            continue;
-        const QRegularExpressionMatch line = QRegularExpression(QStringLiteral("\\bline (\\d+)")).match(messages[i]);
-        return line.hasMatch() ? QStringLiteral("%1 (строка %2)").arg(messages[i + 1], line.captured(1))
-                               : messages[i + 1];
-    }
-    return {};
-}
-
-// What xsl:message terminate="yes" said last.
-QString stopReason(const QStringList &messages)
-{
-    return messages.isEmpty() ? QStringLiteral("причина не указана") : messages.last();
-}
-
-int appendToByteArray(void *context, const char *data, int length)
-{
-    static_cast<QByteArray *>(context)->append(data, length);
+    auto *output = static_cast<OutputBuffer *>(context);
+    if (!output->guard->admitOutput(length))
+        return -1;
+    output->bytes.append(data, length);
     return length;
 }
 
@@ -60,7 +41,8 @@ struct Output {
 // The result as the stylesheet's xsl:output says, written straight into one
 // buffer; nullopt if it cannot be serialised. An encoding libxml2 does not
 // know is written as UTF-8, as xsltproc does.
-std::optional<Output> serialised(xmlDocPtr result, xsltStylesheetPtr stylesheet, qsizetype sizeHint)
+std::optional<Output> serialised(xmlDocPtr result, xsltStylesheetPtr stylesheet, qsizetype sizeHint,
+                                 TransformGuard &guard)
 {
     const xmlChar *method = nullptr;
     const xmlChar *encoding = nullptr;
@@ -72,59 +54,108 @@ std::optional<Output> serialised(xmlDocPtr result, xsltStylesheetPtr stylesheet,
         encoder = nullptr; // libxml2 writes UTF-8 as it is
     const bool isText = method && xmlStrEqual(method, BAD_CAST "text");
 
-    Output output;
-    output.mimeType = (isText ? "text/plain; charset=" : "text/html; charset=")
-                      + (encoder ? QByteArray(reinterpret_cast<const char *>(encoding)).toLower()
-                                 : QByteArray("utf-8"));
-    output.bytes.reserve(sizeHint);
-    xmlOutputBufferPtr buffer = xmlOutputBufferCreateIO(appendToByteArray, nullptr, &output.bytes, encoder);
+    OutputBuffer output;
+    output.guard = &guard;
+    output.bytes.reserve(qMin<qint64>(sizeHint, guard.limits().memoryBytes));
+    xmlOutputBufferPtr buffer = xmlOutputBufferCreateIO(appendToOutput, nullptr, &output, encoder);
     if (!buffer)
         return std::nullopt;
     const bool written = xsltSaveResultTo(buffer, result, stylesheet) >= 0;
     if (xmlOutputBufferClose(buffer) < 0 || !written)
         return std::nullopt;
-    return output;
+    return Output{std::move(output.bytes),
+                  (isText ? "text/plain; charset=" : "text/html; charset=")
+                      + (encoder ? QByteArray(reinterpret_cast<const char *>(encoding)).toLower()
+                                 : QByteArray("utf-8"))};
 }
 
-QString failureText(const QString &shown, const QStringList &messages, bool stopped)
+QString megabytes(qint64 bytes)
 {
-    if (const QString error = runtimeError(messages); !error.isEmpty())
-        return QStringLiteral("Ошибка в таблице стилей %1: %2").arg(shown, error);
-    if (stopped)
-        return QStringLiteral("Таблица стилей %1 остановила обработку: %2").arg(shown, stopReason(messages));
-    return QStringLiteral("Не удалось применить таблицу стилей %1").arg(shown);
+    return QString::number((bytes + (1 << 20) - 1) >> 20);
+}
+
+RenderProblem boundProblem(TransformGuard::Stop stop, const TransformGuard::Limits &limits, const QString &shown)
+{
+    switch (stop) {
+    case TransformGuard::Stop::TimeLimit:
+        return {QStringLiteral("Таблица стилей %1 обрабатывала выписку дольше %2 с и была остановлена: выписка "
+                               "слишком велика для этой таблицы стилей, или таблица стилей зациклилась.")
+                    .arg(shown)
+                    .arg((limits.timeMs + 999) / 1000),
+                {}};
+    case TransformGuard::Stop::MemoryLimit:
+        return {QStringLiteral("Таблица стилей %1 заняла больше %2 МБ памяти и была остановлена: выписка "
+                               "слишком велика для этой таблицы стилей, или таблица стилей работает неправильно.")
+                    .arg(shown, megabytes(limits.memoryBytes)),
+                {}};
+    case TransformGuard::Stop::NotWanted:
+    case TransformGuard::Stop::None:
+        break;
+    }
+    return {QStringLiteral("Показ выписки отменён"), {}};
+}
+
+// Why the transform gave no result: the first error libxslt reported fails
+// it, whatever came before or after; else the stylesheet stopped itself.
+RenderProblem failureProblem(const RenderSession &session, const QString &shown, bool stopped)
+{
+    if (const std::optional<XmlErrorLog::Entry> error = session.log().firstRuntimeError()) {
+        return StylesheetCompiler::stylesheetError(
+            session.mainStylesheet(), error,
+            QStringLiteral("обработка выписки прервана. Таблица стилей не подходит к этой выписке или написана с "
+                           "ошибкой."));
+    }
+    const QStringList messages = session.log().messages();
+    if (stopped) {
+        return {QStringLiteral("Таблица стилей %1 остановила обработку: %2")
+                    .arg(shown, messages.isEmpty() ? QStringLiteral("причина не указана") : messages.last()),
+                {}};
+    }
+    return {QStringLiteral("Не удалось применить таблицу стилей %1").arg(shown), {}};
 }
 
 } // namespace
 
 RenderedPage XsltTransform::apply(const CompiledStylesheetCache::Stylesheet &stylesheet, _xmlDoc *extract,
-                                  RenderSession &session, const QString &title, qsizetype sizeHint)
+                                  RenderSession &session, const QString &title, qsizetype sizeHint,
+                                  const TransformGuard::Limits &limits, const std::function<bool()> &stillWanted)
 {
     const QString shown = ResourceAddress::forDisplay(session.mainStylesheet());
     TransformContext context(xsltNewTransformContext(stylesheet.get(), extract), &xsltFreeTransformContext);
     if (!context)
-        return ErrorPage::make(title, QStringLiteral("Не удалось применить таблицу стилей %1").arg(shown));
+        return ErrorPage::make(title, {QStringLiteral("Не удалось применить таблицу стилей %1").arg(shown), {}});
     xsltSetCtxtSecurityPrefs(XmlLibraries::securityPrefs(), context.get());
     xsltSetTransformErrorFunc(context.get(), &session, &RenderSession::collectMessage);
 
+    TransformGuard guard(context.get(), limits, stillWanted);
     ResultDoc result(xsltApplyStylesheetUser(stylesheet.get(), extract, nullptr, nullptr, nullptr, context.get()),
                      &xmlFreeDoc);
     const bool stopped = context->state == XSLT_STATE_STOPPED;
-    const QStringList messages = session.log().messages();
 
+    if (guard.stop() != TransformGuard::Stop::None)
+        return ErrorPage::make(title, boundProblem(guard.stop(), limits, shown), session.log().messages());
     if (!session.refusedWrites().isEmpty()) {
         return ErrorPage::make(title,
-                               QStringLiteral("Таблица стилей %1 пыталась записать «%2»: запись запрещена")
-                                   .arg(shown, session.refusedWrites().first()),
+                               {QStringLiteral("Таблица стилей %1 пыталась записать «%2»: запись запрещена, "
+                                               "поэтому выписка не показана.")
+                                    .arg(shown, session.refusedWrites().first()),
+                                {}},
+                               session.log().messages());
+    }
+    if (!session.refusedReads().isEmpty()) {
+        return ErrorPage::make(title, QStringLiteral("Обработка остановлена: %1").arg(session.refusedReads().first()),
                                messages);
     }
     if (stopped || !result)
-        return ErrorPage::make(title, failureText(shown, messages, stopped), messages);
+        return ErrorPage::make(title, failureProblem(session, shown, stopped), session.log().messages());
 
-    std::optional<Output> output = serialised(result.get(), stylesheet.get(), sizeHint);
+    std::optional<Output> output = serialised(result.get(), stylesheet.get(), sizeHint, guard);
+    if (guard.stop() != TransformGuard::Stop::None)
+        return ErrorPage::make(title, boundProblem(guard.stop(), limits, shown), session.log().messages());
     if (!output) {
-        return ErrorPage::make(title, QStringLiteral("Не удалось записать результат таблицы стилей %1").arg(shown),
-                               messages);
+        return ErrorPage::make(title,
+                               {QStringLiteral("Не удалось записать результат таблицы стилей %1").arg(shown), {}},
+                               session.log().messages());
     }
     RenderedPage page;
     page.kind = RenderedPage::Kind::Transformed;

@@ -75,6 +75,15 @@ void StylesheetDiskCacheTest::distinctAddressesGetDistinctFiles()
         "https://portal.rosreestr.ru/xsl/%25index",
         "https://portal.rosreestr.ru/xsl/" + QByteArray(300, 'a') + "1.xsl",
         "https://portal.rosreestr.ru/xsl/" + QByteArray(300, 'a') + "2.xsl",
+        // Alike once decoded: an encoded slash, broken UTF-8, doubled slashes.
+        "https://portal.rosreestr.ru/xsl/p%2Fcol.xsl",
+        "https://portal.rosreestr.ru/xsl/p/col.xsl",
+        "https://portal.rosreestr.ru/xsl/%FF%FE.xsl",
+        "https://portal.rosreestr.ru/xsl/%FE%FF.xsl",
+        "https://portal.rosreestr.ru/xsl//col.xsl",
+        "https://portal.rosreestr.ru/xsl/col.xsl",
+        "https://portal.rosreestr.ru/xsl/col.xsl?a=%26",
+        "https://portal.rosreestr.ru/xsl/col.xsl?a=&",
     };
     const StylesheetDiskCache cache(QStringLiteral("/cache"));
     QHash<QString, QByteArray> owners;

@@ -69,6 +69,7 @@ void RenderInputTest::verifyErrorPage(const RenderedPage &page, const QString &f
     QVERIFY(html.contains(QStringLiteral("<meta charset=\"utf-8\">")));
     QVERIFY(html.contains(QStringLiteral("<title>%1</title>").arg(htmlEscaped(fileName))));
     QVERIFY2(html.contains(htmlEscaped(page.errorText)), "the page does not say what errorText says");
+    QVERIFY2(html.contains(htmlEscaped(page.errorDetail)), "the page does not say what errorDetail says");
     QVERIFY(html.trimmed().endsWith(QStringLiteral("</html>")));
 }
 

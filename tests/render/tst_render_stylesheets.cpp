@@ -4,6 +4,7 @@
 #include "FixtureFiles.h"
 #include "LocalHttpServer.h"
 #include "platform/render/ExtractRenderer.h"
+#include "platform/render/ResourceAddress.h"
 
 #include <QDirIterator>
 #include <QElapsedTimer>
@@ -92,6 +93,10 @@ private slots:
     void writingIsRefused();
     void externalEntityInStylesheetIsNotLoaded();
     void remoteStylesheetCannotReadLocalFiles();
+    void codeLoadsOnlyFromWhereItCameFrom_data();
+    void codeLoadsOnlyFromWhereItCameFrom();
+    void addressesThatDecodeAlikeAreNotConfused_data();
+    void addressesThatDecodeAlikeAreNotConfused();
     void httpsTrustsSystemAndExtraCertificates_data();
     void httpsTrustsSystemAndExtraCertificates();
     void outputDeclarationGivesMimeType_data();
@@ -110,6 +115,7 @@ private:
     void copyStylesheetSet(const QString &folder) const;
     QByteArray mainUrl() const { return m_server->url(remoteFolder + "main.xsl"); }
     static void verifyLandPage(const RenderedPage &page);
+    static void verifyDataBelowProblem(const RenderedPage &page, const QByteArray &address);
 
     std::unique_ptr<QTemporaryDir> m_work;
     std::unique_ptr<QTemporaryDir> m_cache;
@@ -185,6 +191,21 @@ void StylesheetRenderTest::verifyLandPage(const RenderedPage &page)
     QVERIFY2(html.contains(QStringLiteral("Регион: Москва")), "dictionary of the main stylesheet missing");
     QVERIFY2(html.contains(QStringLiteral("Земельный участок под жилую застройку")), "included template missing");
     QVERIFY2(html.contains(QStringLiteral("1520 кв. м")), "dictionary of the included stylesheet missing");
+}
+
+// A stylesheet that cannot be had leaves the extract's data in view: its XML
+// tree, under what went wrong with which address and what to do about it.
+void StylesheetRenderTest::verifyDataBelowProblem(const RenderedPage &page, const QByteArray &address)
+{
+    QCOMPARE(page.kind, RenderedPage::Kind::XmlTree);
+    QVERIFY2(page.errorText.contains(ResourceAddress::forDisplay(address)), qPrintable(page.errorText));
+    const QString html = text(page);
+    QVERIFY(html.contains(QStringLiteral("lang=\"ru\"")));
+    const qsizetype problem = html.indexOf(QStringLiteral("<p class=\"problem\">"));
+    const qsizetype data = html.indexOf(QStringLiteral("77:01:0001001:1234"));
+    QVERIFY2(problem >= 0 && data > problem, qPrintable(html.left(3000)));
+    const QString shown = QString(html).remove(QRegularExpression(QStringLiteral("<[^>]*>")));
+    QVERIFY(shown.contains(QStringLiteral("&lt;Name&gt;Земельный участок под жилую застройку&lt;/Name&gt;")));
 }
 
 void StylesheetRenderTest::remoteStylesheetWithImportIncludeAndDictionaries()
@@ -375,14 +396,15 @@ void StylesheetRenderTest::silentServerIsAskedOncePerRender()
     QVERIFY(silent.start());
     silent.serve("/dict/a.xml", {}, 200, LocalHttpServer::neverAnswer);
     silent.serve("/dict/b.xml", {}, 200, LocalHttpServer::neverAnswer);
-    m_server->serve(remoteFolder + "main.xsl",
-                    minimalStylesheet({}, "<p><xsl:value-of select=\"document('" + silent.url("/dict/a.xml")
-                                              + "')\"/></p><p><xsl:value-of select=\"document('"
-                                              + silent.url("/dict/b.xml") + "')\"/></p><p>Конец</p>"));
+    // From a file: code fetched from a site could not read another server at all.
+    const QString extract = writeLocalStylesheet(
+        minimalStylesheet({}, "<p><xsl:value-of select=\"document('" + silent.url("/dict/a.xml")
+                                  + "')\"/></p><p><xsl:value-of select=\"document('" + silent.url("/dict/b.xml")
+                                  + "')\"/></p><p>Конец</p>"));
     RenderSettings impatient = settings();
     impatient.transferTimeoutMs = 300;
 
-    const RenderedPage page = ExtractRenderer(impatient).render(writeExtract(mainUrl()));
+    const RenderedPage page = ExtractRenderer(impatient).render(extract);
     QCOMPARE(page.kind, RenderedPage::Kind::Transformed);
     QVERIFY(text(page).contains(QStringLiteral("Конец")));
     QCOMPARE(silent.totalRequestCount(), 1);
@@ -417,11 +439,9 @@ void StylesheetRenderTest::unavailableStylesheetNamesAddress()
     clock.start();
     const RenderedPage page = ExtractRenderer(impatient).render(writeExtract(mainUrl()));
     QVERIFY(clock.elapsed() < 10000);
-    QCOMPARE(page.kind, RenderedPage::Kind::Error);
-    QVERIFY2(page.errorText.contains(QString::fromUtf8(mainUrl())), qPrintable(page.errorText));
-    QVERIFY2(page.errorText.contains(reason), qPrintable(page.errorText));
-    QVERIFY(page.html.contains("lang=\"ru\""));
-    QVERIFY(text(page).contains(QString::fromUtf8(mainUrl())));
+    verifyDataBelowProblem(page, mainUrl());
+    QVERIFY2(page.errorText.contains(QStringLiteral("Проверьте подключение к сети")), qPrintable(page.errorText));
+    QVERIFY2(page.errorDetail.contains(reason), qPrintable(page.errorDetail));
 }
 
 void StylesheetRenderTest::unavailablePartNamesAddress_data()
@@ -438,16 +458,15 @@ void StylesheetRenderTest::unavailablePartNamesAddress()
     m_server->serve(remoteFolder + part, "gone", 404);
 
     const RenderedPage page = ExtractRenderer(settings()).render(writeExtract(mainUrl()));
-    QCOMPARE(page.kind, RenderedPage::Kind::Error);
-    QVERIFY2(page.errorText.contains(QString::fromUtf8(m_server->url(remoteFolder + part))),
-             qPrintable(page.errorText));
-    QVERIFY2(page.errorText.contains(QStringLiteral("404")), qPrintable(page.errorText));
+    verifyDataBelowProblem(page, m_server->url(remoteFolder + part));
+    QVERIFY2(page.errorText.contains(QString::fromUtf8(mainUrl())), qPrintable(page.errorText));
+    QVERIFY2(page.errorDetail.contains(QStringLiteral("404")), qPrintable(page.errorDetail));
 }
 
 void StylesheetRenderTest::unusableStylesheetAddress_data()
 {
     QTest::addColumn<QByteArray>("href");
-    QTest::addColumn<QString>("reason");
+    QTest::addColumn<QString>("reason"); // in the sentence or in the loader's words below it
 
     QTest::newRow("other scheme") << QByteArray("ftp://example.org/style.xsl") << "не поддерживается";
     QTest::newRow("no server name") << QByteArray("http:///style.xsl") << "нет имени сервера";
@@ -460,14 +479,16 @@ void StylesheetRenderTest::unusableStylesheetAddress()
     QFETCH(QByteArray, href);
     QFETCH(QString, reason);
     const RenderedPage page = ExtractRenderer(settings()).render(writeExtract(href));
-    QCOMPARE(page.kind, RenderedPage::Kind::Error);
-    QVERIFY2(page.errorText.contains(reason), qPrintable(page.errorText));
+    QCOMPARE(page.kind, RenderedPage::Kind::XmlTree);
+    const QString said = page.errorText + QLatin1Char('\n') + page.errorDetail;
+    QVERIFY2(said.contains(reason), qPrintable(said));
+    QVERIFY(text(page).contains(QStringLiteral("77:01:0001001:1234")));
 }
 
 void StylesheetRenderTest::brokenStylesheet_data()
 {
     QTest::addColumn<QByteArray>("stylesheet");
-    QTest::addColumn<QString>("reason");
+    QTest::addColumn<QString>("reason"); // in the sentence or in libxslt's words below it
 
     QTest::newRow("not XML") << QByteArray("<xsl:stylesheet") << "не является корректным XML";
     QTest::newRow("not XSLT") << QByteArray("<html><body/></html>") << "Ошибка в таблице стилей";
@@ -484,7 +505,8 @@ void StylesheetRenderTest::brokenStylesheet()
     QFETCH(QString, reason);
     const RenderedPage page = ExtractRenderer(settings()).render(writeLocalStylesheet(stylesheet));
     QCOMPARE(page.kind, RenderedPage::Kind::Error);
-    QVERIFY2(page.errorText.contains(reason), qPrintable(page.errorText));
+    const QString said = page.errorText + QLatin1Char('\n') + page.errorDetail;
+    QVERIFY2(said.contains(reason), qPrintable(said));
     QVERIFY2(page.errorText.contains(QStringLiteral("local.xsl")), qPrintable(page.errorText));
 }
 
@@ -540,6 +562,126 @@ void StylesheetRenderTest::remoteStylesheetCannotReadLocalFiles()
     QVERIFY(!text(page).contains(QStringLiteral("4815162342")));
 }
 
+// Each part of a stylesheet is judged by where it came from itself, not by
+// where the main stylesheet did: code from a site reads only from that site.
+void StylesheetRenderTest::codeLoadsOnlyFromWhereItCameFrom_data()
+{
+    QTest::addColumn<bool>("mainIsRemote"); // main.xsl on the site, or next to the extract
+    QTest::addColumn<QByteArray>("main");
+    QTest::addColumn<QByteArray>("module"); // served on the site as @SITE@/xsl/module.xsl
+    QTest::addColumn<QString>("error");     // what the error page says; empty: the page is shown
+    QTest::addColumn<bool>("secretsShown");
+
+    // @SECRET@: a local file; @OTHER@: another server; @SITE@: the site of the stylesheet.
+    const QByteArray steal = "<xsl:template name=\"steal\"><p><xsl:value-of select=\"document('@SECRET@')\"/></p>"
+                             "<p><xsl:value-of select=\"document('@OTHER@/secret.xml')\"/></p></xsl:template>\n";
+    const QByteArray callSteal = "<xsl:template match=\"/\"><xsl:call-template name=\"steal\"/><p>Конец</p></xsl:template>\n";
+
+    QTest::newRow("file imports site code that reads")
+        << false << "<xsl:import href=\"@SITE@/xsl/module.xsl\"/>" + callSteal << steal << "" << false;
+    QTest::newRow("file includes site code that reads")
+        << false << "<xsl:include href=\"@SITE@/xsl/module.xsl\"/>" + callSteal << steal << "" << false;
+    // libxslt hands out a document it has loaded without asking the loader
+    // again: the transform is stopped instead.
+    QTest::newRow("site code reads what file code has read")
+        << false
+        << QByteArray("<xsl:import href=\"@SITE@/xsl/module.xsl\"/>"
+                      "<xsl:variable name=\"own\" select=\"document('@SECRET@')\"/>"
+                      "<xsl:template match=\"/\"><xsl:if test=\"$own/s\"><p>Прочитан</p></xsl:if>"
+                      "<xsl:call-template name=\"steal\"/><p>Конец</p></xsl:template>")
+        << steal << "не может читать локальный файл" << false;
+    QTest::newRow("site code reads") << true << steal + callSteal << QByteArray() << "" << false;
+    QTest::newRow("site code reads through a redirect")
+        << true << QByteArray("<xsl:template match=\"/\"><p><xsl:value-of select=\"document('@SITE@/hop.xml')\"/></p>"
+                              "<p>Конец</p></xsl:template>")
+        << QByteArray() << "" << false;
+    QTest::newRow("site code includes a file")
+        << false << "<xsl:import href=\"@SITE@/xsl/module.xsl\"/>" + callSteal
+        << "<xsl:include href=\"@PART@\"/>" + steal << "не может читать локальный файл" << false;
+    QTest::newRow("site code imports from another server")
+        << true << "<xsl:import href=\"@OTHER@/module.xsl\"/>" + callSteal << QByteArray()
+        << "только со своего сайта" << false;
+    QTest::newRow("file code reads files and servers") << false << steal + callSteal << QByteArray() << "" << true;
+}
+
+void StylesheetRenderTest::codeLoadsOnlyFromWhereItCameFrom()
+{
+    QFETCH(bool, mainIsRemote);
+    QFETCH(QByteArray, main);
+    QFETCH(QByteArray, module);
+    QFETCH(QString, error);
+    QFETCH(bool, secretsShown);
+    LocalHttpServer other;
+    QVERIFY(other.start());
+    other.serve("/secret.xml", "<s>СЕКРЕТ-СЕРВЕР</s>");
+    other.serve("/module.xsl", minimalStylesheet({}, "<p>Чужой модуль</p>"));
+    const QString secret = FixtureFiles::write(path(QStringLiteral("secret.xml")), "<s>СЕКРЕТ-ФАЙЛ</s>");
+    const QString part = FixtureFiles::write(path(QStringLiteral("part.xsl")), minimalStylesheet({}, "<p>Часть</p>"));
+    m_server->redirect("/hop.xml", other.url("/secret.xml"));
+    const auto filledIn = [&](QByteArray stylesheet) {
+        stylesheet.replace("@SECRET@", QUrl::fromLocalFile(secret).toEncoded())
+            .replace("@PART@", QUrl::fromLocalFile(part).toEncoded())
+            .replace("@OTHER@", other.url({}))
+            .replace("@SITE@", m_server->url({}));
+        return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+               "<xsl:stylesheet version=\"1.0\" xmlns:xsl=\"http://www.w3.org/1999/XSL/Transform\">\n"
+               + stylesheet + "\n</xsl:stylesheet>\n";
+    };
+    if (!module.isEmpty())
+        m_server->serve("/xsl/module.xsl", filledIn(module));
+    QString extract;
+    if (mainIsRemote) {
+        m_server->serve(remoteFolder + "main.xsl", filledIn(main));
+        extract = writeExtract(mainUrl());
+    } else {
+        FixtureFiles::write(path(QStringLiteral("main.xsl")), filledIn(main));
+        extract = writeExtract("main.xsl");
+    }
+
+    const RenderedPage page = ExtractRenderer(settings()).render(extract);
+    if (error.isEmpty()) {
+        QCOMPARE(page.errorText, QString());
+        QVERIFY(text(page).contains(QStringLiteral("Конец")));
+    } else {
+        QCOMPARE(page.kind, RenderedPage::Kind::Error);
+        QVERIFY2(page.errorText.contains(error), qPrintable(page.errorText));
+    }
+    if (secretsShown) {
+        QVERIFY(text(page).contains(QStringLiteral("СЕКРЕТ-ФАЙЛ")));
+        QVERIFY(text(page).contains(QStringLiteral("СЕКРЕТ-СЕРВЕР")));
+    } else {
+        QVERIFY2(!text(page).contains(QStringLiteral("СЕКРЕТ")), qPrintable(text(page)));
+        QCOMPARE(other.totalRequestCount(), 0);
+    }
+}
+
+// Addresses that decode alike are different files on the server, and in the
+// cache: the second is fetched, not taken from the first one's copy.
+void StylesheetRenderTest::addressesThatDecodeAlikeAreNotConfused_data()
+{
+    QTest::addColumn<QByteArray>("first");
+    QTest::addColumn<QByteArray>("second");
+    QTest::newRow("encoded slash") << QByteArray("/xsl/p/col.xsl") << QByteArray("/xsl/p%2Fcol.xsl");
+    QTest::newRow("broken UTF-8") << QByteArray("/xsl/%FF%FE.xsl") << QByteArray("/xsl/%FE%FF.xsl");
+}
+
+void StylesheetRenderTest::addressesThatDecodeAlikeAreNotConfused()
+{
+    QFETCH(QByteArray, first);
+    QFETCH(QByteArray, second);
+    m_server->serve(first, minimalStylesheet({}, "<p>Первая таблица</p>"));
+    m_server->serve(second, minimalStylesheet({}, "<p>Вторая таблица</p>"));
+    const RenderedPage firstPage =
+        ExtractRenderer(settings()).render(writeExtract(m_server->url(first), QStringLiteral("first.xml")));
+    QVERIFY2(text(firstPage).contains(QStringLiteral("Первая таблица")), qPrintable(text(firstPage)));
+
+    // A new renderer keeps nothing in memory: only the disk cache could mix them up.
+    const RenderedPage secondPage =
+        ExtractRenderer(settings()).render(writeExtract(m_server->url(second), QStringLiteral("second.xml")));
+    QVERIFY2(text(secondPage).contains(QStringLiteral("Вторая таблица")), qPrintable(text(secondPage)));
+    QCOMPARE(m_server->requestCount(second), 1);
+}
+
 void StylesheetRenderTest::httpsTrustsSystemAndExtraCertificates_data()
 {
     QTest::addColumn<QString>("caFile");
@@ -575,9 +717,8 @@ void StylesheetRenderTest::httpsTrustsSystemAndExtraCertificates()
     if (shown) {
         verifyLandPage(page);
     } else {
-        QCOMPARE(page.kind, RenderedPage::Kind::Error);
-        QVERIFY2(page.errorText.contains(QString::fromUtf8(address)), qPrintable(page.errorText));
-        QVERIFY2(page.errorText.contains(reason), qPrintable(page.errorText));
+        verifyDataBelowProblem(page, address);
+        QVERIFY2(page.errorDetail.contains(reason), qPrintable(page.errorDetail));
     }
 }
 

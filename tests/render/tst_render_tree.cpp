@@ -77,6 +77,13 @@ void XmlTreePageTest::nodeIsShown_data()
     // Declared entities are substituted when the file is read.
     QTest::newRow("internal entity")
         << QByteArray("<!DOCTYPE a [<!ENTITY org \"Росреестр\">]><a><b>&org;</b><c/></a>") << "&lt;b&gt;Росреестр&lt;/b&gt;";
+    // External entities are never loaded: the reference stays as it is written.
+    QTest::newRow("external entity")
+        << QByteArray("<!DOCTYPE a [<!ENTITY x SYSTEM \"x.txt\">]><a><b>&x;</b><c/></a>") << "&lt;b&gt;&amp;x;&lt;/b&gt;";
+    QTest::newRow("external entity within text")
+        << QByteArray("<!DOCTYPE a [<!ENTITY x SYSTEM \"file:///etc/hostname\"><!ENTITY org \"Росреестр\">]>"
+                      "<a><b>до &x; после &org;</b><c/></a>")
+        << "до &amp;x; после Росреестр";
     QTest::newRow("doctype") << QByteArray("<!DOCTYPE a SYSTEM \"a.dtd\"><a/>") << "&lt;!DOCTYPE a SYSTEM &quot;a.dtd&quot;&gt;";
     QTest::newRow("declaration") << QByteArray("<?xml version=\"1.0\" encoding=\"windows-1251\"?><a>\xCC\xEE\xF1\xEA\xE2\xE0</a>")
                                  << "&lt;?xml version=&quot;1.0&quot; encoding=&quot;windows-1251&quot;?&gt;";

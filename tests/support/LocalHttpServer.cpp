@@ -104,6 +104,12 @@ void LocalHttpServer::serve(const QByteArray &path, const QByteArray &body, int 
     m_replies.insert(path, {body, status, delayMs});
 }
 
+void LocalHttpServer::redirect(const QByteArray &path, const QByteArray &location, int status)
+{
+    QMutexLocker lock(&m_mutex);
+    m_replies.insert(path, {"moved", status, 0, location});
+}
+
 int LocalHttpServer::requestCount(const QByteArray &path) const
 {
     QMutexLocker lock(&m_mutex);
@@ -167,6 +173,7 @@ LocalHttpServer::Reply LocalHttpServer::takeReply(const QByteArray &path)
 void LocalHttpServer::sendReply(QTcpSocket *socket, const Reply &reply)
 {
     QByteArray response = "HTTP/1.1 " + QByteArray::number(reply.status) + ' ' + reasonPhrase(reply.status)
+                          + (reply.location.isEmpty() ? QByteArray() : "\r\nLocation: " + reply.location)
                           + "\r\nContent-Type: application/xml\r\nContent-Length: "
                           + QByteArray::number(reply.body.size()) + "\r\nConnection: close\r\n\r\n" + reply.body;
     socket->write(response);

@@ -40,6 +40,8 @@ public:
     // delayMs: wait that long before answering; neverAnswer: keep the
     // connection open without a word.
     void serve(const QByteArray &path, const QByteArray &body, int status = 200, int delayMs = 0);
+    // Answers path with a redirect to location (an absolute address).
+    void redirect(const QByteArray &path, const QByteArray &location, int status = 302);
 
     int requestCount(const QByteArray &path) const;
     int totalRequestCount() const;
@@ -49,6 +51,7 @@ private:
         QByteArray body;
         int status = 200;
         int delayMs = 0;
+        QByteArray location;
     };
 
     bool listen(quint16 port);

@@ -2,15 +2,21 @@
 
 #include "app/APPMain.h"
 #include "platform/browser/BrowserContext.h"
+#include "platform/browser/PageResourcePolicy.h"
 #include "platform/browser/WebBrowser.h"
 #include "LocalHttpServer.h"
 
 #include <QAction>
 #include <QFile>
 #include <QFileInfo>
+#include <QBuffer>
+#include <QPdfDocument>
+#include <QPdfSelection>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QWebEnginePage>
+#include <QWebEngineProfile>
 #include <QWebEngineView>
 
 #include <memory>
@@ -32,10 +38,15 @@ private Q_SLOTS:
     void stylesheetFromFileRendersCyrillic();
     void largeExtractDisplays();
     void remoteStylesheetRendersAndComesBackFromTheCache();
+    void pageLoadsOnlyFromItsStylesheetSite_data();
+    void pageLoadsOnlyFromItsStylesheetSite();
+    void unavailableStylesheetShowsDataAndPrintsIt();
+    void leavingRunawayStylesheetsFreesTheWorkers();
 
 private:
     QString writeFile(const QString &name, const QByteArray &content);
     QString pageText(WebBrowser *browser);
+    static QString pdfText(const QByteArray &pdf);
     bool commandsEnabled() const;
 
     QTemporaryDir m_dir;
@@ -92,6 +103,22 @@ QString ViewerTest::pageText(WebBrowser *browser)
     });
     if (!QTest::qWaitFor([&] { return done; }, 30000))
         return QStringLiteral("<no answer>");
+    return text;
+}
+
+QString ViewerTest::pdfText(const QByteArray &pdf)
+{
+    QBuffer buffer;
+    buffer.setData(pdf);
+    buffer.open(QIODevice::ReadOnly);
+    QPdfDocument document;
+    document.load(&buffer);
+    if (!QTest::qWaitFor([&] { return document.status() == QPdfDocument::Status::Ready
+                                      || document.status() == QPdfDocument::Status::Error; }, 30000))
+        return QStringLiteral("<the PDF did not load>");
+    QString text;
+    for (int page = 0; page < document.pageCount(); ++page)
+        text += document.getAllText(page).text() + QLatin1Char('\n');
     return text;
 }
 
@@ -245,6 +272,142 @@ void ViewerTest::remoteStylesheetRendersAndComesBackFromTheCache()
     window->OpenExtract(path);
     QVERIFY(complete.wait(30000));
     QVERIFY(pageText(window->documentView()).contains(QStringLiteral("Выписка с сайта: Дом 7")));
+}
+
+void ViewerTest::pageLoadsOnlyFromItsStylesheetSite_data()
+{
+    QTest::addColumn<bool>("remoteStylesheet");
+    QTest::newRow("stylesheet from a site") << true;
+    QTest::newRow("stylesheet from a file") << false;
+}
+
+// A page may load from the web only what the site of its stylesheet serves:
+// an address of another server, with the extract's data in it or not, is
+// never asked for.
+void ViewerTest::pageLoadsOnlyFromItsStylesheetSite()
+{
+    QFETCH(bool, remoteStylesheet);
+    LocalHttpServer site;
+    LocalHttpServer other;
+    QVERIFY(site.start());
+    QVERIFY(other.start());
+    site.serve("/img/seal.png", QByteArray::fromBase64("iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR42mNk+M9QDwADhgGAWjR9awAAAABJRU5ErkJggg=="));
+    const QByteArray stylesheet =
+        "<xsl:stylesheet version=\"1.0\" xmlns:xsl=\"http://www.w3.org/1999/XSL/Transform\">"
+        "<xsl:output method=\"html\" encoding=\"utf-8\"/>"
+        "<xsl:template match=\"/\"><html><head><link rel=\"stylesheet\" href=\"" + other.url("/leak.css") + "\"/>"
+        "</head><body><h1>Выписка: <xsl:value-of select=\"/Extract/Name\"/></h1>"
+        "<img src=\"" + other.url("/leak.png?name=") + "{/Extract/Name}\"/>"
+        "<iframe src=\"" + other.url("/frame.html") + "\"></iframe>"
+        "<img src=\"" + site.url("/img/seal.png") + "\"/></body></html></xsl:template></xsl:stylesheet>";
+    QByteArray href = "leak.xsl";
+    if (remoteStylesheet) {
+        site.serve("/xsl/leak.xsl", stylesheet);
+        href = site.url("/xsl/leak.xsl");
+    } else {
+        writeFile(QStringLiteral("leak.xsl"), stylesheet);
+    }
+    const QString path = writeFile(QStringLiteral("leak.xml"),
+                                   "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<?xml-stylesheet type=\"text/xsl\" href=\""
+                                       + href + "\"?>\n<Extract><Name>Дом 9</Name></Extract>\n");
+    auto *policy = window->documentView()->view()->page()->profile()->findChild<PageResourcePolicy *>();
+    QSignalSpy blocked(policy, &PageResourcePolicy::requestBlocked);
+    const auto blockedFrom = [&blocked](const LocalHttpServer &server) {
+        int count = 0;
+        for (const QList<QVariant> &arguments : blocked)
+            count += arguments.first().toUrl().port() == server.port() ? 1 : 0;
+        return count;
+    };
+
+    QSignalSpy complete(window->documentView(), &WebBrowser::documentComplete);
+    window->OpenExtract(path);
+    QVERIFY(complete.wait(30000));
+    QVERIFY(pageText(window->documentView()).contains(QStringLiteral("Выписка: Дом 9")));
+    // The page has loaded when every resource it names was fetched or refused.
+    QCOMPARE(other.totalRequestCount(), 0);
+    QVERIFY2(blockedFrom(other) >= 2, "the picture and the style sheet of the other server were not refused");
+    if (remoteStylesheet) {
+        QTRY_COMPARE_WITH_TIMEOUT(site.requestCount("/img/seal.png"), 1, 10000);
+    } else {
+        QCOMPARE(site.totalRequestCount(), 0);
+        QCOMPARE(blockedFrom(site), 1);
+    }
+}
+
+void ViewerTest::unavailableStylesheetShowsDataAndPrintsIt()
+{
+    // An old extract whose stylesheet is on a site that cannot be reached,
+    // and was never fetched before.
+    LocalHttpServer site;
+    QVERIFY(site.start());
+    const QByteArray address = site.url("/xsl/old-form.xsl");
+    site.stop();
+    const QString path = writeFile(QStringLiteral("old.xml"),
+                                   "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<?xml-stylesheet type=\"text/xsl\" href=\""
+                                       + address + "\"?>\n<Extract><Name>Дача 12</Name><Area>600</Area></Extract>\n");
+
+    QSignalSpy complete(window->documentView(), &WebBrowser::documentComplete);
+    window->OpenExtract(path);
+    QVERIFY(complete.wait(30000));
+    const QString shown = pageText(window->documentView());
+    QVERIFY2(shown.contains(QString::fromUtf8(address)), qPrintable(shown));
+    QVERIFY2(shown.indexOf(QStringLiteral("<Name>Дача 12</Name>")) > shown.indexOf(QString::fromUtf8(address)),
+             qPrintable(shown));
+    QVERIFY(commandsEnabled());
+
+    // Printing prints the page shown: the reason and the data below it.
+    const QString printed = pdfText(window->documentView()->renderPdf());
+    QVERIFY2(printed.contains(QStringLiteral("old-form.xsl")), qPrintable(printed));
+    QVERIFY2(printed.contains(QStringLiteral("Дача 12")), qPrintable(printed));
+}
+
+void ViewerTest::leavingRunawayStylesheetsFreesTheWorkers()
+{
+    // Bounds far beyond the test's patience: only leaving the extracts can
+    // stop their stylesheets.
+    const RenderSettings original = m_browsers.renderService().settings();
+    RenderSettings patient = original;
+    patient.transformTimeLimitMs = 10 * 60 * 1000;
+    m_browsers.renderService().configure(patient);
+    const auto restore = qScopeGuard([this, original] { m_browsers.renderService().configure(original); });
+
+    LocalHttpServer site;
+    QVERIFY(site.start());
+    site.serve("/begun/1", "<begun/>");
+    site.serve("/begun/2", "<begun/>");
+    // Says on the site that it has begun, then visits every node once for
+    // every node, eight levels deep.
+    const auto endless = [&](const QByteArray &begun) {
+        QByteArray loops = "<xsl:if test=\"count(//node()) &lt; 0\">never</xsl:if>";
+        for (int level = 0; level < 8; ++level)
+            loops = "<xsl:for-each select=\"//node()\">" + loops + "</xsl:for-each>";
+        return "<xsl:stylesheet version=\"1.0\" xmlns:xsl=\"http://www.w3.org/1999/XSL/Transform\">"
+               "<xsl:template match=\"/\"><p><xsl:value-of select=\"name(document('" + site.url(begun) + "')/*)\"/>"
+               + loops + "</p></xsl:template></xsl:stylesheet>";
+    };
+    writeFile(QStringLiteral("endless-1.xsl"), endless("/begun/1"));
+    writeFile(QStringLiteral("endless-2.xsl"), endless("/begun/2"));
+    const auto styled = [](const QByteArray &stylesheet) {
+        return "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<?xml-stylesheet type=\"text/xsl\" href=\"" + stylesheet
+               + "\"?>\n<Extract><Name>Долгая</Name><Row>1</Row><Row>2</Row><Row>3</Row><Tail>конец</Tail></Extract>\n";
+    };
+
+    WebBrowser first(m_browsers);
+    WebBrowser second(m_browsers);
+    first.Navigate(writeFile(QStringLiteral("endless-1.xml"), styled("endless-1.xsl")));
+    second.Navigate(writeFile(QStringLiteral("endless-2.xml"), styled("endless-2.xsl")));
+    // Both render workers are inside the endless stylesheets now.
+    QTRY_VERIFY2_WITH_TIMEOUT(site.requestCount("/begun/1") == 1 && site.requestCount("/begun/2") == 1,
+                              "both endless stylesheets to begin", 30000);
+
+    QSignalSpy firstComplete(&first, &WebBrowser::documentComplete);
+    QSignalSpy secondComplete(&second, &WebBrowser::documentComplete);
+    first.Navigate(writeFile(QStringLiteral("next-1.xml"), extract("Следующая")));
+    second.Navigate(writeFile(QStringLiteral("next-2.xml"), extract("Другая")));
+    QVERIFY2(firstComplete.wait(60000), "the first browser's next extract to complete");
+    QVERIFY2(!secondComplete.isEmpty() || secondComplete.wait(60000), "the second browser's next extract to complete");
+    QVERIFY(pageText(&first).contains(QStringLiteral("Выписка: Следующая")));
+    QVERIFY(pageText(&second).contains(QStringLiteral("Выписка: Другая")));
 }
 
 NORVALIS_GUI_TEST_MAIN(ViewerTest)

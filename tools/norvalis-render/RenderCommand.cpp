@@ -108,11 +108,8 @@ int RenderCommand::renderToFileOrStdout(ExtractRenderer &renderer)
     } else if (!writeOutput(m_outputFile, page.html)) {
         return UsageError;
     }
-    if (page.kind == RenderedPage::Kind::Error) {
-        complain(QStringLiteral("%1: %2").arg(extract, page.errorText));
-        return RenderFailed;
-    }
-    return Success;
+    reportProblem(extract, page);
+    return page.kind == RenderedPage::Kind::Error ? RenderFailed : Success;
 }
 
 int RenderCommand::renderIntoFolder(ExtractRenderer &renderer)
@@ -128,10 +125,9 @@ int RenderCommand::renderIntoFolder(ExtractRenderer &renderer)
         const RenderedPage page = renderer.render(extract);
         const QString output = QDir(m_outputDir).filePath(outputNameFor(extract, QStringLiteral(".html"), usedNames));
         outputFailed |= !writeOutput(output, page.html);
-        if (page.kind == RenderedPage::Kind::Error) {
-            complain(QStringLiteral("%1: %2").arg(extract, page.errorText));
+        reportProblem(extract, page);
+        if (page.kind == RenderedPage::Kind::Error)
             failed << extract;
-        }
     }
     reportFailures(failed);
     return outputFailed ? UsageError : failed.isEmpty() ? Success : RenderFailed;
@@ -155,6 +151,15 @@ bool RenderCommand::writeOutput(const QString &path, const QByteArray &bytes)
         return true;
     complain(QStringLiteral("не удалось записать %1: %2").arg(path, file.errorString()));
     return false;
+}
+
+// An error page, or the reason a page shows the extract without its stylesheet.
+void RenderCommand::reportProblem(const QString &extract, const RenderedPage &page)
+{
+    if (page.errorText.isEmpty())
+        return;
+    complain(page.errorDetail.isEmpty() ? QStringLiteral("%1: %2").arg(extract, page.errorText)
+                                        : QStringLiteral("%1: %2 (%3)").arg(extract, page.errorText, page.errorDetail));
 }
 
 void RenderCommand::complain(const QString &message)

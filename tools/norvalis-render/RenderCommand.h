@@ -4,6 +4,7 @@
 #include <QStringList>
 
 class ExtractRenderer;
+struct RenderedPage;
 
 // The command line of norvalis-render:
 //   norvalis-render EXTRACT [-o FILE]           one page, to FILE or stdout
@@ -41,6 +42,7 @@ private:
     int renderToFileOrStdout(ExtractRenderer &renderer);
     int renderIntoFolder(ExtractRenderer &renderer);
     static bool writeOutput(const QString &path, const QByteArray &bytes);
+    static void reportProblem(const QString &extract, const RenderedPage &page);
 
     QStringList m_extracts;
     QString m_outputFile;

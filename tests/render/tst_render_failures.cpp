@@ -1,0 +1,245 @@
+// When an extract cannot be shown as it should be: every error page says what
+// happened and what to do in Russian first, with the library's own words
+// below; a runaway stylesheet is stopped at a time or memory bound, or when
+// its page is no longer wanted; the error that failed a transform leads its
+// page however many messages came before it.
+#include "FixtureFiles.h"
+#include "LocalHttpServer.h"
+#include "platform/render/ExtractRenderer.h"
+
+#include <QElapsedTimer>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <atomic>
+#include <memory>
+
+namespace {
+
+QByteArray stylesheetWith(const QByteArray &body)
+{
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+           "<xsl:stylesheet version=\"1.0\" xmlns:xsl=\"http://www.w3.org/1999/XSL/Transform\">\n"
+           "<xsl:template match=\"/\">"
+           + body + "</xsl:template>\n</xsl:stylesheet>\n";
+}
+
+QByteArray extractFor(const QByteArray &href)
+{
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<?xml-stylesheet type=\"text/xsl\" href=\"" + href
+           + "\"?>\n<Extract><Object><Name>Квартира</Name><Area>54.3</Area></Object></Extract>\n";
+}
+
+QString htmlEscaped(QString text)
+{
+    return text.replace(QLatin1Char('&'), QLatin1String("&amp;"))
+        .replace(QLatin1Char('<'), QLatin1String("&lt;"))
+        .replace(QLatin1Char('>'), QLatin1String("&gt;"))
+        .replace(QLatin1Char('"'), QLatin1String("&quot;"))
+        .replace(QLatin1Char('\''), QLatin1String("&#39;"));
+}
+
+// The Latin words of a text once addresses and file names are taken out;
+// the abbreviations a Russian reader knows are allowed.
+QStringList latinWords(QString text)
+{
+    text.remove(QRegularExpression(QStringLiteral("\\S*/\\S*|\\S+\\.(xsl|xml)\\b")));
+    QStringList words;
+    QRegularExpressionMatchIterator it = QRegularExpression(QStringLiteral("[A-Za-z]{2,}")).globalMatch(text);
+    while (it.hasNext()) {
+        const QString word = it.next().captured();
+        if (!QStringList{QStringLiteral("XML"), QStringLiteral("PDF"), QStringLiteral("ZIP"), QStringLiteral("HTTP")}
+                 .contains(word))
+            words << word;
+    }
+    return words;
+}
+
+} // namespace
+
+class RenderFailuresTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void pageLeadsWithRussianAndKeepsLibraryWords_data();
+    void pageLeadsWithRussianAndKeepsLibraryWords();
+    void runawayTransformIsStopped_data();
+    void runawayTransformIsStopped();
+    void unwantedTransformStopsEarly();
+    void failingErrorLeadsAfterManyMessages();
+
+private:
+    RenderSettings settings() const;
+    QString path(const QString &name) const { return m_work->filePath(name); }
+    QString writeStyledExtract(const QByteArray &stylesheet, const QString &name = QStringLiteral("extract.xml"));
+
+    std::unique_ptr<QTemporaryDir> m_work;
+    std::unique_ptr<LocalHttpServer> m_server;
+};
+
+void RenderFailuresTest::init()
+{
+    m_work = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_work->isValid());
+    m_server = std::make_unique<LocalHttpServer>();
+    QVERIFY(m_server->start());
+}
+
+void RenderFailuresTest::cleanup()
+{
+    m_server.reset();
+    m_work.reset();
+}
+
+RenderSettings RenderFailuresTest::settings() const
+{
+    RenderSettings settings;
+    settings.cacheDir = m_work->filePath(QStringLiteral("cache"));
+    settings.connectTimeoutMs = 2000;
+    settings.transferTimeoutMs = 500;
+    return settings;
+}
+
+QString RenderFailuresTest::writeStyledExtract(const QByteArray &stylesheet, const QString &name)
+{
+    FixtureFiles::write(path(QStringLiteral("view.xsl")), stylesheet);
+    return FixtureFiles::write(path(name), extractFor("view.xsl"));
+}
+
+void RenderFailuresTest::pageLeadsWithRussianAndKeepsLibraryWords_data()
+{
+    QTest::addColumn<QString>("failure");
+    QTest::addColumn<QString>("libraryWords"); // what the library said, as it said it
+
+    QTest::newRow("extract cut short") << "extract cut short" << "Premature end of data";
+    QTest::newRow("extract with mismatched tags") << "extract with mismatched tags" << "Opening and ending tag mismatch";
+    QTest::newRow("stylesheet is not XML") << "stylesheet is not XML" << "error parsing attribute name";
+    QTest::newRow("broken expression") << "broken expression" << "could not compile select expression";
+    QTest::newRow("undeclared variable") << "undeclared variable" << "nowhere";
+    QTest::newRow("server refuses connection") << "server refuses connection" << "connect";
+    QTest::newRow("server does not answer") << "server does not answer" << "timed out";
+}
+
+void RenderFailuresTest::pageLeadsWithRussianAndKeepsLibraryWords()
+{
+    QFETCH(QString, failure);
+    QFETCH(QString, libraryWords);
+    QString extract;
+    if (failure == QLatin1String("extract cut short")) {
+        extract = FixtureFiles::write(path(QStringLiteral("cut.xml")), "<Extract>\n<Object>\n<Name>Дом</Name>\n");
+    } else if (failure == QLatin1String("extract with mismatched tags")) {
+        extract = FixtureFiles::write(path(QStringLiteral("tags.xml")), "<Extract>\n<Name>Дом</Nam>\n</Extract>\n");
+    } else if (failure == QLatin1String("stylesheet is not XML")) {
+        extract = writeStyledExtract("<xsl:stylesheet version=\"1.0\"\n<xsl:template/>");
+    } else if (failure == QLatin1String("broken expression")) {
+        extract = writeStyledExtract(stylesheetWith("<p><xsl:value-of select=\"1 +\"/></p>"));
+    } else if (failure == QLatin1String("undeclared variable")) {
+        extract = writeStyledExtract(stylesheetWith("<p><xsl:value-of select=\"$nowhere\"/></p>"));
+    } else if (failure == QLatin1String("server refuses connection")) {
+        const QByteArray address = m_server->url("/xsl/view.xsl");
+        m_server->stop();
+        extract = FixtureFiles::write(path(QStringLiteral("remote.xml")), extractFor(address));
+    } else if (failure == QLatin1String("server does not answer")) {
+        m_server->serve("/xsl/view.xsl", {}, 200, LocalHttpServer::neverAnswer);
+        extract = FixtureFiles::write(path(QStringLiteral("remote.xml")), extractFor(m_server->url("/xsl/view.xsl")));
+    }
+
+    const RenderedPage page = ExtractRenderer(settings()).render(extract);
+    QVERIFY2(!page.errorText.isEmpty(), page.html.left(2000).constData());
+    QVERIFY2(latinWords(page.errorText).isEmpty(), qPrintable(page.errorText));
+    QVERIFY2(page.errorDetail.contains(libraryWords, Qt::CaseInsensitive), qPrintable(page.errorDetail));
+
+    // On the page the sentence comes first and the library's words below it, in smaller type.
+    const QString html = QString::fromUtf8(page.html);
+    const qsizetype sentence = html.indexOf(htmlEscaped(page.errorText));
+    const qsizetype detail = html.indexOf(QStringLiteral("<p class=\"detail\">") + htmlEscaped(page.errorDetail));
+    QVERIFY2(sentence >= 0 && detail > sentence, qPrintable(html.left(3000)));
+    QVERIFY(QRegularExpression(QStringLiteral("\\.detail\\{[^}]*font-size:1[0-3]px")).match(html).hasMatch());
+}
+
+void RenderFailuresTest::runawayTransformIsStopped_data()
+{
+    QTest::addColumn<QString>("stylesheet");
+    QTest::addColumn<qint64>("timeLimitMs");
+    QTest::addColumn<qint64>("memoryLimitBytes");
+    QTest::addColumn<QString>("reason");
+
+    QTest::newRow("string doubled without end") << "doubling.xsl" << qint64(10 * 60 * 1000) << qint64(64 << 20)
+                                                << "больше 64 МБ памяти";
+    QTest::newRow("loops within loops") << "endless.xsl" << qint64(2000) << qint64(1LL << 30) << "дольше 2 с";
+}
+
+void RenderFailuresTest::runawayTransformIsStopped()
+{
+    QFETCH(QString, stylesheet);
+    QFETCH(qint64, timeLimitMs);
+    QFETCH(qint64, memoryLimitBytes);
+    QFETCH(QString, reason);
+    RenderSettings bounded = settings();
+    bounded.transformTimeLimitMs = timeLimitMs;
+    bounded.transformMemoryLimitBytes = memoryLimitBytes;
+    ExtractRenderer renderer(bounded);
+    const QString extract = writeStyledExtract(
+        FixtureFiles::testData(NORVALIS_TEST_DATA_DIR, QStringLiteral("runaway/") + stylesheet));
+
+    QElapsedTimer clock;
+    clock.start();
+    const RenderedPage page = renderer.render(extract);
+    const qint64 elapsed = clock.elapsed();
+    QCOMPARE(page.kind, RenderedPage::Kind::Error);
+    QVERIFY2(page.errorText.contains(reason), qPrintable(page.errorText));
+    QVERIFY2(page.errorText.contains(QStringLiteral("view.xsl")), qPrintable(page.errorText));
+    QVERIFY2(page.html.contains(htmlEscaped(page.errorText).toUtf8()), "the page does not say it");
+    QVERIFY2(elapsed < timeLimitMs + 30000, qPrintable(QStringLiteral("stopped after %1 ms").arg(elapsed)));
+    qInfo("%s stopped after %lld ms", qPrintable(stylesheet), elapsed);
+
+    // The renderer is free and whole for the next extract.
+    FixtureFiles::write(path(QStringLiteral("good.xsl")),
+                        stylesheetWith("<p>Объект: <xsl:value-of select=\"/Extract/Object/Name\"/></p>"));
+    const RenderedPage next = renderer.render(FixtureFiles::write(path(QStringLiteral("good.xml")), extractFor("good.xsl")));
+    QCOMPARE(next.errorText, QString());
+    QVERIFY(QString::fromUtf8(next.html).contains(QStringLiteral("Объект: Квартира")));
+}
+
+void RenderFailuresTest::unwantedTransformStopsEarly()
+{
+    RenderSettings patient = settings();
+    patient.transformTimeLimitMs = 60 * 1000;
+    const QString extract = writeStyledExtract(
+        FixtureFiles::testData(NORVALIS_TEST_DATA_DIR, QStringLiteral("runaway/endless.xsl")));
+    std::atomic<int> asked{0};
+
+    QElapsedTimer clock;
+    clock.start();
+    const RenderedPage page = ExtractRenderer(patient).render(extract, [&asked] { return ++asked < 3; });
+    QVERIFY2(clock.elapsed() < 30000, qPrintable(QStringLiteral("stopped after %1 ms").arg(clock.elapsed())));
+    QCOMPARE(asked.load(), 3);
+    QCOMPARE(page.kind, RenderedPage::Kind::Error);
+}
+
+// Six hundred missing dictionaries, each one a message, and then libxslt's
+// recursion limit: the limit is what failed the transform, and the page says so.
+void RenderFailuresTest::failingErrorLeadsAfterManyMessages()
+{
+    const QByteArray stylesheet = FixtureFiles::testData(NORVALIS_TEST_DATA_DIR,
+                                                         QStringLiteral("runaway/recursion-after-dictionaries.xsl"));
+    const int recursionLine = stylesheet.left(stylesheet.indexOf("name=\"deeper\"><xsl:with-param")).count('\n') + 1;
+    const RenderedPage page = ExtractRenderer(settings()).render(writeStyledExtract(stylesheet));
+
+    QCOMPARE(page.kind, RenderedPage::Kind::Error);
+    QVERIFY2(page.errorText.contains(QStringLiteral("строка %1").arg(recursionLine)), qPrintable(page.errorText));
+    QVERIFY2(!page.errorText.contains(QStringLiteral("missing")), qPrintable(page.errorText));
+    QVERIFY2(page.errorDetail.contains(QStringLiteral("infinite template recursion")), qPrintable(page.errorDetail));
+    // The log keeps its first messages as well as the last ones.
+    const QString html = QString::fromUtf8(page.html);
+    QVERIFY(html.contains(QStringLiteral("missing-600.xml")));
+    QVERIFY(html.contains(QStringLiteral("пропущено сообщений")));
+}
+
+QTEST_GUILESS_MAIN(RenderFailuresTest)
+#include "tst_render_failures.moc"

@@ -1,0 +1,203 @@
+// Files that are not regular files, or are far too big, in every place the
+// renderer reads a local file: the extract, its stylesheet, a part the
+// stylesheet includes, a document() it reads, the extra CA file. Each render
+// must end soon with a page that says in Russian what is wrong with which
+// file. The renders run in norvalis-render, bounded in time and memory, so
+// that a render that blocks or reads without end fails the row instead of the
+// whole suite.
+#include "FixtureFiles.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <sys/resource.h>
+#include <sys/stat.h>
+
+namespace {
+
+// Far above what a render needs, far below what reading /dev/zero reaches.
+const rlim_t toolAddressSpaceBytes = 4ULL << 30;
+const int toolTimeoutMs = 90000;
+
+const QByteArray stylesheetHead = "<xsl:stylesheet version=\"1.0\" xmlns:xsl=\"http://www.w3.org/1999/XSL/Transform\">\n"
+                                  "<xsl:output method=\"html\" encoding=\"utf-8\"/>\n";
+
+QByteArray extractNaming(const QByteArray &href)
+{
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<?xml-stylesheet type=\"text/xsl\" href=\"" + href
+           + "\"?>\n<Extract><Name>Дом</Name></Extract>\n";
+}
+
+} // namespace
+
+class HostileFilesTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+
+    void hostileFileEndsTheRenderWithAPage_data();
+    void hostileFileEndsTheRenderWithAPage();
+
+private:
+    struct Run {
+        bool finished = false;
+        int exitCode = -1;
+        QString page;
+        QString err;
+    };
+    QString path(const QString &name) const { return m_work->filePath(name); }
+    QString makeHostile(const QString &kind);
+    Run render(const QString &extract, const QString &caFile) const;
+
+    std::unique_ptr<QTemporaryDir> m_work;
+};
+
+void HostileFilesTest::initTestCase()
+{
+#ifndef NORVALIS_RENDER_TOOL
+    QSKIP("norvalis-render is not built");
+#endif
+}
+
+void HostileFilesTest::init()
+{
+    m_work = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_work->isValid());
+}
+
+void HostileFilesTest::hostileFileEndsTheRenderWithAPage_data()
+{
+    QTest::addColumn<QString>("role"); // where the renderer meets the file
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("reason"); // what the page must say about it
+
+    const QList<QPair<QString, QString>> kinds{
+        {QStringLiteral("fifo"), QStringLiteral("именованный канал")},
+        {QStringLiteral("device"), QStringLiteral("устройство")},
+        {QStringLiteral("link to a device"), QStringLiteral("устройство")},
+        {QStringLiteral("oversized"), QStringLiteral("слишком велик")},
+        {QStringLiteral("folder"), QStringLiteral("папка")},
+        {QStringLiteral("vanished"), QStringLiteral("не найден")},
+    };
+    for (const QString role : {QStringLiteral("extract"), QStringLiteral("stylesheet"), QStringLiteral("include"),
+                               QStringLiteral("document"), QStringLiteral("CA file")}) {
+        for (const auto &[kind, reason] : kinds)
+            QTest::addRow("%s, %s", qPrintable(role), qPrintable(kind)) << role << kind << reason;
+    }
+}
+
+void HostileFilesTest::hostileFileEndsTheRenderWithAPage()
+{
+    QFETCH(QString, role);
+    QFETCH(QString, kind);
+    QFETCH(QString, reason);
+    const QString hostile = makeHostile(kind);
+    const QByteArray href = hostile.toUtf8();
+
+    QString extract = path(QStringLiteral("extract.xml"));
+    QString caFile;
+    if (role == QLatin1String("extract")) {
+        extract = hostile;
+    } else if (role == QLatin1String("stylesheet")) {
+        FixtureFiles::write(extract, extractNaming(href));
+    } else if (role == QLatin1String("include")) {
+        FixtureFiles::write(path(QStringLiteral("main.xsl")),
+                            stylesheetHead + "<xsl:include href=\"" + href + "\"/>\n"
+                                "<xsl:template match=\"/\"><p>Конец</p></xsl:template>\n</xsl:stylesheet>\n");
+        FixtureFiles::write(extract, extractNaming("main.xsl"));
+    } else if (role == QLatin1String("document")) {
+        FixtureFiles::write(path(QStringLiteral("main.xsl")),
+                            stylesheetHead + "<xsl:template match=\"/\"><p>[<xsl:value-of select=\"document('" + href
+                                + "')\"/>]</p><p>Конец</p></xsl:template>\n</xsl:stylesheet>\n");
+        FixtureFiles::write(extract, extractNaming("main.xsl"));
+    } else {
+        // The CA file is read before the first fetch, so no server is needed.
+        caFile = hostile;
+        FixtureFiles::write(extract, extractNaming("https://127.0.0.1:9/style.xsl"));
+    }
+
+    const Run run = render(extract, caFile);
+    QVERIFY2(run.finished, "norvalis-render did not finish in time or was stopped: a file blocked the render "
+                           "or was read without end");
+    if (role == QLatin1String("document")) {
+        // A document that cannot be read is a gap in the page, as with a missing dictionary.
+        QCOMPARE(run.exitCode, 0);
+        QVERIFY2(run.page.contains(QStringLiteral("<p>[]</p><p>Конец</p>")), qPrintable(run.page.left(2000)));
+        return;
+    }
+    QCOMPARE(run.exitCode, 1);
+    QVERIFY(run.page.contains(QStringLiteral("<html lang=\"ru\">")));
+    // The page of an extract is titled with its name; any other file is named in full.
+    const QString named = role == QLatin1String("extract") ? QFileInfo(hostile).fileName() : hostile;
+    QVERIFY2(run.page.contains(named), qPrintable(run.page.left(2000)));
+    QVERIFY2(run.page.contains(reason), qPrintable(run.page.left(2000)));
+}
+
+QString HostileFilesTest::makeHostile(const QString &kind)
+{
+    const QString file = path(QStringLiteral("hostile.xsl"));
+    if (kind == QLatin1String("fifo")) {
+        if (::mkfifo(QFile::encodeName(file).constData(), 0600) != 0)
+            qFatal("cannot make a FIFO at %s", qPrintable(file));
+    } else if (kind == QLatin1String("device")) {
+        return QStringLiteral("/dev/zero");
+    } else if (kind == QLatin1String("link to a device")) {
+        if (!QFile::link(QStringLiteral("/dev/zero"), file))
+            qFatal("cannot link %s", qPrintable(file));
+    } else if (kind == QLatin1String("oversized")) {
+        QFile big(file);
+        if (!big.open(QIODevice::WriteOnly) || big.write("<a>") != 3 || !big.resize(600LL * 1024 * 1024))
+            qFatal("cannot write %s", qPrintable(file)); // sparse: costs no disk
+    } else if (kind == QLatin1String("folder")) {
+        QDir().mkpath(file);
+    } else {
+        FixtureFiles::write(file, "<a/>");
+        QFile::remove(file);
+    }
+    return file;
+}
+
+HostileFilesTest::Run HostileFilesTest::render(const QString &extract, const QString &caFile) const
+{
+    Run run;
+#ifdef NORVALIS_RENDER_TOOL
+    QProcess tool;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("XDG_CACHE_HOME"), path(QStringLiteral("cache")));
+    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), path(QStringLiteral("config")));
+    environment.remove(QStringLiteral("NORVALIS_STYLESHEET_DIR"));
+    if (caFile.isEmpty())
+        environment.remove(QStringLiteral("NORVALIS_CA_FILE"));
+    else
+        environment.insert(QStringLiteral("NORVALIS_CA_FILE"), caFile);
+    tool.setProcessEnvironment(environment);
+    tool.setChildProcessModifier([] {
+        const rlimit limit{toolAddressSpaceBytes, toolAddressSpaceBytes};
+        ::setrlimit(RLIMIT_AS, &limit);
+    });
+    tool.start(QStringLiteral(NORVALIS_RENDER_TOOL), {extract});
+    if (!tool.waitForFinished(toolTimeoutMs)) {
+        tool.kill();
+        tool.waitForFinished(10000);
+        return run;
+    }
+    run.finished = tool.exitStatus() == QProcess::NormalExit;
+    run.exitCode = tool.exitCode();
+    run.page = QString::fromUtf8(tool.readAllStandardOutput());
+    run.err = QString::fromUtf8(tool.readAllStandardError());
+#else
+    Q_UNUSED(extract);
+    Q_UNUSED(caFile);
+#endif
+    return run;
+}
+
+QTEST_GUILESS_MAIN(HostileFilesTest)
+#include "tst_render_hostile_files.moc"
