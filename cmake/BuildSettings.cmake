@@ -31,15 +31,15 @@ norvalis_split_version("${NORVALIS_FILE_VERSION}" NORVALIS_FILEVER)
 norvalis_split_version("${NORVALIS_VERSION_STRINGS}" NORVALIS_PRODVER)
 
 set(NORVALIS_GENERATED_DIR ${CMAKE_BINARY_DIR}/generated)
-configure_file(${CMAKE_SOURCE_DIR}/resources/version/NorvalisBuildSettings.h.in
+configure_file(${NORVALIS_ROOT}/resources/version/NorvalisBuildSettings.h.in
                ${NORVALIS_GENERATED_DIR}/NorvalisBuildSettings.h @ONLY)
 
 if(WIN32)
   set(NORVALIS_VERSION_SOURCE ${NORVALIS_GENERATED_DIR}/norvalis_version.rc)
-  configure_file(${CMAKE_SOURCE_DIR}/resources/version/norvalis_version.rc.in
+  configure_file(${NORVALIS_ROOT}/resources/version/norvalis_version.rc.in
                  ${NORVALIS_VERSION_SOURCE} @ONLY)
 else()
   set(NORVALIS_VERSION_SOURCE ${NORVALIS_GENERATED_DIR}/NorvalisVersionBlock.cpp)
-  configure_file(${CMAKE_SOURCE_DIR}/resources/version/NorvalisVersionBlock.cpp.in
+  configure_file(${NORVALIS_ROOT}/resources/version/NorvalisVersionBlock.cpp.in
                  ${NORVALIS_VERSION_SOURCE} @ONLY)
 endif()
