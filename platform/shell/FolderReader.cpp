@@ -125,7 +125,7 @@ void FolderReader::run(std::shared_ptr<Ticket> ticket, QString folder, FileMask 
         for (qsizetype i = first; i < end; ++i) {
             if (ticket->canceled)
                 return;
-            readDetails(dirfd(open.get()), found[i]);
+            readDetails(open.descriptor(), found[i]);
             details.append(found[i].entry);
         }
         post(ticket, [first, details](FolderReader *reader) { Q_EMIT reader->detailsRead(int(first), details); });
