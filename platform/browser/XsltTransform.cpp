@@ -144,7 +144,7 @@ RenderedPage XsltTransform::apply(const CompiledStylesheetCache::Stylesheet &sty
     }
     if (!session.refusedReads().isEmpty()) {
         return ErrorPage::make(title, QStringLiteral("Обработка остановлена: %1").arg(session.refusedReads().first()),
-                               messages);
+                               session.log().messages());
     }
     if (stopped || !result)
         return ErrorPage::make(title, failureProblem(session, shown, stopped), session.log().messages());
