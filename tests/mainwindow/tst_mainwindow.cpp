@@ -40,7 +40,10 @@ private Q_SLOTS:
     void menuBarCannotBeHidden();
     void pEventsIgnoresNonActionsAndRunsInOrder();
     void printBrowserStaysOutOfSight();
+    void splitterHotZoneCollapsesAndRestores_data();
     void splitterHotZoneCollapsesAndRestores();
+    void splitterDragResizesOnlyItsWidget_data();
+    void splitterDragResizesOnlyItsWidget();
     void iconsHaveAlpha();
     void closeSavesTheFolderAndTheNextStartRestoresIt();
 
@@ -238,21 +241,80 @@ void MainWindowTest::printBrowserStaysOutOfSight()
     QVERIFY(!action("actPrint")->isEnabled());
 }
 
+static void addSplitterColumns()
+{
+    QTest::addColumn<QString>("handleName");
+    QTest::addColumn<int>("widgetIndex"); // the widget the handle resizes
+    QTest::addColumn<int>("otherIndex");  // the one that keeps its width
+}
+
+void MainWindowTest::splitterHotZoneCollapsesAndRestores_data()
+{
+    addSplitterColumns();
+    QTest::newRow("folder tree") << "cxSplitter1" << 0 << 1;
+    QTest::newRow("list panel") << "cxSplitter2" << 1 << 0;
+}
+
+// Folding a widget hands its width to the document view, which gives it back:
+// the other widget never moves.
 void MainWindowTest::splitterHotZoneCollapsesAndRestores()
 {
+    QFETCH(QString, handleName);
+    QFETCH(int, widgetIndex);
+    QFETCH(int, otherIndex);
     auto *splitter = window->findChild<CollapsibleSplitter *>();
     QVERIFY(splitter);
-    for (const char *name : {"cxSplitter1", "cxSplitter2"}) {
-        auto *handle = window->findChild<CollapsibleSplitterHandle *>(QLatin1String(name));
-        QVERIFY2(handle, name);
-        const int index = QString::fromLatin1(name).right(1).toInt() - 1;
-        const int before = splitter->sizes().at(index);
-        QVERIFY(before > 0);
-        QTest::mouseClick(handle, Qt::LeftButton, {}, handle->hotZone().center());
-        QTRY_COMPARE(splitter->sizes().at(index), 0);
-        QTest::mouseClick(handle, Qt::LeftButton, {}, handle->hotZone().center());
-        QTRY_COMPARE(splitter->sizes().at(index), before);
-    }
+    auto *handle = window->findChild<CollapsibleSplitterHandle *>(handleName);
+    QVERIFY(handle);
+    const QList<int> before = splitter->sizes();
+    QVERIFY(before.at(widgetIndex) > 0);
+
+    QTest::mouseClick(handle, Qt::LeftButton, {}, handle->hotZone().center());
+    QTRY_COMPARE(splitter->sizes().at(widgetIndex), 0);
+    QCOMPARE(splitter->sizes().at(otherIndex), before.at(otherIndex));
+    QCOMPARE(splitter->sizes().at(2), before.at(2) + before.at(widgetIndex));
+
+    QTest::mouseClick(handle, Qt::LeftButton, {}, handle->hotZone().center());
+    QTRY_COMPARE(splitter->sizes().at(widgetIndex), before.at(widgetIndex));
+    QCOMPARE(splitter->sizes(), before);
+}
+
+void MainWindowTest::splitterDragResizesOnlyItsWidget_data()
+{
+    addSplitterColumns();
+    QTest::addColumn<int>("distance");
+    QTest::newRow("tree wider") << "cxSplitter1" << 0 << 1 << 40;
+    QTest::newRow("tree narrower") << "cxSplitter1" << 0 << 1 << -40;
+    QTest::newRow("tree not below its minimum") << "cxSplitter1" << 0 << 1 << -1000;
+    QTest::newRow("panel wider") << "cxSplitter2" << 1 << 0 << 40;
+    QTest::newRow("panel narrower") << "cxSplitter2" << 1 << 0 << -40;
+}
+
+void MainWindowTest::splitterDragResizesOnlyItsWidget()
+{
+    QFETCH(QString, handleName);
+    QFETCH(int, widgetIndex);
+    QFETCH(int, otherIndex);
+    QFETCH(int, distance);
+    auto *splitter = window->findChild<CollapsibleSplitter *>();
+    auto *handle = window->findChild<CollapsibleSplitterHandle *>(handleName);
+    QVERIFY(splitter && handle);
+    const QList<int> before = splitter->sizes();
+    const QPoint grip(handle->width() / 2, 4); // above the hot zone
+    QVERIFY(!handle->hotZone().contains(grip));
+
+    // The handle moves under the pointer: each point is taken from where it is now.
+    const QPoint start = handle->mapToGlobal(grip);
+    auto at = [handle, start](int dx) { return handle->mapFromGlobal(start + QPoint(dx, 0)); };
+    QTest::mousePress(handle, Qt::LeftButton, {}, grip);
+    QTest::mouseMove(handle, at(distance / 2));
+    QTest::mouseMove(handle, at(distance));
+    QTest::mouseRelease(handle, Qt::LeftButton, {}, at(distance));
+
+    const int width = qMax(30, before.at(widgetIndex) + distance);
+    QTRY_COMPARE(splitter->sizes().at(widgetIndex), width);
+    QCOMPARE(splitter->sizes().at(otherIndex), before.at(otherIndex));
+    QCOMPARE(splitter->sizes().at(2), before.at(2) - (width - before.at(widgetIndex)));
 }
 
 void MainWindowTest::iconsHaveAlpha()
