@@ -5,12 +5,14 @@
 #include "app/ImageList.h"
 #include "platform/browser/WebBrowser.h"
 #include "platform/profile/PrivateProfile.h"
+#include "platform/shell/ShellListModel.h"
 #include "platform/shell/ShellListView.h"
 #include "platform/shell/ShellTreeView.h"
 #include "platform/widgets/CollapsibleSplitter.h"
 #include "platform/widgets/CollapsibleSplitterHandle.h"
 
 #include <QAction>
+#include <QHeaderView>
 #include <QMenu>
 #include <QMenuBar>
 #include <QSignalSpy>
@@ -20,6 +22,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <QTreeView>
 
 #include <memory>
 
@@ -44,6 +47,7 @@ private Q_SLOTS:
     void splitterHotZoneCollapsesAndRestores();
     void splitterDragResizesOnlyItsWidget_data();
     void splitterDragResizesOnlyItsWidget();
+    void sizeColumnFitsItsTextAtTheDefaultSize();
     void iconsHaveAlpha();
     void closeSavesTheFolderAndTheNextStartRestoresIt();
 
@@ -315,6 +319,38 @@ void MainWindowTest::splitterDragResizesOnlyItsWidget()
     QTRY_COMPARE(splitter->sizes().at(widgetIndex), width);
     QCOMPARE(splitter->sizes().at(otherIndex), before.at(otherIndex));
     QCOMPARE(splitter->sizes().at(2), before.at(2) - (width - before.at(widgetIndex)));
+}
+
+// At the window's first size the sizes are whole and in sight.
+void MainWindowTest::sizeColumnFitsItsTextAtTheDefaultSize()
+{
+    QTemporaryDir folder;
+    QVERIFY(QDir(folder.path()).mkpath(QStringLiteral("Папка")));
+    const QList<qint64> sizes{332 * 1024 - 100, 1234567, 987654321};
+    for (int i = 0; i < sizes.size(); ++i) {
+        QFile file(folder.filePath(QStringLiteral("выписка %1.xml").arg(i)));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QVERIFY(file.resize(sizes.at(i)));
+    }
+    ShellListView *list = window->fileList();
+    QVERIFY(list->setAbsolutePath(folder.path()));
+    QTRY_VERIFY2_WITH_TIMEOUT(!list->isLoading() && list->model()->rowCount() == 4, "the folder was not listed",
+                              10000);
+
+    QAbstractItemView *view = list->currentView();
+    auto *table = qobject_cast<QTreeView *>(view);
+    QVERIFY(table);
+    QCOMPARE(window->size(), QSize(944, 476));
+    const int column = ShellListModel::SizeColumn;
+    const int width = table->columnWidth(column);
+    const int wanted = view->sizeHintForColumn(column); // the widest text with its margins
+    QVERIFY2(wanted <= width, qPrintable(QStringLiteral("%1 wanted, %2 given").arg(wanted).arg(width)));
+    QVERIFY2(table->header()->sectionSizeHint(column) <= width,
+             qPrintable(QStringLiteral("header: %1 wanted, %2 given").arg(table->header()->sectionSizeHint(column)).arg(width)));
+    // In sight, not cut by the edge of the list.
+    const int right = table->header()->sectionViewportPosition(column) + width;
+    QVERIFY2(right <= table->viewport()->width(),
+             qPrintable(QStringLiteral("the column ends at %1 in a list %2 wide").arg(right).arg(table->viewport()->width())));
 }
 
 void MainWindowTest::iconsHaveAlpha()
