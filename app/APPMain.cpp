@@ -243,6 +243,7 @@ QWidget *TformMain::createMiddleBand()
 
     wb = new WebBrowser(m_browsers, middleBand);
     wb->setObjectName(QStringLiteral("wb"));
+    wb->setMinimumWidth(kMinimumPaneWidth);
     connect(wb, &WebBrowser::documentComplete, this, &TformMain::wbDocumentComplete);
 
     middleBand->addWidget(tv);
@@ -250,6 +251,8 @@ QWidget *TformMain::createMiddleBand()
     middleBand->addWidget(wb);
     middleBand->handle(1)->setObjectName(QStringLiteral("cxSplitter1"));
     middleBand->handle(2)->setObjectName(QStringLiteral("cxSplitter2"));
+    // The document view fills the rest: the splitters resize only the tree and the panel.
+    middleBand->setFillIndex(2);
     middleBand->setStretchFactor(2, 1);
     const int viewWidth = kClientWidth - kTreeWidth - kPanelWidth - 2 * kSplitterWidth;
     middleBand->setSizes({kTreeWidth, kPanelWidth, viewWidth});

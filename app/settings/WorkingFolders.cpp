@@ -59,15 +59,38 @@ void deleteEntry(int folder, const QByteArray &name)
     ::unlinkat(folder, name.constData(), 0);
 }
 
+bool sameEntry(const QString &a, const QString &b)
+{
+    struct stat first;
+    struct stat second;
+    return ::stat(QFile::encodeName(a).constData(), &first) == 0
+           && ::stat(QFile::encodeName(b).constData(), &second) == 0 && first.st_dev == second.st_dev
+           && first.st_ino == second.st_ino;
+}
+
+// A relative folder as the system finds it, from the working folder: the plain
+// form when it leads to the same folder, else the form without links (a ".."
+// after a link leads out of the link's target, not back to where it started).
+QString resolvedFolder(const QString &relative)
+{
+    const QString plain = QDir::cleanPath(QDir::currentPath() + u'/' + relative);
+    if (sameEntry(plain, relative))
+        return plain;
+    return QFileInfo(relative).canonicalFilePath();
+}
+
 } // namespace
 
 QString WorkingFolders::restoreLastFolder()
 {
     const QString file = GetSettingsFile();
     const QString folder = PrivateProfile::readString(file, kSection, kKey, GetSpecialFolder(CSIDL_PERSONAL));
-    if (folder.isEmpty() || !QDir::isAbsolutePath(folder) || !QFileInfo(folder).isDir())
+    if (folder.isEmpty() || !QFileInfo(folder).isDir())
         return QString();
-    return folder;
+    if (QDir::isAbsolutePath(folder))
+        return folder;
+    const QString resolved = resolvedFolder(folder);
+    return QDir::isAbsolutePath(resolved) && QFileInfo(resolved).isDir() ? resolved : QString();
 }
 
 void WorkingFolders::saveLastFolder(const QString &path)

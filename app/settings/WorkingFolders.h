@@ -10,8 +10,9 @@ class WorkingFolders
 public:
     // "LastDir" of section "System" of the settings file, the documents folder
     // by default, when it names an existing folder (a link counts when its
-    // target is a folder); else the empty text. Makes the settings folder when
-    // missing; never fails.
+    // target is a folder); else the empty text. A relative value is taken
+    // from the working folder, as the system takes it, and comes back as a
+    // full path. Makes the settings folder when missing; never fails.
     static QString restoreLastFolder();
 
     // Writes path as "LastDir" of section "System", also when empty. A path

@@ -9,9 +9,11 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QPageSetupDialog>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QProgressBar>
 #include <QVBoxLayout>
 
 #include <QWebEngineLoadingInfo>
@@ -23,6 +25,7 @@ namespace {
 const QString kBlankPage = QStringLiteral("about:blank");
 // The engine makes a PDF in well under a second; this only guards against a hang.
 constexpr int kPdfTimeoutMs = 120000;
+constexpr int kBusyBarHeight = 4;
 
 } // namespace
 
@@ -39,10 +42,26 @@ WebBrowser::WebBrowser(BrowserContext &context, QWidget *parent)
     setFocusProxy(m_view);
 
     connect(m_view->page(), &QWebEnginePage::loadingChanged, this, &WebBrowser::onLoadingChanged);
+
+    // Over the view, not in the layout: the page does not jump when it shows.
+    m_busyBar = new QProgressBar(this);
+    m_busyBar->setObjectName(QStringLiteral("busyIndicator"));
+    m_busyBar->setRange(0, 0);
+    m_busyBar->setTextVisible(false);
+    m_busyBar->setStyleSheet(QStringLiteral("QProgressBar { border: none; background: transparent; }"
+                                            "QProgressBar::chunk { background: palette(highlight); width: 24px; margin-right: 2px; }"));
+    m_busyBar->setFocusPolicy(Qt::NoFocus);
+    m_busyBar->setAttribute(Qt::WA_TransparentForMouseEvents);
+    m_busyBar->hide();
+    m_busyDelay.setSingleShot(true);
+    m_busyDelay.setInterval(kBusyDelayMs);
+    connect(&m_busyDelay, &QTimer::timeout, this, [this] { showBusy(true); });
 }
 
 WebBrowser::~WebBrowser()
 {
+    if (m_busyCursor)
+        QGuiApplication::restoreOverrideCursor();
     if (m_shownPageUrl.isValid())
         m_pages->release(m_shownPageUrl);
     if (m_targetUrl.isValid() && m_targetUrl != m_shownPageUrl)
@@ -54,7 +73,7 @@ void WebBrowser::Navigate(const QString &url)
 {
     const quint64 navigation = ++m_navigation;
     m_currentNavigation->store(navigation);
-    m_readyState = Loading;
+    setReadyState(Loading);
     if (m_targetUrl.isValid() && m_targetUrl != m_shownPageUrl)
         m_pages->release(m_targetUrl);
     m_targetUrl = QUrl();
@@ -79,11 +98,73 @@ int WebBrowser::ReadyState() const
     return m_readyState;
 }
 
+void WebBrowser::setReadyState(int state)
+{
+    m_readyState = state;
+    if (!isBusy()) {
+        m_busyDelay.stop();
+        showBusy(false);
+    } else if (!m_busyBar->isVisibleTo(this) && !m_busyDelay.isActive()) {
+        // A quick load passes without a flicker.
+        m_busyDelay.start();
+    }
+}
+
+// --- sign of a long load ------------------------------------------------------------
+
+void WebBrowser::showBusy(bool shown)
+{
+    if (shown) {
+        m_busyBar->setGeometry(0, 0, width(), kBusyBarHeight);
+        m_busyBar->raise();
+    }
+    m_busyBar->setVisible(shown);
+    updateBusyCursor();
+}
+
+// The engine sets the page's own cursors on the window itself, so only an
+// application cursor, kept while the pointer is over the view, stays busy.
+void WebBrowser::updateBusyCursor()
+{
+    const bool wanted = m_busyBar->isVisibleTo(this) && isVisible() && underMouse();
+    if (wanted == m_busyCursor)
+        return;
+    m_busyCursor = wanted;
+    if (wanted)
+        QGuiApplication::setOverrideCursor(Qt::BusyCursor);
+    else
+        QGuiApplication::restoreOverrideCursor();
+}
+
+void WebBrowser::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    m_busyBar->setGeometry(0, 0, width(), kBusyBarHeight);
+}
+
+void WebBrowser::enterEvent(QEnterEvent *event)
+{
+    QWidget::enterEvent(event);
+    updateBusyCursor();
+}
+
+void WebBrowser::leaveEvent(QEvent *event)
+{
+    QWidget::leaveEvent(event);
+    updateBusyCursor();
+}
+
+void WebBrowser::hideEvent(QHideEvent *event)
+{
+    QWidget::hideEvent(event);
+    updateBusyCursor();
+}
+
 void WebBrowser::showRenderedPage(quint64 navigation, const RenderedPage &page, const QString &path)
 {
     if (navigation != m_navigation)
         return; // a newer Navigate has replaced this one
-    m_readyState = Loaded;
+    setReadyState(Loaded);
     m_renderError = page.kind == RenderedPage::Kind::Error ? page.errorText : QString();
     loadIntoView(m_pages->publish(page, path));
 }
@@ -100,7 +181,7 @@ void WebBrowser::onLoadingChanged(const QWebEngineLoadingInfo &info)
         return;
     switch (info.status()) {
     case QWebEngineLoadingInfo::LoadStartedStatus:
-        m_readyState = Interactive;
+        setReadyState(Interactive);
         return;
     case QWebEngineLoadingInfo::LoadStoppedStatus:
         return; // replaced by a newer load
@@ -109,7 +190,7 @@ void WebBrowser::onLoadingChanged(const QWebEngineLoadingInfo &info)
         break;
     }
     releasePreviousPage();
-    m_readyState = Complete;
+    setReadyState(Complete);
     Q_EMIT documentComplete(m_targetUrl);
 }
 

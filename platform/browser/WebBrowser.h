@@ -2,6 +2,7 @@
 
 #include <QFutureWatcher>
 #include <QPageLayout>
+#include <QTimer>
 #include <QUrl>
 #include <QVariant>
 #include <QWidget>
@@ -12,6 +13,7 @@
 #include "platform/render/RenderedPage.h"
 
 class QPrinter;
+class QProgressBar;
 class QWebEngineLoadingInfo;
 class QWebEngineView;
 class BrowserContext;
@@ -20,6 +22,8 @@ class PageSchemeHandler;
 // The embedded browser control: shows an extract file as a formatted page.
 // Navigate() returns at once; the extract is rendered on a worker thread and
 // handed to the web view, and documentComplete() follows when the view has it.
+// A load that takes a while shows a thin moving bar over the top of the view
+// and a busy cursor over the view; the window stays usable meanwhile.
 class WebBrowser : public QWidget
 {
     Q_OBJECT
@@ -31,6 +35,8 @@ public:
     enum CommandOption { OptDefault = 0, OptPromptUser = 1, OptDontPromptUser = 2 };
     // The print in-value that asks the print command to return only when done.
     static constexpr short PrintWaitForCompletion = 2;
+    // A load shorter than this passes without a sign.
+    static constexpr int kBusyDelayMs = 300;
 
     explicit WebBrowser(BrowserContext &context, QWidget *parent = nullptr);
     ~WebBrowser() override;
@@ -38,6 +44,11 @@ public:
     // A full path of an extract file, or "about:blank".
     void Navigate(const QString &url);
     int ReadyState() const;
+    // True from Navigate until the document is complete.
+    bool isBusy() const { return m_readyState > Uninitialized && m_readyState < Complete; }
+    // The bar that shows a long load: visible once the load has taken
+    // kBusyDelayMs, hidden when the document is complete.
+    QProgressBar *busyIndicator() const { return m_busyBar; }
     // Print (6), print preview (7) or page setup (8); option 1 shows the
     // dialog, 2 prints on the default printer without one. Returns when the
     // dialog has closed or the job is with the print system; a failure to
@@ -63,7 +74,16 @@ Q_SIGNALS:
     // The document asked for by the last Navigate has loaded (or failed to).
     void documentComplete(const QUrl &url);
 
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+    void enterEvent(QEnterEvent *event) override;
+    void leaveEvent(QEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
+
 private:
+    void setReadyState(int state);
+    void showBusy(bool shown);
+    void updateBusyCursor();
     void showRenderedPage(quint64 navigation, const RenderedPage &page, const QString &path);
     void onLoadingChanged(const QWebEngineLoadingInfo &info);
     void loadIntoView(const QUrl &url);
@@ -79,6 +99,9 @@ private:
     QWebEngineView *m_view = nullptr;
     PageSchemeHandler *m_pages = nullptr;
     QPrinter *m_printer = nullptr;
+    QProgressBar *m_busyBar = nullptr;
+    QTimer m_busyDelay;
+    bool m_busyCursor = false;
     int m_readyState = Uninitialized;
     quint64 m_navigation = 0;
     // The current navigation, as the render workers see it.

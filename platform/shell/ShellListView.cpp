@@ -6,10 +6,12 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QFileSystemWatcher>
+#include <QFontMetrics>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QListView>
 #include <QStackedWidget>
+#include <QStyleOptionViewItem>
 #include <QTreeView>
 #include <QVBoxLayout>
 
@@ -23,6 +25,10 @@ constexpr int kChangeDelay = 150;
 constexpr int kSmallIcon = 16;
 constexpr int kLargeIcon = 32;
 const QSize kLargeIconGrid(96, 76);
+// The name column's width in the table, and the least it shrinks to so that
+// the size column stays in sight in a narrow list.
+constexpr int kNameWidth = 200;
+constexpr int kNameMinimumWidth = 100;
 // Items laid out per turn of the event loop by the icon and list styles.
 constexpr int kLayoutBatch = 1000;
 
@@ -75,6 +81,7 @@ ShellListView::ShellListView(QWidget *parent)
             m_changeDelay.start();
     });
     setViewStyle(vsReport);
+    fitColumns();
 }
 
 ShellListView::~ShellListView() = default;
@@ -104,11 +111,67 @@ QTreeView *ShellListView::createTableView()
     view->header()->setSectionsMovable(false);
     view->header()->setStretchLastSection(false);
     prepareView(view);
-    view->setColumnWidth(ShellListModel::NameColumn, 200);
-    view->setColumnWidth(ShellListModel::SizeColumn, 70);
+    view->setColumnWidth(ShellListModel::NameColumn, kNameWidth);
     view->setColumnWidth(ShellListModel::TypeColumn, 110);
     view->setColumnWidth(ShellListModel::ModifiedColumn, 110);
+    connect(view->header(), &QHeaderView::sectionResized, this, [this](int section) {
+        if (m_fittingColumns)
+            return;
+        if (section == ShellListModel::NameColumn)
+            m_nameColumnSetByUser = true;
+        if (section == ShellListModel::SizeColumn)
+            m_sizeColumnSetByUser = true;
+    });
+    view->viewport()->installEventFilter(this);
+    connect(this, &ShellListView::loadFinished, this, &ShellListView::fitColumns);
     return view;
+}
+
+// The size column takes the width of its header or of its widest text, and
+// the name column gives up room, down to a minimum, so that the sizes stay
+// in sight; a column the user has set keeps its width.
+void ShellListView::fitColumns()
+{
+    m_fittingColumns = true;
+    if (!m_sizeColumnSetByUser)
+        m_tableView->setColumnWidth(ShellListModel::SizeColumn, fittedSizeColumnWidth());
+    if (!m_nameColumnSetByUser) {
+        const int room = m_tableView->viewport()->width() - m_tableView->columnWidth(ShellListModel::SizeColumn);
+        m_tableView->setColumnWidth(ShellListModel::NameColumn, qBound(kNameMinimumWidth, room, kNameWidth));
+    }
+    m_fittingColumns = false;
+}
+
+int ShellListView::fittedSizeColumnWidth() const
+{
+    const int column = ShellListModel::SizeColumn;
+    int width = m_tableView->header()->sectionSizeHint(column);
+    const QFontMetrics metrics(m_tableView->font());
+    int widestRow = -1;
+    int widestText = -1;
+    for (int row = 0; row < m_model->rowCount(); ++row) {
+        const int text = metrics.horizontalAdvance(m_model->index(row, column).data().toString());
+        if (text > widestText) {
+            widestText = text;
+            widestRow = row;
+        }
+    }
+    if (widestRow >= 0) {
+        QStyleOptionViewItem option;
+        option.initFrom(m_tableView);
+        option.widget = m_tableView;
+        option.font = m_tableView->font();
+        option.fontMetrics = metrics;
+        width = qMax(width, m_tableView->itemDelegate()->sizeHint(option, m_model->index(widestRow, column)).width());
+    }
+    return width;
+}
+
+void ShellListView::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::FontChange)
+        fitColumns();
 }
 
 void ShellListView::prepareView(QAbstractItemView *view)
@@ -282,6 +345,8 @@ void ShellListView::checkLoaded()
 
 bool ShellListView::eventFilter(QObject *watched, QEvent *event)
 {
+    if (event->type() == QEvent::Resize && watched == m_tableView->viewport())
+        fitColumns();
     if (event->type() == QEvent::KeyPress && (watched == m_listView || watched == m_tableView)) {
         const auto *key = static_cast<QKeyEvent *>(event);
         if (key->modifiers() == Qt::NoModifier || key->modifiers() == Qt::KeypadModifier)

@@ -68,12 +68,15 @@ Q_SIGNALS:
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
+    void changeEvent(QEvent *event) override;
 
 private:
     QListView *createListView();
     QTreeView *createTableView();
     void prepareView(QAbstractItemView *view);
     void applyListStyle(ViewStyle style);
+    void fitColumns();
+    int fittedSizeColumnWidth() const;
 
     void load();
     void watchFolder();
@@ -98,6 +101,9 @@ private:
     QFileSystemWatcher *m_watcher = nullptr;
     QTimer m_changeDelay;
     bool m_refreshing = false;
+    bool m_fittingColumns = false;
+    bool m_nameColumnSetByUser = false;
+    bool m_sizeColumnSetByUser = false;
     ShellListEntries m_refreshed;
     mutable QStringList m_selectedPaths;
     mutable bool m_selectedPathsValid = false;

@@ -1,13 +1,19 @@
 #pragma once
 
+#include <QHash>
+#include <QPersistentModelIndex>
+#include <QSet>
+#include <QTimer>
 #include <QTreeView>
 
+class QFileSystemWatcher;
 class ShellFolderModel;
 
 // The folder tree: folders only, no hidden ones, names not editable, no tool
 // tips. changed() follows every change of the selected folder; folderChosen()
 // comes after it when the user made the change. A right click asks for the
-// folder's menu without selecting the folder.
+// folder's menu without selecting the folder. The nodes it shows follow the
+// disk: a folder made or removed there appears or goes in the tree.
 class ShellTreeView : public QTreeView
 {
     Q_OBJECT
@@ -36,8 +42,17 @@ protected:
 private:
     void selectedFolderChanged();
     void nodeExpanded(const QModelIndex &index);
+    void watchShownFolders();
+    void collectShownFolders(const QModelIndex &parent);
+    void refreshChangedFolders();
 
     ShellFolderModel *m_model = nullptr;
+    QFileSystemWatcher *m_watcher = nullptr;
+    QTimer m_changeDelay;
+    QSet<QString> m_changedFolders;
+    // The read nodes that the tree shows, by folder: a folder may have two nodes.
+    QHash<QString, QList<QPersistentModelIndex>> m_shownFolders;
+    bool m_refreshingChanges = false;
     QString m_path;
     QPersistentModelIndex m_selected;
     bool m_following = false;

@@ -54,14 +54,18 @@ void CollapsibleSplitterHandle::mousePressEvent(QMouseEvent *event)
 {
     m_pressedInHotZone = event->button() == Qt::LeftButton
                          && hotZone().contains(event->position().toPoint());
-    if (!m_pressedInHotZone)
-        QSplitterHandle::mousePressEvent(event);
+    if (m_pressedInHotZone)
+        return;
+    m_dragOffset = event->position().toPoint().x();
+    QSplitterHandle::mousePressEvent(event);
 }
 
 void CollapsibleSplitterHandle::mouseMoveEvent(QMouseEvent *event)
 {
-    if (!m_pressedInHotZone)
-        QSplitterHandle::mouseMoveEvent(event);
+    if (m_pressedInHotZone || !(event->buttons() & Qt::LeftButton))
+        return;
+    const int pos = parentWidget()->mapFromGlobal(event->globalPosition().toPoint()).x() - m_dragOffset;
+    static_cast<CollapsibleSplitter *>(splitter())->dragHandle(indexInSplitter(), pos);
 }
 
 void CollapsibleSplitterHandle::mouseReleaseEvent(QMouseEvent *event)

@@ -4,7 +4,8 @@
 
 class CollapsibleSplitter;
 
-// A splitter handle with a hot zone in its middle that folds the widget left of it.
+// A splitter handle with a hot zone in its middle that folds the widget left of
+// it; dragged elsewhere, it lets its splitter decide which widget follows.
 class CollapsibleSplitterHandle : public QSplitterHandle
 {
     Q_OBJECT
@@ -25,4 +26,5 @@ private:
     int indexInSplitter() const;
 
     bool m_pressedInHotZone = false;
+    int m_dragOffset = 0;
 };

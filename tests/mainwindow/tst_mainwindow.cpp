@@ -9,6 +9,7 @@
 #include "platform/browser/BrowserContext.h"
 #include "platform/browser/WebBrowser.h"
 #include "platform/profile/PrivateProfile.h"
+#include "platform/shell/ShellListModel.h"
 #include "platform/shell/ShellListView.h"
 #include "platform/shell/ShellTreeView.h"
 #include "platform/widgets/CollapsibleSplitter.h"
@@ -17,6 +18,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QHelpEvent>
+#include <QHeaderView>
 #include <QMenu>
 #include <QMenuBar>
 #include <QSignalSpy>
@@ -27,6 +29,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <QTreeView>
 
 #include <memory>
 
@@ -49,7 +52,11 @@ private Q_SLOTS:
     void menuBarCannotBeHidden();
     void pEventsIgnoresNonActionsAndRunsInOrder();
     void printBrowserStaysOutOfSight();
+    void splitterHotZoneCollapsesAndRestores_data();
     void splitterHotZoneCollapsesAndRestores();
+    void splitterDragResizesOnlyItsWidget_data();
+    void splitterDragResizesOnlyItsWidget();
+    void sizeColumnFitsItsTextAtTheDefaultSize();
     void iconsHaveAlpha();
     void closeSavesTheFolderAndTheNextStartRestoresIt();
     void enterThatClosedTheAboutWindowDoesNotSearch();
@@ -294,21 +301,112 @@ void MainWindowTest::printBrowserStaysOutOfSight()
     QVERIFY(!action("actPrint")->isEnabled());
 }
 
+static void addSplitterColumns()
+{
+    QTest::addColumn<QString>("handleName");
+    QTest::addColumn<int>("widgetIndex"); // the widget the handle resizes
+    QTest::addColumn<int>("otherIndex");  // the one that keeps its width
+}
+
+void MainWindowTest::splitterHotZoneCollapsesAndRestores_data()
+{
+    addSplitterColumns();
+    QTest::newRow("folder tree") << "cxSplitter1" << 0 << 1;
+    QTest::newRow("list panel") << "cxSplitter2" << 1 << 0;
+}
+
+// Folding a widget hands its width to the document view, which gives it back:
+// the other widget never moves.
 void MainWindowTest::splitterHotZoneCollapsesAndRestores()
 {
+    QFETCH(QString, handleName);
+    QFETCH(int, widgetIndex);
+    QFETCH(int, otherIndex);
     auto *splitter = window->findChild<CollapsibleSplitter *>();
     QVERIFY(splitter);
-    for (const char *name : {"cxSplitter1", "cxSplitter2"}) {
-        auto *handle = window->findChild<CollapsibleSplitterHandle *>(QLatin1String(name));
-        QVERIFY2(handle, name);
-        const int index = QString::fromLatin1(name).right(1).toInt() - 1;
-        const int before = splitter->sizes().at(index);
-        QVERIFY(before > 0);
-        QTest::mouseClick(handle, Qt::LeftButton, {}, handle->hotZone().center());
-        QTRY_COMPARE(splitter->sizes().at(index), 0);
-        QTest::mouseClick(handle, Qt::LeftButton, {}, handle->hotZone().center());
-        QTRY_COMPARE(splitter->sizes().at(index), before);
+    auto *handle = window->findChild<CollapsibleSplitterHandle *>(handleName);
+    QVERIFY(handle);
+    const QList<int> before = splitter->sizes();
+    QVERIFY(before.at(widgetIndex) > 0);
+
+    QTest::mouseClick(handle, Qt::LeftButton, {}, handle->hotZone().center());
+    QTRY_COMPARE(splitter->sizes().at(widgetIndex), 0);
+    QCOMPARE(splitter->sizes().at(otherIndex), before.at(otherIndex));
+    QCOMPARE(splitter->sizes().at(2), before.at(2) + before.at(widgetIndex));
+
+    QTest::mouseClick(handle, Qt::LeftButton, {}, handle->hotZone().center());
+    QTRY_COMPARE(splitter->sizes().at(widgetIndex), before.at(widgetIndex));
+    QCOMPARE(splitter->sizes(), before);
+}
+
+void MainWindowTest::splitterDragResizesOnlyItsWidget_data()
+{
+    addSplitterColumns();
+    QTest::addColumn<int>("distance");
+    QTest::newRow("tree wider") << "cxSplitter1" << 0 << 1 << 40;
+    QTest::newRow("tree narrower") << "cxSplitter1" << 0 << 1 << -40;
+    QTest::newRow("tree not below its minimum") << "cxSplitter1" << 0 << 1 << -1000;
+    QTest::newRow("panel wider") << "cxSplitter2" << 1 << 0 << 40;
+    QTest::newRow("panel narrower") << "cxSplitter2" << 1 << 0 << -40;
+}
+
+void MainWindowTest::splitterDragResizesOnlyItsWidget()
+{
+    QFETCH(QString, handleName);
+    QFETCH(int, widgetIndex);
+    QFETCH(int, otherIndex);
+    QFETCH(int, distance);
+    auto *splitter = window->findChild<CollapsibleSplitter *>();
+    auto *handle = window->findChild<CollapsibleSplitterHandle *>(handleName);
+    QVERIFY(splitter && handle);
+    const QList<int> before = splitter->sizes();
+    const QPoint grip(handle->width() / 2, 4); // above the hot zone
+    QVERIFY(!handle->hotZone().contains(grip));
+
+    // The handle moves under the pointer: each point is taken from where it is now.
+    const QPoint start = handle->mapToGlobal(grip);
+    auto at = [handle, start](int dx) { return handle->mapFromGlobal(start + QPoint(dx, 0)); };
+    QTest::mousePress(handle, Qt::LeftButton, {}, grip);
+    QTest::mouseMove(handle, at(distance / 2));
+    QTest::mouseMove(handle, at(distance));
+    QTest::mouseRelease(handle, Qt::LeftButton, {}, at(distance));
+
+    const int width = qMax(30, before.at(widgetIndex) + distance);
+    QTRY_COMPARE(splitter->sizes().at(widgetIndex), width);
+    QCOMPARE(splitter->sizes().at(otherIndex), before.at(otherIndex));
+    QCOMPARE(splitter->sizes().at(2), before.at(2) - (width - before.at(widgetIndex)));
+}
+
+// At the window's first size the sizes are whole and in sight.
+void MainWindowTest::sizeColumnFitsItsTextAtTheDefaultSize()
+{
+    QTemporaryDir folder;
+    QVERIFY(QDir(folder.path()).mkpath(QStringLiteral("Папка")));
+    const QList<qint64> sizes{332 * 1024 - 100, 1234567, 987654321};
+    for (int i = 0; i < sizes.size(); ++i) {
+        QFile file(folder.filePath(QStringLiteral("выписка %1.xml").arg(i)));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QVERIFY(file.resize(sizes.at(i)));
     }
+    ShellListView *list = window->fileList();
+    QVERIFY(list->setAbsolutePath(folder.path()));
+    QTRY_VERIFY2_WITH_TIMEOUT(!list->isLoading() && list->model()->rowCount() == 4, "the folder was not listed",
+                              10000);
+
+    QAbstractItemView *view = list->currentView();
+    auto *table = qobject_cast<QTreeView *>(view);
+    QVERIFY(table);
+    QCOMPARE(window->size(), QSize(944, 476));
+    const int column = ShellListModel::SizeColumn;
+    const int width = table->columnWidth(column);
+    const int wanted = view->sizeHintForColumn(column); // the widest text with its margins
+    QVERIFY2(wanted <= width, qPrintable(QStringLiteral("%1 wanted, %2 given").arg(wanted).arg(width)));
+    QVERIFY2(table->header()->sectionSizeHint(column) <= width,
+             qPrintable(QStringLiteral("header: %1 wanted, %2 given").arg(table->header()->sectionSizeHint(column)).arg(width)));
+    // In sight, not cut by the edge of the list.
+    const int right = table->header()->sectionViewportPosition(column) + width;
+    QVERIFY2(right <= table->viewport()->width(),
+             qPrintable(QStringLiteral("the column ends at %1 in a list %2 wide").arg(right).arg(table->viewport()->width())));
 }
 
 void MainWindowTest::iconsHaveAlpha()

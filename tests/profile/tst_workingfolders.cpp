@@ -196,8 +196,10 @@ void TestWorkingFolders::firstStartWithoutDocumentsFolder()
 void TestWorkingFolders::restoreLastFolder_data()
 {
     // In the file text {dir} is an existing folder, {file} a file, {link} a
-    // link to {dir}, {dead} a link to nothing. The expected result is one of
-    // them, "documents" or empty.
+    // link to {dir}, {dead} a link to nothing; {deep} is a folder inside
+    // {dir}, and "up" a link to it. The expected result is one of them,
+    // "documents" or empty. Relative values are taken from the working
+    // folder, which holds all of them.
     QTest::addColumn<QByteArray>("text");
     QTest::addColumn<QString>("expected");
 
@@ -214,7 +216,13 @@ void TestWorkingFolders::restoreLastFolder_data()
     QTest::newRow("vanished folder") << QByteArray("[System]\nLastDir={dir}/gone\n") << "";
     QTest::newRow("a file") << QByteArray("[System]\nLastDir={file}\n") << "";
     QTest::newRow("link without target") << QByteArray("[System]\nLastDir={dead}\n") << "";
-    QTest::newRow("relative path") << QByteArray("[System]\nLastDir=last\n") << "";
+    QTest::newRow("relative path") << QByteArray("[System]\nLastDir=last\n") << "{dir}";
+    QTest::newRow("relative path with dots") << QByteArray("[System]\nLastDir=./last/../last/\n") << "{dir}";
+    QTest::newRow("relative link") << QByteArray("[System]\nLastDir=link\n") << "{link}";
+    QTest::newRow("relative path up from a link's target")
+        << QByteArray("[System]\nLastDir=up/../inner\n") << "{deep}";
+    QTest::newRow("relative path to nothing") << QByteArray("[System]\nLastDir=gone\n") << "";
+    QTest::newRow("relative path to a file") << QByteArray("[System]\nLastDir=file\n") << "";
     QTest::newRow("binary file") << QByteArray("\x00\xFF\xFE\x01[\n\x00=\x00", 9) << "documents";
 }
 
@@ -227,9 +235,13 @@ void TestWorkingFolders::restoreLastFolder()
                                        {QStringLiteral("{file}"), root(QStringLiteral("file"))},
                                        {QStringLiteral("{link}"), root(QStringLiteral("link"))},
                                        {QStringLiteral("{dead}"), root(QStringLiteral("dead"))},
+                                       {QStringLiteral("{deep}"), root(QStringLiteral("last/inner"))},
                                        {QStringLiteral("documents"), documents()}};
     QVERIFY(QDir().mkpath(documents()));
-    QVERIFY(QDir().mkpath(names[QStringLiteral("{dir}")]));
+    QVERIFY(QDir().mkpath(names[QStringLiteral("{deep}")]));
+    QVERIFY(QFile::link(names[QStringLiteral("{deep}")], root(QStringLiteral("up"))));
+    // Reached through a link and "..", it comes back in the form without links.
+    names[QStringLiteral("{deep}")] = QFileInfo(names[QStringLiteral("{deep}")]).canonicalFilePath();
     writeFile(names[QStringLiteral("{file}")], "x");
     QVERIFY(QFile::link(names[QStringLiteral("{dir}")], names[QStringLiteral("{link}")]));
     QVERIFY(QFile::link(root(QStringLiteral("nothing")), names[QStringLiteral("{dead}")]));

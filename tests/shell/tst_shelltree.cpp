@@ -48,6 +48,8 @@ private slots:
     void userChoiceRaisesChangedThenChosen();
     void rightClickKeepsSelection();
     void nodeOpenedAgainShowsNewFolders();
+    void shownNodesFollowTheDisk_data();
+    void shownNodesFollowTheDisk();
 };
 
 void ShellTreeTest::topNodes()
@@ -224,6 +226,61 @@ void ShellTreeTest::nodeOpenedAgainShowsNewFolders()
     QVERIFY(folder.remove("a"));
     tree.expand(node);
     QCOMPARE(childNames(tree, node), QStringList{"b"});
+}
+
+void ShellTreeTest::shownNodesFollowTheDisk_data()
+{
+    // The fixture holds a/ and b/inner/. The node "opened" is selected and
+    // opened (so read), maybe closed again; then the disk changes, and the
+    // children of node "checked" must follow.
+    QTest::addColumn<QString>("opened");
+    QTest::addColumn<bool>("keepOpen");
+    QTest::addColumn<QString>("made");
+    QTest::addColumn<QString>("removed");
+    QTest::addColumn<QString>("checked");
+    QTest::addColumn<QStringList>("expected");
+
+    QTest::newRow("folder made in an open node") << "" << true << "c/" << "" << "" << QStringList{"a", "b", "c"};
+    QTest::newRow("folder removed from an open node") << "" << true << "" << "a" << "" << QStringList{"b"};
+    QTest::newRow("made and removed at once") << "" << true << "a0/" << "b" << "" << QStringList{"a", "a0"};
+    QTest::newRow("first folder in an empty node") << "a" << true << "a/new/" << "" << "a" << QStringList{"new"};
+    QTest::newRow("closed node gains its first folder")
+        << "a" << false << "a/new/" << "" << "a" << QStringList{"new"};
+    QTest::newRow("open node deep down") << "b/inner" << true << "b/inner/x/" << "" << "b/inner" << QStringList{"x"};
+    QTest::newRow("open folder removed with its parent")
+        << "b/inner" << true << "" << "b" << "" << QStringList{"a"};
+}
+
+void ShellTreeTest::shownNodesFollowTheDisk()
+{
+    QFETCH(QString, opened);
+    QFETCH(bool, keepOpen);
+    QFETCH(QString, made);
+    QFETCH(QString, removed);
+    QFETCH(QString, checked);
+    QFETCH(QStringList, expected);
+    FolderFixture folder;
+    folder.makeAll({"a/", "b/inner/"});
+    ShellTreeView tree;
+    QVERIFY(tree.setAbsolutePath(folder.path(opened)));
+    const QPersistentModelIndex node = tree.currentIndex();
+    tree.expand(node);
+    QTRY_VERIFY2_WITH_TIMEOUT(tree.folderModel()->isLoaded(node), "the opened node was not read", 10000);
+    if (!keepOpen)
+        tree.collapse(node);
+    const QPersistentModelIndex shown = indexFor(tree, folder.path(checked));
+    QVERIFY(shown.isValid());
+
+    if (!made.isEmpty())
+        folder.make(made);
+    if (!removed.isEmpty())
+        QVERIFY(folder.remove(removed));
+
+    QTRY_VERIFY2_WITH_TIMEOUT(childNames(tree, shown) == expected,
+                              qPrintable(QStringLiteral("the tree did not follow the disk: it shows \"%1\"")
+                                             .arg(childNames(tree, shown).join(u' '))),
+                              10000);
+    QCOMPARE(tree.model()->hasChildren(shown), !expected.isEmpty());
 }
 
 QTEST_MAIN(ShellTreeTest)

@@ -4,15 +4,19 @@
 #include "platform/browser/BrowserContext.h"
 #include "platform/browser/PageResourcePolicy.h"
 #include "platform/browser/WebBrowser.h"
+#include "platform/shell/ShellListView.h"
 #include "LocalHttpServer.h"
 
 #include <QAction>
+#include <QCursor>
 #include <QFile>
 #include <QFileInfo>
 #include <QBuffer>
 #include <QPdfDocument>
 #include <QPdfSelection>
 #include <QScopeGuard>
+#include <QGuiApplication>
+#include <QProgressBar>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QWebEnginePage>
@@ -42,6 +46,7 @@ private Q_SLOTS:
     void pageLoadsOnlyFromItsStylesheetSite();
     void unavailableStylesheetShowsDataAndPrintsIt();
     void leavingRunawayStylesheetsFreesTheWorkers();
+    void longLoadShowsItIsWorking();
 
 private:
     QString writeFile(const QString &name, const QByteArray &content);
@@ -408,6 +413,54 @@ void ViewerTest::leavingRunawayStylesheetsFreesTheWorkers()
     QVERIFY2(!secondComplete.isEmpty() || secondComplete.wait(60000), "the second browser's next extract to complete");
     QVERIFY(pageText(&first).contains(QStringLiteral("Выписка: Следующая")));
     QVERIFY(pageText(&second).contains(QStringLiteral("Выписка: Другая")));
+}
+
+static bool busyCursorShown()
+{
+    const QCursor *cursor = QGuiApplication::overrideCursor();
+    return cursor && cursor->shape() == Qt::BusyCursor;
+}
+
+// A render that waits for its stylesheet: the thin bar over the view and the
+// busy cursor over it show while it waits, and both go when it is complete.
+void ViewerTest::longLoadShowsItIsWorking()
+{
+    LocalHttpServer site;
+    QVERIFY(site.start());
+    site.serve("/xsl/slow.xsl", {}, 200, LocalHttpServer::neverAnswer);
+    const QString path = writeFile(QStringLiteral("slow-remote.xml"),
+                                   "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<?xml-stylesheet type=\"text/xsl\" href=\""
+                                       + site.url("/xsl/slow.xsl") + "\"?>\n<Extract><Name>Долго</Name></Extract>\n");
+    WebBrowser *browser = window->documentView();
+    QProgressBar *bar = browser->busyIndicator();
+    QVERIFY(bar);
+    QVERIFY(!bar->isVisible());
+    const QPoint overView = browser->mapToGlobal(browser->rect().center());
+    QCursor::setPos(overView);
+    QTRY_VERIFY2_WITH_TIMEOUT(browser->underMouse(), "the pointer never came over the document view", 10000);
+    QVERIFY(!busyCursorShown());
+
+    QSignalSpy complete(browser, &WebBrowser::documentComplete);
+    window->OpenExtract(path);
+    QTRY_VERIFY2_WITH_TIMEOUT(site.requestCount("/xsl/slow.xsl") == 1, "the render never asked for its stylesheet",
+                              30000);
+    QTRY_VERIFY2_WITH_TIMEOUT(bar->isVisible(), "the long load showed no bar", 10000);
+    QCOMPARE(bar->geometry(), QRect(0, 0, browser->width(), bar->height()));
+    QVERIFY(bar->height() <= 6);
+    QVERIFY2(busyCursorShown(), "the cursor over the view is not busy");
+    QVERIFY(complete.isEmpty());
+
+    // Only over the view: elsewhere the window keeps its cursors.
+    QCursor::setPos(window->fileList()->mapToGlobal(window->fileList()->rect().center()));
+    QTRY_VERIFY2_WITH_TIMEOUT(!busyCursorShown(), "the busy cursor stayed when the pointer left the view", 10000);
+    QCursor::setPos(overView);
+    QTRY_VERIFY2_WITH_TIMEOUT(busyCursorShown(), "the busy cursor did not come back over the view", 10000);
+
+    site.stop(); // the stylesheet cannot be had: the error page completes the load
+    QVERIFY2(complete.wait(60000), "the load did not complete once the site had gone");
+    QVERIFY(!bar->isVisible());
+    QVERIFY(!busyCursorShown());
+    QVERIFY(commandsEnabled());
 }
 
 NORVALIS_GUI_TEST_MAIN(ViewerTest)
