@@ -143,7 +143,11 @@ RenderedPage XsltTransform::apply(const CompiledStylesheetCache::Stylesheet &sty
                                session.log().messages());
     }
     if (!session.refusedReads().isEmpty()) {
-        return ErrorPage::make(title, QStringLiteral("Обработка остановлена: %1").arg(session.refusedReads().first()),
+        return ErrorPage::make(title,
+                               {QStringLiteral("Обработка остановлена: %1. Таблица стилей не может читать "
+                                               "этот документ, поэтому выписка не показана.")
+                                    .arg(session.refusedReads().first()),
+                                {}},
                                session.log().messages());
     }
     if (stopped || !result)
