@@ -132,7 +132,9 @@ void HostileFilesTest::hostileFileEndsTheRenderWithAPage()
         QVERIFY2(run.page.contains(QStringLiteral("<p>[]</p><p>Конец</p>")), qPrintable(run.page.left(2000)));
         return;
     }
-    QCOMPARE(run.exitCode, 1);
+    // A stylesheet that cannot be had leaves the extract's tree under the
+    // reason (exit 0 with a warning); an extract that cannot be read, an error page.
+    QCOMPARE(run.exitCode, role == QLatin1String("extract") ? 1 : 0);
     QVERIFY(run.page.contains(QStringLiteral("<html lang=\"ru\">")));
     // The page of an extract is titled with its name; any other file is named in full.
     const QString named = role == QLatin1String("extract") ? QFileInfo(hostile).fileName() : hostile;

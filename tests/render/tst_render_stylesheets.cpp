@@ -643,8 +643,11 @@ void StylesheetRenderTest::codeLoadsOnlyFromWhereItCameFrom()
         QCOMPARE(page.errorText, QString());
         QVERIFY(text(page).contains(QStringLiteral("Конец")));
     } else {
-        QCOMPARE(page.kind, RenderedPage::Kind::Error);
-        QVERIFY2(page.errorText.contains(error), qPrintable(page.errorText));
+        // Refused: an error page, or the extract's tree under the reason when
+        // a part of the stylesheet could not be had.
+        QVERIFY(page.kind != RenderedPage::Kind::Transformed);
+        const QString reason = page.errorText + QLatin1Char('\n') + page.errorDetail;
+        QVERIFY2(reason.contains(error), qPrintable(reason));
     }
     if (secretsShown) {
         QVERIFY(text(page).contains(QStringLiteral("СЕКРЕТ-ФАЙЛ")));
