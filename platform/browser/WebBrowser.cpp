@@ -14,6 +14,7 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QProgressBar>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <QWebEngineLoadingInfo>
@@ -77,6 +78,7 @@ void WebBrowser::Navigate(const QString &url)
     if (m_targetUrl.isValid() && m_targetUrl != m_shownPageUrl)
         m_pages->release(m_targetUrl);
     m_targetUrl = QUrl();
+    m_loadWaiting = false;
 
     m_renderError.clear();
     if (url == kBlankPage) {
@@ -172,23 +174,42 @@ void WebBrowser::showRenderedPage(quint64 navigation, const RenderedPage &page, 
 void WebBrowser::loadIntoView(const QUrl &url)
 {
     m_targetUrl = url;
-    m_view->load(url);
+    m_loadWaiting = true;
+    // A page asked for while the view is still loading an earlier one may
+    // arrive without any word from the engine (seen with the blank page a
+    // browser starts with, when the engine starts slowly), and its document
+    // would never complete. So the earlier loading is stopped first, and the
+    // page is loaded once the view has gone quiet.
+    if (m_view->page()->isLoading())
+        m_view->stop();
+    loadWhenIdle();
+}
+
+void WebBrowser::loadWhenIdle()
+{
+    if (!m_loadWaiting || m_view->page()->isLoading())
+        return;
+    m_loadWaiting = false;
+    m_view->load(m_targetUrl);
 }
 
 void WebBrowser::onLoadingChanged(const QWebEngineLoadingInfo &info)
 {
+    if (m_loadWaiting) {
+        // An earlier loading has ended: the waiting page follows, once the
+        // engine has finished telling about it.
+        if (info.status() != QWebEngineLoadingInfo::LoadStartedStatus)
+            QTimer::singleShot(0, this, &WebBrowser::loadWhenIdle);
+        return;
+    }
     if (info.url() != m_targetUrl || m_readyState == Complete)
         return;
-    switch (info.status()) {
-    case QWebEngineLoadingInfo::LoadStartedStatus:
+    if (info.status() == QWebEngineLoadingInfo::LoadStartedStatus) {
         setReadyState(Interactive);
         return;
-    case QWebEngineLoadingInfo::LoadStoppedStatus:
-        return; // replaced by a newer load
-    case QWebEngineLoadingInfo::LoadSucceededStatus:
-    case QWebEngineLoadingInfo::LoadFailedStatus:
-        break;
     }
+    // Succeeded, failed, or stopped by the engine: the document is as
+    // complete as it will get.
     releasePreviousPage();
     setReadyState(Complete);
     Q_EMIT documentComplete(m_targetUrl);

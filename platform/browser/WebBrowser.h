@@ -87,6 +87,7 @@ private:
     void showRenderedPage(quint64 navigation, const RenderedPage &page, const QString &path);
     void onLoadingChanged(const QWebEngineLoadingInfo &info);
     void loadIntoView(const QUrl &url);
+    void loadWhenIdle();
     void releasePreviousPage();
 
     void runPageSetup();
@@ -107,6 +108,8 @@ private:
     // The current navigation, as the render workers see it.
     std::shared_ptr<std::atomic<quint64>> m_currentNavigation = std::make_shared<std::atomic<quint64>>(0);
     QUrl m_targetUrl;
+    // m_targetUrl is to be loaded once the view has ended an earlier loading.
+    bool m_loadWaiting = false;
     QUrl m_shownPageUrl;
     QString m_renderError;
 };

@@ -19,11 +19,22 @@
 #include <QProgressBar>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QFutureWatcher>
+#include <QWebEngineLoadingInfo>
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
 #include <QWebEngineView>
 
 #include <memory>
+
+namespace {
+
+// An extract rendered and shown in a view, on a slow machine.
+constexpr int kDocumentTimeoutMs = 30000;
+// 30 MB of XML through a stylesheet and a page of several megabytes.
+constexpr int kLargeDocumentTimeoutMs = 180000;
+
+} // namespace
 
 // Showing extracts in the document view and keeping the print commands in step.
 class ViewerTest : public QObject
@@ -47,6 +58,7 @@ private Q_SLOTS:
     void unavailableStylesheetShowsDataAndPrintsIt();
     void leavingRunawayStylesheetsFreesTheWorkers();
     void longLoadShowsItIsWorking();
+    void pageAskedForDuringALoadingIsLoadedAfterItStops();
 
 private:
     QString writeFile(const QString &name, const QByteArray &content);
@@ -106,8 +118,8 @@ QString ViewerTest::pageText(WebBrowser *browser)
         text = result;
         done = true;
     });
-    if (!QTest::qWaitFor([&] { return done; }, 30000))
-        return QStringLiteral("<no answer>");
+    if (!QTest::qWaitFor([&] { return done; }, kDocumentTimeoutMs))
+        return QStringLiteral("<the page gave no text>");
     return text;
 }
 
@@ -142,7 +154,7 @@ void ViewerTest::commandsOffAtOnceAndOnAfterCompletion()
     window->OpenExtract(path);
     QVERIFY(!commandsEnabled());
     QVERIFY(window->documentView()->ReadyState() < WebBrowser::Complete);
-    QVERIFY(complete.wait(30000));
+    QVERIFY2(complete.wait(kDocumentTimeoutMs), "the document view did not show a.xml");
     QVERIFY(commandsEnabled());
     QCOMPARE(window->documentView()->ReadyState(), int(WebBrowser::Complete));
     QVERIFY(pageText(window->documentView()).contains(QStringLiteral("Выписка: Первая")));
@@ -153,15 +165,19 @@ void ViewerTest::vanishedFileLeavesViewAndCommandsOff()
     const QString shown = writeFile(QStringLiteral("shown.xml"), extract("Показана"));
     QSignalSpy complete(window->documentView(), &WebBrowser::documentComplete);
     window->OpenExtract(shown);
-    QVERIFY(complete.wait(30000));
+    QVERIFY2(complete.wait(kDocumentTimeoutMs), "the document view did not show shown.xml");
+    complete.clear();
+    const QUrl shownUrl = window->documentView()->documentUrl();
 
     const QString gone = writeFile(QStringLiteral("gone.xml"), extract("Исчезла"));
     QVERIFY(QFile::remove(gone));
     window->OpenExtract(gone);
     window->OpenExtract(m_dir.path()); // a folder is no file either
     QVERIFY(!commandsEnabled());
-    QVERIFY(!complete.wait(1500));
-    QVERIFY(!commandsEnabled());
+    // Any navigation would have left the complete state at once: none began.
+    QCOMPARE(window->documentView()->ReadyState(), int(WebBrowser::Complete));
+    QCOMPARE(window->documentView()->documentUrl(), shownUrl);
+    QVERIFY(complete.isEmpty());
     QVERIFY(pageText(window->documentView()).contains(QStringLiteral("Показана")));
 }
 
@@ -179,11 +195,16 @@ void ViewerTest::secondQuickNavigationWins()
     QSignalSpy complete(window->documentView(), &WebBrowser::documentComplete);
     window->OpenExtract(first);
     window->OpenExtract(second);
-    QVERIFY(complete.wait(60000));
-    QTRY_VERIFY(commandsEnabled());
-    // Give the superseded render time to finish: it must not replace the page.
-    QTest::qWait(3000);
+    QVERIFY2(complete.wait(2 * kDocumentTimeoutMs), "the document view did not show quick.xml");
+    QVERIFY(commandsEnabled());
+    const QUrl quickUrl = window->documentView()->documentUrl();
+    // The superseded render still runs; once it has been handed back (its
+    // watcher gone), it must not have replaced the page.
+    QTRY_VERIFY2_WITH_TIMEOUT(window->documentView()->findChildren<QFutureWatcherBase *>().isEmpty(),
+                              "the superseded render of slow.xml did not end", 2 * kDocumentTimeoutMs);
     QCOMPARE(complete.count(), 1);
+    QCOMPARE(window->documentView()->ReadyState(), int(WebBrowser::Complete));
+    QCOMPARE(window->documentView()->documentUrl(), quickUrl);
     const QString text = pageText(window->documentView());
     QVERIFY2(text.contains(QStringLiteral("Выписка: Вторая")), qPrintable(text.left(200)));
 }
@@ -193,11 +214,11 @@ void ViewerTest::reopeningTheShownFileLoadsItAgain()
     const QString path = writeFile(QStringLiteral("again.xml"), extract("Снова"));
     QSignalSpy complete(window->documentView(), &WebBrowser::documentComplete);
     window->OpenExtract(path);
-    QVERIFY(complete.wait(30000));
+    QVERIFY2(complete.wait(kDocumentTimeoutMs), "the document view did not show again.xml");
     QVERIFY(commandsEnabled());
     window->OpenExtract(path);
     QVERIFY(!commandsEnabled());
-    QVERIFY(complete.wait(30000));
+    QVERIFY2(complete.wait(kDocumentTimeoutMs), "the document view did not show again.xml the second time");
     QVERIFY(commandsEnabled());
 }
 
@@ -208,11 +229,11 @@ void ViewerTest::readyStateIsBelowCompleteRightAfterNavigate()
     QSignalSpy complete(browser, &WebBrowser::documentComplete);
     browser->Navigate(path);
     QVERIFY(browser->ReadyState() < WebBrowser::Complete);
-    QVERIFY(complete.wait(30000));
+    QVERIFY2(complete.wait(kDocumentTimeoutMs), "the document view did not show state.xml");
     QCOMPARE(browser->ReadyState(), int(WebBrowser::Complete));
     browser->Navigate(QStringLiteral("about:blank"));
     QVERIFY(browser->ReadyState() < WebBrowser::Complete);
-    QVERIFY(complete.wait(30000));
+    QVERIFY2(complete.wait(kDocumentTimeoutMs), "the document view did not show the blank page");
 }
 
 void ViewerTest::stylesheetFromFileRendersCyrillic()
@@ -220,25 +241,31 @@ void ViewerTest::stylesheetFromFileRendersCyrillic()
     const QString path = writeFile(QStringLiteral("имя с пробелом.xml"), extract("Квартира №5, г. Москва"));
     QSignalSpy complete(window->documentView(), &WebBrowser::documentComplete);
     window->OpenExtract(path);
-    QVERIFY(complete.wait(30000));
+    QVERIFY2(complete.wait(kDocumentTimeoutMs), "the document view did not show the file named in Cyrillic");
     QVERIFY(pageText(window->documentView()).contains(QStringLiteral("Выписка: Квартира №5, г. Москва")));
 }
 
 void ViewerTest::largeExtractDisplays()
 {
     // 30 MB of XML through the stylesheet, and an HTML page well over 2 MB.
+    // Rows of ten parcels each: the engine's layout time grows with the
+    // number of rows, which is not what this test is about.
     QByteArray rows;
     rows.reserve(31 << 20);
-    for (int n = 1; rows.size() < (30 << 20); ++n)
-        rows += "<Row>Земельный участок 77:01:0001001:" + QByteArray::number(n)
-                + ", площадь 1200 кв. м, адрес: г. Москва, ул. Тверская</Row>\n";
+    for (int n = 1; rows.size() < (30 << 20); n += 10) {
+        rows += "<Row>";
+        for (int parcel = n; parcel < n + 10; ++parcel)
+            rows += "Земельный участок 77:01:0001001:" + QByteArray::number(parcel)
+                    + ", площадь 1200 кв. м, адрес: г. Москва, ул. Тверская; ";
+        rows += "</Row>\n";
+    }
     rows += "<Row>ПОСЛЕДНЯЯ СТРОКА</Row>";
     const QString path = writeFile(QStringLiteral("large.xml"), extract("Большая", rows));
     rows.clear();
     QVERIFY(QFileInfo(path).size() > (30 << 20));
     QSignalSpy complete(window->documentView(), &WebBrowser::documentComplete);
     window->OpenExtract(path);
-    QVERIFY(complete.wait(240000));
+    QVERIFY2(complete.wait(kLargeDocumentTimeoutMs), "the document view did not show the 30 MB extract");
     const QString text = pageText(window->documentView());
     QVERIFY(text.startsWith(QStringLiteral("Выписка: Большая")));
     QVERIFY(text.contains(QStringLiteral("ПОСЛЕДНЯЯ СТРОКА")));
@@ -267,15 +294,16 @@ void ViewerTest::remoteStylesheetRendersAndComesBackFromTheCache()
 
     QSignalSpy complete(window->documentView(), &WebBrowser::documentComplete);
     window->OpenExtract(path);
-    QVERIFY(complete.wait(30000));
+    QVERIFY2(complete.wait(kDocumentTimeoutMs), "the document view did not show remote.xml");
     QVERIFY(pageText(window->documentView()).contains(QStringLiteral("Выписка с сайта: Дом 7")));
-    QTRY_COMPARE(site.requestCount("/img/seal.png"), 1);
-    QTRY_COMPARE(site.requestCount("/css/page.css"), 1);
+    // The page has loaded, its picture and style sheet with it.
+    QCOMPARE(site.requestCount("/img/seal.png"), 1);
+    QCOMPARE(site.requestCount("/css/page.css"), 1);
 
     site.stop();
     m_browsers.renderService().configure(m_browsers.renderService().settings()); // a fresh renderer: no memory cache
     window->OpenExtract(path);
-    QVERIFY(complete.wait(30000));
+    QVERIFY2(complete.wait(kDocumentTimeoutMs), "the document view did not show remote.xml from the cache");
     QVERIFY(pageText(window->documentView()).contains(QStringLiteral("Выписка с сайта: Дом 7")));
 }
 
@@ -461,6 +489,52 @@ void ViewerTest::longLoadShowsItIsWorking()
     QVERIFY(!bar->isVisible());
     QVERIFY(!busyCursorShown());
     QVERIFY(commandsEnabled());
+}
+
+void ViewerTest::pageAskedForDuringALoadingIsLoadedAfterItStops()
+{
+    // The engine can take in a page asked for while the view still loads an
+    // earlier one without ever reporting its load (the print browser's first,
+    // blank page on a slow start of the engine did so): that document never
+    // completed, and a group print waited for it. So the earlier loading is
+    // stopped, and the page loaded once it has.
+    // Here the earlier page keeps loading for good: its picture never comes.
+    LocalHttpServer site;
+    QVERIFY(site.start());
+    site.serve("/xsl/view.xsl",
+               "<xsl:stylesheet version=\"1.0\" xmlns:xsl=\"http://www.w3.org/1999/XSL/Transform\">"
+               "<xsl:output method=\"html\" encoding=\"utf-8\"/>"
+               "<xsl:template match=\"/\"><html><body><h1>Выписка: <xsl:value-of select=\"/Extract/Name\"/></h1>"
+               "<img src=\"" + site.url("/img/never.png") + "\"/></body></html></xsl:template>"
+               "</xsl:stylesheet>");
+    site.serve("/img/never.png", {}, 200, LocalHttpServer::neverAnswer);
+    const QString loading = writeFile(QStringLiteral("loading.xml"),
+                                      "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<?xml-stylesheet type=\"text/xsl\" href=\""
+                                          + site.url("/xsl/view.xsl") + "\"?>\n<Extract><Name>Долгая</Name></Extract>\n");
+    const QString next = writeFile(QStringLiteral("next.xml"), extract("Следующая"));
+
+    WebBrowser *browser = window->documentView();
+    QWebEnginePage *page = browser->view()->page();
+    QSignalSpy complete(browser, &WebBrowser::documentComplete);
+    window->OpenExtract(loading);
+    QTRY_VERIFY2_WITH_TIMEOUT(site.requestCount("/img/never.png") == 1 && page->isLoading(),
+                              "the view did not get to loading the picture of loading.xml", kDocumentTimeoutMs);
+    QVERIFY(complete.isEmpty());
+    const QUrl loadingUrl = page->url();
+
+    QList<QPair<QWebEngineLoadingInfo::LoadStatus, QUrl>> loads;
+    connect(page, &QWebEnginePage::loadingChanged, this,
+            [&loads](const QWebEngineLoadingInfo &info) { loads.append({info.status(), info.url()}); });
+    window->OpenExtract(next);
+    QVERIFY2(complete.wait(kDocumentTimeoutMs), "the document view did not show next.xml");
+    const QUrl nextUrl = browser->documentUrl();
+    QCOMPARE(complete.first().first().toUrl(), nextUrl);
+    QCOMPARE(loads.size(), 3);
+    QCOMPARE(loads.at(0), qMakePair(QWebEngineLoadingInfo::LoadStoppedStatus, loadingUrl));
+    QCOMPARE(loads.at(1), qMakePair(QWebEngineLoadingInfo::LoadStartedStatus, nextUrl));
+    QCOMPARE(loads.at(2), qMakePair(QWebEngineLoadingInfo::LoadSucceededStatus, nextUrl));
+    QVERIFY(commandsEnabled());
+    QVERIFY(pageText(browser).contains(QStringLiteral("Выписка: Следующая")));
 }
 
 NORVALIS_GUI_TEST_MAIN(ViewerTest)
