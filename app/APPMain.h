@@ -41,6 +41,7 @@ public:
     ShellListView *fileList() const { return lv; }
     ShellTreeView *folderTree() const { return tv; }
     WebBrowser *printBrowser() const { return wbPrint; }
+    GroupPrinter &groupPrinter() { return m_groupPrint; }
 
 Q_SIGNALS:
     // PEvents is about to run the named operation.

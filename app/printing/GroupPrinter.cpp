@@ -23,6 +23,23 @@ private:
     bool &m_flag;
 };
 
+// A time bound as a message names it: "5 минут", "1 минуту", "2 секунды".
+QString durationText(int milliseconds)
+{
+    const bool inMinutes = milliseconds >= 60000 && milliseconds % 60000 == 0;
+    const int count = inMinutes ? milliseconds / 60000 : (milliseconds + 999) / 1000;
+    const int last = count % 10;
+    const int lastTwo = count % 100;
+    int form = 2;
+    if (last == 1 && lastTwo != 11)
+        form = 0;
+    else if (last >= 2 && last <= 4 && (lastTwo < 12 || lastTwo > 14))
+        form = 1;
+    static const char *const minutes[] = {"минуту", "минуты", "минут"};
+    static const char *const seconds[] = {"секунду", "секунды", "секунд"};
+    return QString::number(count) + QLatin1Char(' ') + QString::fromUtf8((inMinutes ? minutes : seconds)[form]);
+}
+
 } // namespace
 
 QString GroupPrinter::noPrinterMessage()
@@ -51,11 +68,10 @@ bool GroupPrinter::run(const QStringList &paths)
 void GroupPrinter::waitForDocument(const QString &path)
 {
     const bool loaded = EventWait::until(
-        [this] { return !m_browser || m_browser->ReadyState() == WebBrowser::Complete; }, kLoadTimeoutMs);
+        [this] { return !m_browser || m_browser->ReadyState() == WebBrowser::Complete; }, m_loadTimeoutMs);
     if (!loaded) {
         const QString name = path.isEmpty() ? QStringLiteral("документ") : QFileInfo(path).fileName();
-        throw AppError(QStringLiteral("Файл «%1» не загрузился за %2 минут; групповая печать остановлена")
-                           .arg(name)
-                           .arg(kLoadTimeoutMs / 60000));
+        throw AppError(QStringLiteral("Файл «%1» не загрузился за %2; групповая печать остановлена")
+                           .arg(name, durationText(m_loadTimeoutMs)));
     }
 }

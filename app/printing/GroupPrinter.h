@@ -17,6 +17,7 @@ public:
     static QString noPrinterMessage();
 
     void setBrowser(WebBrowser *browser) { m_browser = browser; }
+    void setLoadTimeout(int milliseconds) { m_loadTimeoutMs = milliseconds; }
     bool isRunning() const { return m_running; }
 
     // Prints every file of `paths` that still exists, in order. Returns true
@@ -29,5 +30,6 @@ public:
 
 private:
     QPointer<WebBrowser> m_browser;
+    int m_loadTimeoutMs = kLoadTimeoutMs;
     bool m_running = false;
 };

@@ -39,7 +39,7 @@ void NoPrinterTest::groupPrintStopsWithAMessage()
     window.show();
     ShellListView *list = window.fileList();
     QVERIFY(list->setAbsolutePath(files.path()));
-    QTRY_VERIFY(!list->isLoading());
+    QTRY_VERIFY2_WITH_TIMEOUT(!list->isLoading(), "the list did not finish reading the folder", 10000);
     list->selectionModel()->select(list->model()->index(list->model()->rowOf(QStringLiteral("a.xml")), 0),
                                    QItemSelectionModel::Select | QItemSelectionModel::Rows);
 

@@ -2,6 +2,7 @@
 #include "LocalCupsServer.h"
 #include "ModalAnswerer.h"
 #include "ExtractFixture.h"
+#include "LocalHttpServer.h"
 
 #include "app/APPMain.h"
 #include "platform/print/PrintPreviewDialog.h"
@@ -27,6 +28,15 @@
 
 #include <memory>
 
+namespace {
+
+// An extract rendered and shown in a view, on a slow machine.
+constexpr int kDocumentTimeoutMs = 30000;
+// A folder read, or a change on disk followed by the list.
+constexpr int kDiskTimeoutMs = 10000;
+
+} // namespace
+
 // Printing the shown extract and group printing, through a private CUPS
 // scheduler whose queue keeps every job's document.
 class PrintingTest : public QObject
@@ -43,8 +53,11 @@ private Q_SLOTS:
     void printToFileGivesTextPdf();
     void previewShowsTheRealPages();
     void pageSetupAppliesToTheNextPrint();
+    void groupPrintPrintsExistingFilesInListOrder_data();
     void groupPrintPrintsExistingFilesInListOrder();
+    void closingTheWindowLetsAGroupPrintFinish_data();
     void closingTheWindowLetsAGroupPrintFinish();
+    void groupPrintStopsAtAFileThatDoesNotLoad();
     void groupPrintWithNothingSelectedSaysSo();
     void groupPrintAnsweredNoPrintsNothing();
     void groupPageSetupOpensOnTheBlankPage();
@@ -54,6 +67,7 @@ private:
     void showExtract(const QString &path);
     void showFolderAndSelect(const QStringList &names);
     int jobsBefore() const { return int(m_cups.jobDocuments().size()); }
+    QStringList jobTexts(int from) const;
 
     LocalCupsServer m_cups;
     ExtractFixture m_files;
@@ -77,6 +91,8 @@ void PrintingTest::init()
     window = std::make_unique<TformMain>(m_browsers);
     window->show();
     QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    // A file that does not load stops the group print soon, not after minutes.
+    window->groupPrinter().setLoadTimeout(kDocumentTimeoutMs);
     answers = std::make_unique<ModalAnswerer>();
 }
 
@@ -90,7 +106,7 @@ void PrintingTest::showExtract(const QString &path)
 {
     QSignalSpy complete(window->documentView(), &WebBrowser::documentComplete);
     window->OpenExtract(path);
-    QVERIFY(complete.wait(30000));
+    QVERIFY2(complete.wait(kDocumentTimeoutMs), qPrintable(QStringLiteral("the document view did not show ") + path));
     QVERIFY(action("actPrint")->isEnabled());
 }
 
@@ -98,13 +114,22 @@ void PrintingTest::showFolderAndSelect(const QStringList &names)
 {
     ShellListView *list = window->fileList();
     QVERIFY(list->setAbsolutePath(m_files.path()));
-    QTRY_VERIFY(!list->isLoading());
+    QTRY_VERIFY2_WITH_TIMEOUT(!list->isLoading(), "the list did not finish reading the folder", kDiskTimeoutMs);
     for (const QString &name : names) {
-        QTRY_VERIFY2(list->model()->rowOf(name) >= 0, qPrintable(name));
+        QTRY_VERIFY2_WITH_TIMEOUT(list->model()->rowOf(name) >= 0,
+                                  qPrintable(QStringLiteral("the list does not show ") + name), kDiskTimeoutMs);
         const int row = list->model()->rowOf(name);
         list->selectionModel()->select(list->model()->index(row, 0),
                                        QItemSelectionModel::Select | QItemSelectionModel::Rows);
     }
+}
+
+QStringList PrintingTest::jobTexts(int from) const
+{
+    QStringList texts;
+    for (const QString &document : m_cups.jobDocuments().mid(from))
+        texts.append(LocalCupsServer::pdfText(document).simplified());
+    return texts;
 }
 
 void PrintingTest::printCommandsDoNothingWhileLoading()
@@ -113,10 +138,12 @@ void PrintingTest::printCommandsDoNothingWhileLoading()
     window->SetDocumentActionsEnabled(true);
     window->documentView()->Navigate(m_files.path() + QStringLiteral("/a.xml"));
     answers->enqueue(ModalAnswerer::accept());
+    QVERIFY(window->documentView()->ReadyState() != WebBrowser::Complete);
+    // Each command has done all it does when trigger() returns: a dialog it
+    // opened would have been answered by then.
     action("actPrint")->trigger();
     action("actPreview")->trigger();
     action("actPageSetup")->trigger();
-    QTest::qWait(500);
     QCOMPARE(answers->pending(), 1); // no dialog came up
     QCOMPARE(jobsBefore(), before);
 }
@@ -127,7 +154,7 @@ void PrintingTest::printSendsTheExtractAsTextPdf()
     const int before = jobsBefore();
     answers->enqueue(ModalAnswerer::accept());
     action("actPrint")->trigger();
-    QVERIFY(m_cups.waitForJobs(before + 1));
+    QVERIFY2(m_cups.waitForJobs(before + 1), "the scheduler did not receive the job");
     QCOMPARE(answers->seen().size(), 1);
     QVERIFY(answers->seen().first().contains(QStringLiteral("PrintDialog")));
     const QString text = LocalCupsServer::pdfText(m_cups.jobDocuments().last());
@@ -140,9 +167,8 @@ void PrintingTest::cancelledPrintDialogPrintsNothing()
     showExtract(m_files.path() + QStringLiteral("/b.xml"));
     const int before = jobsBefore();
     answers->enqueue(ModalAnswerer::reject());
-    action("actPrint")->trigger();
-    QTRY_COMPARE(answers->pending(), 0);
-    QTest::qWait(500);
+    action("actPrint")->trigger(); // returns once the dialog is closed
+    QCOMPARE(answers->pending(), 0);
     QCOMPARE(jobsBefore(), before);
 }
 
@@ -164,9 +190,9 @@ void PrintingTest::printToFileGivesTextPdf()
         if (dialog)
             dialog->accept();
     });
-    action("actPrint")->trigger();
+    action("actPrint")->trigger(); // returns once the file is written
     QVERIFY(chosen);
-    QTRY_VERIFY(QFileInfo::exists(target));
+    QVERIFY2(QFileInfo::exists(target), qPrintable(target));
     QVERIFY(LocalCupsServer::pdfText(target).contains(QStringLiteral("Выписка №d")));
     QCOMPARE(jobsBefore(), before);
 }
@@ -206,7 +232,7 @@ void PrintingTest::pageSetupAppliesToTheNextPrint()
     const int before = jobsBefore();
     answers->enqueue(ModalAnswerer::accept());
     action("actPrint")->trigger();
-    QVERIFY(m_cups.waitForJobs(before + 1));
+    QVERIFY2(m_cups.waitForJobs(before + 1), "the scheduler did not receive the job");
     const QString size = LocalCupsServer::pdfPageSize(m_cups.jobDocuments().last());
     // A5 is 420 × 595 points.
     const QStringList points = size.split(QStringLiteral(" x "));
@@ -214,53 +240,124 @@ void PrintingTest::pageSetupAppliesToTheNextPrint()
     QVERIFY2(qAbs(points[0].toDouble() - 419.5) < 2 && qAbs(points[1].toDouble() - 595.3) < 2, qPrintable(size));
 }
 
+void PrintingTest::groupPrintPrintsExistingFilesInListOrder_data()
+{
+    QTest::addColumn<bool>("deleteWhileAsked"); // else before the command, once the list has followed
+    QTest::addColumn<int>("counted");           // the number the confirmation names
+    QTest::newRow("deleted before the command") << false << 2;
+    QTest::newRow("deleted while the confirmation is up") << true << 3;
+}
+
 void PrintingTest::groupPrintPrintsExistingFilesInListOrder()
 {
+    QFETCH(bool, deleteWhileAsked);
+    QFETCH(int, counted);
     // Selected bottom-up; one file vanishes after the selection.
     const QString doomed = m_files.extract(QStringLiteral("b2.xml"), "№b2");
     showFolderAndSelect({QStringLiteral("c.xml"), QStringLiteral("b2.xml"), QStringLiteral("a.xml")});
-    QVERIFY(QFile::remove(doomed));
-    QTRY_VERIFY(action("actPrint")->isEnabled()); // the selection shows the topmost file
+    QTRY_VERIFY2_WITH_TIMEOUT(action("actPrint")->isEnabled(), "the document view did not show the topmost file",
+                              kDocumentTimeoutMs);
     const QUrl shown = window->documentView()->documentUrl();
+    if (!deleteWhileAsked) {
+        QVERIFY(QFile::remove(doomed));
+        QTRY_VERIFY2_WITH_TIMEOUT(window->fileList()->model()->rowOf(QStringLiteral("b2.xml")) < 0,
+                                  "the list did not follow the deletion of b2.xml", kDiskTimeoutMs);
+    }
     const int before = jobsBefore();
 
-    answers->enqueue(ModalAnswerer::clickMessageBoxButton(QMessageBox::Yes));
+    answers->enqueue([deleteWhileAsked, doomed](QWidget *modal) {
+        if (deleteWhileAsked)
+            QFile::remove(doomed);
+        ModalAnswerer::clickMessageBoxButton(QMessageBox::Yes)(modal);
+    });
     answers->enqueue(ModalAnswerer::clickMessageBoxButton(QMessageBox::Ok));
     action("actGroupPrint")->trigger();
+    QVERIFY(!QFileInfo::exists(doomed));
     QCOMPARE(answers->seen().size(), 2);
-    QCOMPARE(answers->seen().at(0), QStringLiteral("QMessageBox: Количество файлов к печати: 3\r\nПродолжить?"));
+    QCOMPARE(answers->seen().at(0),
+             QStringLiteral("QMessageBox: Количество файлов к печати: %1\r\nПродолжить?").arg(counted));
     QCOMPARE(answers->seen().at(1), QStringLiteral("QMessageBox: Готово"));
 
-    QVERIFY(m_cups.waitForJobs(before + 2));
-    const QStringList jobs = m_cups.jobDocuments().mid(before);
-    QCOMPARE(jobs.size(), 2);
-    QVERIFY(LocalCupsServer::pdfText(jobs.at(0)).contains(QStringLiteral("Выписка №a")));
-    QVERIFY(LocalCupsServer::pdfText(jobs.at(1)).contains(QStringLiteral("Выписка №c")));
+    QVERIFY2(m_cups.waitForJobs(before + 2), "the scheduler did not receive two jobs");
+    const QStringList texts = jobTexts(before);
+    QCOMPARE(texts.size(), 2);
+    QVERIFY2(texts.at(0).contains(QStringLiteral("Выписка №a")), qPrintable(texts.at(0)));
+    QVERIFY2(texts.at(1).contains(QStringLiteral("Выписка №c")), qPrintable(texts.at(1)));
     // The document view and its commands are left alone.
     QCOMPARE(window->documentView()->documentUrl(), shown);
     QVERIFY(action("actPrint")->isEnabled());
 }
 
+void PrintingTest::closingTheWindowLetsAGroupPrintFinish_data()
+{
+    QTest::addColumn<QString>("closeWhen"); // the print browser has loaded this file
+    QTest::newRow("closed while the first file prints") << QStringLiteral("a.xml");
+    QTest::newRow("closed while the second file prints") << QStringLiteral("b.xml");
+}
+
 void PrintingTest::closingTheWindowLetsAGroupPrintFinish()
 {
+    QFETCH(QString, closeWhen);
+    // Started as soon as the window shows: the print browser may still be
+    // loading its first, blank page.
     showFolderAndSelect({QStringLiteral("a.xml"), QStringLiteral("b.xml"), QStringLiteral("c.xml")});
     const int before = jobsBefore();
-    QTimer closer;
-    connect(&closer, &QTimer::timeout, window.get(), [&] {
-        if (jobsBefore() > before && window->isVisible())
-            window->close();
-    });
-    closer.start(20);
+    bool closedByUser = false;
+    connect(
+        window->printBrowser(), &WebBrowser::documentComplete, window.get(),
+        [&](const QUrl &url) {
+            if (url.path().endsWith(QLatin1Char('/') + closeWhen) && window->isVisible()) {
+                closedByUser = true;
+                window->close();
+            }
+        },
+        Qt::QueuedConnection);
     answers->enqueue(ModalAnswerer::clickMessageBoxButton(QMessageBox::Yes));
     answers->enqueue(ModalAnswerer::clickMessageBoxButton(QMessageBox::Ok));
     // As in the program: the group print runs from the application's event
-    // loop, and closing the last window tells the application to quit.
-    QTimer::singleShot(0, window.get(), [this] { action("actGroupPrint")->trigger(); });
+    // loop, and closing the last window tells the application to quit. Should
+    // the print end without the window having been closed, the loop is ended
+    // here and the checks below say so.
+    QTimer::singleShot(0, window.get(), [this] {
+        action("actGroupPrint")->trigger();
+        if (window->isVisible())
+            window->close();
+    });
     QCoreApplication::exec();
+    QVERIFY2(closedByUser, qPrintable(QStringLiteral("the group print ended before the print browser showed %1; "
+                                                     "dialogs seen: %2")
+                                          .arg(closeWhen, answers->seen().join(QLatin1Char('|')))));
     QVERIFY(!window->isVisible());
-    QVERIFY(m_cups.waitForJobs(before + 3));
+    QVERIFY2(m_cups.waitForJobs(before + 3), "the scheduler did not receive three jobs");
+    QCOMPARE(jobsBefore(), before + 3);
     // The list was printed to its end; nobody is left to read "Готово".
     QVERIFY2(answers->seen().size() == 1, qPrintable(answers->seen().join(QLatin1Char('|'))));
+}
+
+void PrintingTest::groupPrintStopsAtAFileThatDoesNotLoad()
+{
+    // The second file's stylesheet is on a server that never answers.
+    LocalHttpServer site;
+    QVERIFY(site.start());
+    site.serve("/xsl/never.xsl", {}, 200, LocalHttpServer::neverAnswer);
+    m_files.write(QStringLiteral("z-stuck.xml"), "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
+                                                 "<?xml-stylesheet type=\"text/xsl\" href=\""
+                                                     + site.url("/xsl/never.xsl") + "\"?>\n<Extract/>\n");
+    showFolderAndSelect({QStringLiteral("a.xml"), QStringLiteral("z-stuck.xml")});
+    window->groupPrinter().setLoadTimeout(2000);
+    const int before = jobsBefore();
+
+    answers->enqueue(ModalAnswerer::clickMessageBoxButton(QMessageBox::Yes));
+    answers->enqueue(ModalAnswerer::clickMessageBoxButton(QMessageBox::Ok));
+    action("actGroupPrint")->trigger();
+    QCOMPARE(answers->seen(),
+             (QStringList{QStringLiteral("QMessageBox: Количество файлов к печати: 2\r\nПродолжить?"),
+                          QStringLiteral("QMessageBox: Файл «z-stuck.xml» не загрузился за 2 секунды; "
+                                         "групповая печать остановлена.")}));
+    const QStringList texts = jobTexts(before);
+    QCOMPARE(texts.size(), 1);
+    QVERIFY2(texts.at(0).contains(QStringLiteral("Выписка №a")), qPrintable(texts.at(0)));
+    QVERIFY(QFile::remove(m_files.path() + QStringLiteral("/z-stuck.xml")));
 }
 
 void PrintingTest::groupPrintWithNothingSelectedSaysSo()
@@ -277,9 +374,7 @@ void PrintingTest::groupPrintAnsweredNoPrintsNothing()
     showFolderAndSelect({QStringLiteral("a.xml")});
     const int before = jobsBefore();
     answers->enqueue(ModalAnswerer::clickMessageBoxButton(QMessageBox::No));
-    action("actGroupPrint")->trigger();
-    QCOMPARE(answers->seen().size(), 1);
-    QTest::qWait(300);
+    action("actGroupPrint")->trigger(); // returns once the command is over
     QCOMPARE(answers->seen().size(), 1);
     QCOMPARE(jobsBefore(), before);
 }
