@@ -31,15 +31,6 @@ QByteArray extractFor(const QByteArray &href)
            + "\"?>\n<Extract><Object><Name>Квартира</Name><Area>54.3</Area></Object></Extract>\n";
 }
 
-QString htmlEscaped(QString text)
-{
-    return text.replace(QLatin1Char('&'), QLatin1String("&amp;"))
-        .replace(QLatin1Char('<'), QLatin1String("&lt;"))
-        .replace(QLatin1Char('>'), QLatin1String("&gt;"))
-        .replace(QLatin1Char('"'), QLatin1String("&quot;"))
-        .replace(QLatin1Char('\''), QLatin1String("&#39;"));
-}
-
 // The Latin words of a text once addresses and file names are taken out;
 // the abbreviations a Russian reader knows are allowed.
 QStringList latinWords(QString text)
@@ -156,8 +147,8 @@ void RenderFailuresTest::pageLeadsWithRussianAndKeepsLibraryWords()
 
     // On the page the sentence comes first and the library's words below it, in smaller type.
     const QString html = QString::fromUtf8(page.html);
-    const qsizetype sentence = html.indexOf(htmlEscaped(page.errorText));
-    const qsizetype detail = html.indexOf(QStringLiteral("<p class=\"detail\">") + htmlEscaped(page.errorDetail));
+    const qsizetype sentence = html.indexOf(FixtureFiles::htmlEscaped(page.errorText));
+    const qsizetype detail = html.indexOf(QStringLiteral("<p class=\"detail\">") + FixtureFiles::htmlEscaped(page.errorDetail));
     QVERIFY2(sentence >= 0 && detail > sentence, qPrintable(html.left(3000)));
     QVERIFY(QRegularExpression(QStringLiteral("\\.detail\\{[^}]*font-size:1[0-3]px")).match(html).hasMatch());
 }
@@ -194,7 +185,7 @@ void RenderFailuresTest::runawayTransformIsStopped()
     QCOMPARE(page.kind, RenderedPage::Kind::Error);
     QVERIFY2(page.errorText.contains(reason), qPrintable(page.errorText));
     QVERIFY2(page.errorText.contains(QStringLiteral("view.xsl")), qPrintable(page.errorText));
-    QVERIFY2(page.html.contains(htmlEscaped(page.errorText).toUtf8()), "the page does not say it");
+    QVERIFY2(page.html.contains(FixtureFiles::htmlEscaped(page.errorText).toUtf8()), "the page does not say it");
     QVERIFY2(elapsed < timeLimitMs + 30000, qPrintable(QStringLiteral("stopped after %1 ms").arg(elapsed)));
     qInfo("%s stopped after %lld ms", qPrintable(stylesheet), elapsed);
 

@@ -46,19 +46,6 @@ void RenderInputTest::init()
     m_settings.cacheDir = m_work->filePath(QStringLiteral("cache"));
 }
 
-namespace {
-
-QString htmlEscaped(QString text)
-{
-    return text.replace(QLatin1Char('&'), QLatin1String("&amp;"))
-        .replace(QLatin1Char('<'), QLatin1String("&lt;"))
-        .replace(QLatin1Char('>'), QLatin1String("&gt;"))
-        .replace(QLatin1Char('"'), QLatin1String("&quot;"))
-        .replace(QLatin1Char('\''), QLatin1String("&#39;"));
-}
-
-} // namespace
-
 void RenderInputTest::verifyErrorPage(const RenderedPage &page, const QString &fileName)
 {
     QCOMPARE(page.kind, RenderedPage::Kind::Error);
@@ -67,9 +54,9 @@ void RenderInputTest::verifyErrorPage(const RenderedPage &page, const QString &f
     QVERIFY(html.startsWith(QStringLiteral("<!DOCTYPE html>")));
     QVERIFY(html.contains(QStringLiteral("<html lang=\"ru\">")));
     QVERIFY(html.contains(QStringLiteral("<meta charset=\"utf-8\">")));
-    QVERIFY(html.contains(QStringLiteral("<title>%1</title>").arg(htmlEscaped(fileName))));
-    QVERIFY2(html.contains(htmlEscaped(page.errorText)), "the page does not say what errorText says");
-    QVERIFY2(html.contains(htmlEscaped(page.errorDetail)), "the page does not say what errorDetail says");
+    QVERIFY(html.contains(QStringLiteral("<title>%1</title>").arg(FixtureFiles::htmlEscaped(fileName))));
+    QVERIFY2(html.contains(FixtureFiles::htmlEscaped(page.errorText)), "the page does not say what errorText says");
+    QVERIFY2(html.contains(FixtureFiles::htmlEscaped(page.errorDetail)), "the page does not say what errorDetail says");
     QVERIFY(html.trimmed().endsWith(QStringLiteral("</html>")));
 }
 

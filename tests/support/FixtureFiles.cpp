@@ -25,3 +25,12 @@ QByteArray FixtureFiles::testData(const QString &dataDir, const QString &relativ
 {
     return read(dataDir + QLatin1Char('/') + relativePath);
 }
+
+QString FixtureFiles::htmlEscaped(QString text)
+{
+    return text.replace(QLatin1Char('&'), QLatin1String("&amp;"))
+        .replace(QLatin1Char('<'), QLatin1String("&lt;"))
+        .replace(QLatin1Char('>'), QLatin1String("&gt;"))
+        .replace(QLatin1Char('"'), QLatin1String("&quot;"))
+        .replace(QLatin1Char('\''), QLatin1String("&#39;"));
+}

@@ -12,4 +12,6 @@ public:
     static QByteArray read(const QString &path);
     // A test data file from the area's data folder.
     static QByteArray testData(const QString &dataDir, const QString &relativePath);
+    // Text as the program's pages write it in HTML (& < > " ' escaped).
+    static QString htmlEscaped(QString text);
 };
