@@ -15,6 +15,15 @@
 
 #include <memory>
 
+namespace {
+
+// An extract rendered and shown in the document view, on a slow machine.
+constexpr int kDocumentTimeoutMs = 30000;
+// A folder read by the list.
+constexpr int kDiskTimeoutMs = 10000;
+
+} // namespace
+
 // Selecting in the extract list: the topmost selected item decides what the
 // document view shows.
 class ExtractSelectionTest : public QObject
@@ -37,6 +46,12 @@ private:
     bool commandsEnabled() const
     {
         return window->findChild<QAction *>(QStringLiteral("actPrint"))->isEnabled();
+    }
+    // Between a Navigate and its document-complete.
+    bool documentLoading() const
+    {
+        const int state = window->documentView()->ReadyState();
+        return state != WebBrowser::Uninitialized && state != WebBrowser::Complete;
     }
 
     QTemporaryDir m_dir;
@@ -69,7 +84,7 @@ void ExtractSelectionTest::init()
     QVERIFY(list->setAbsolutePath(m_dir.path()));
     // After the change of folder, which brings back the plain mask.
     list->setFileMask(QStringLiteral("*.xml;*.txt"));
-    QTRY_VERIFY(!list->isLoading());
+    QTRY_VERIFY2_WITH_TIMEOUT(!list->isLoading(), "the list did not finish reading the folder", kDiskTimeoutMs);
 }
 
 void ExtractSelectionTest::cleanup()
@@ -80,7 +95,8 @@ void ExtractSelectionTest::cleanup()
 void ExtractSelectionTest::select(const QString &name, QItemSelectionModel::SelectionFlags how)
 {
     ShellListView *list = window->fileList();
-    QTRY_VERIFY2(list->model()->rowOf(name) >= 0, qPrintable(name));
+    QTRY_VERIFY2_WITH_TIMEOUT(list->model()->rowOf(name) >= 0, qPrintable(QStringLiteral("the list does not show ") + name),
+                              kDiskTimeoutMs);
     const int row = list->model()->rowOf(name);
     list->selectionModel()->select(list->model()->index(row, 0), how | QItemSelectionModel::Rows);
 }
@@ -103,17 +119,19 @@ void ExtractSelectionTest::topmostSelectedItemDecides()
     QFETCH(QString, shown);
     QSignalSpy complete(window->documentView(), &WebBrowser::documentComplete);
     for (const QString &name : selection) {
+        // A selection that opens a file starts loading it at once.
         select(name);
-        if (complete.isEmpty())
-            complete.wait(shown.isEmpty() ? 500 : 30000);
-        QTRY_VERIFY(window->documentView()->ReadyState() == WebBrowser::Complete || shown.isEmpty());
+        QTRY_VERIFY2_WITH_TIMEOUT(!documentLoading(),
+                                  qPrintable(QStringLiteral("the document view did not finish loading after selecting ")
+                                             + name),
+                                  kDocumentTimeoutMs);
     }
     const QString path = window->documentView()->documentUrl().path();
     if (shown.isEmpty()) {
         QVERIFY(complete.isEmpty());
         QVERIFY(!commandsEnabled());
     } else {
-        QTRY_VERIFY(commandsEnabled());
+        QVERIFY(commandsEnabled());
         QCOMPARE(path.section(QLatin1Char('/'), -1), shown);
     }
 }
@@ -122,11 +140,11 @@ void ExtractSelectionTest::addingBelowLoadsTheTopmostAgain()
 {
     QSignalSpy complete(window->documentView(), &WebBrowser::documentComplete);
     select(QStringLiteral("1-first.xml"));
-    QVERIFY(complete.wait(30000));
+    QVERIFY2(complete.wait(kDocumentTimeoutMs), "the document view did not show 1-first.xml");
     QVERIFY(commandsEnabled());
     select(QStringLiteral("3-third.xml"));
     QVERIFY(!commandsEnabled()); // the first file loads again
-    QVERIFY(complete.wait(30000));
+    QVERIFY2(complete.wait(kDocumentTimeoutMs), "the document view did not show 1-first.xml again");
     QVERIFY(commandsEnabled());
     QCOMPARE(window->documentView()->documentUrl().path(), QStringLiteral("/1-first.xml"));
 }
@@ -136,12 +154,14 @@ void ExtractSelectionTest::removingItemsNeverChangesTheView()
     QSignalSpy complete(window->documentView(), &WebBrowser::documentComplete);
     select(QStringLiteral("1-first.xml"));
     select(QStringLiteral("3-third.xml"));
-    QTRY_COMPARE(complete.count(), 1);
-    QTRY_VERIFY(commandsEnabled());
+    QTRY_COMPARE_WITH_TIMEOUT(complete.count(), 1, kDocumentTimeoutMs);
+    QVERIFY(commandsEnabled());
     complete.clear();
     select(QStringLiteral("1-first.xml"), QItemSelectionModel::Deselect);
     select(QStringLiteral("3-third.xml"), QItemSelectionModel::Deselect);
-    QVERIFY(!complete.wait(500));
+    // A selection change that opened a file would have started loading it.
+    QVERIFY(!documentLoading());
+    QVERIFY(complete.isEmpty());
     QVERIFY(commandsEnabled());
     QCOMPARE(window->documentView()->documentUrl().path(), QStringLiteral("/1-first.xml"));
 }

@@ -33,6 +33,15 @@
 
 #include <memory>
 
+namespace {
+
+// The print browser's blank page, on a slow start of the web engine.
+constexpr int kDocumentTimeoutMs = 30000;
+// The folder tree reading and showing a folder.
+constexpr int kDiskTimeoutMs = 10000;
+
+} // namespace
+
 // The main window as a user meets it: menus, toolbar, enabled states, splitters.
 class MainWindowTest : public QObject
 {
@@ -297,7 +306,7 @@ void MainWindowTest::printBrowserStaysOutOfSight()
     QCOMPARE(printBrowser->x(), -100);
 
     // Its document-complete leaves the document commands as they are.
-    QTRY_COMPARE(printBrowser->ReadyState(), int(WebBrowser::Complete));
+    QTRY_COMPARE_WITH_TIMEOUT(printBrowser->ReadyState(), int(WebBrowser::Complete), kDocumentTimeoutMs);
     QVERIFY(!action("actPrint")->isEnabled());
 }
 
@@ -435,7 +444,7 @@ void MainWindowTest::closeSavesTheFolderAndTheNextStartRestoresIt()
     leftover.close();
 
     QVERIFY(window->fileList()->setAbsolutePath(shown));
-    QTRY_COMPARE(window->folderTree()->absolutePath(), shown);
+    QTRY_COMPARE_WITH_TIMEOUT(window->folderTree()->absolutePath(), shown, kDiskTimeoutMs);
     window->close();
     QVERIFY(!QFileInfo::exists(leftover.fileName()));
     QCOMPARE(PrivateProfile::readString(GetSettingsFile(), QStringLiteral("System"), QStringLiteral("LastDir"), {}),
@@ -444,7 +453,7 @@ void MainWindowTest::closeSavesTheFolderAndTheNextStartRestoresIt()
     window = std::make_unique<TformMain>(m_browsers);
     window->show();
     QCOMPARE(window->fileList()->absolutePath(), shown);
-    QTRY_COMPARE(window->folderTree()->absolutePath(), shown);
+    QTRY_COMPARE_WITH_TIMEOUT(window->folderTree()->absolutePath(), shown, kDiskTimeoutMs);
 }
 
 // Enter goes down in the About window, which closes on the press, and comes

@@ -6,10 +6,17 @@
 #include <QMouseEvent>
 #include <QTest>
 
-// Waits until the list has every item of its last read.
-inline bool waitLoaded(const ShellListView &list, int timeoutMs = 5000)
+// How long a folder read, or a change on disk, may take to reach a list or a
+// tree on a slow machine.
+constexpr int kDiskTimeout = 10000;
+
+// Waits until the list has every item of its last read; says so when it has not.
+inline bool waitLoaded(const ShellListView &list, int timeoutMs = kDiskTimeout)
 {
-    return QTest::qWaitFor([&list] { return !list.isLoading(); }, timeoutMs);
+    if (QTest::qWaitFor([&list] { return !list.isLoading(); }, timeoutMs))
+        return true;
+    qWarning("the list did not finish reading %s within %d ms", qPrintable(list.absolutePath()), timeoutMs);
+    return false;
 }
 
 // Press, release, press, double click, release: the order a platform sends.

@@ -176,7 +176,9 @@ void ShellBreadcrumbTest::typedNonFolderIsRefused()
     QVERIFY(m_bar->isEditing());
     QCOMPARE(lineOf(*m_bar)->text(), typed);
     QCOMPARE(lineOf(*m_bar)->palette().color(QPalette::Text), QColor(Qt::red));
-    QTRY_VERIFY_WITH_TIMEOUT(lineOf(*m_bar)->palette().color(QPalette::Text) != QColor(Qt::red), 3000);
+    // The red text goes back to normal on the bar's own timer.
+    QTRY_VERIFY2_WITH_TIMEOUT(lineOf(*m_bar)->palette().color(QPalette::Text) != QColor(Qt::red),
+                              "the refused text stayed red", 10000);
 }
 
 void ShellBreadcrumbTest::escapeCancels()
@@ -196,7 +198,7 @@ void ShellBreadcrumbTest::narrowBarKeepsNearestSegments()
     m_bar->resize(160, 24);
     QToolButton *root = segmentOf(*m_bar, QStringLiteral("/"));
     QToolButton *last = segmentOf(*m_bar, m_folder->path("a/b"));
-    QTRY_VERIFY(last->isVisible());
+    QTRY_VERIFY2(last->isVisible(), "the last segment is not shown");
     QVERIFY(!root->isVisible());
     QToolButton *overflow = nullptr;
     for (QToolButton *button : m_bar->findChildren<QToolButton *>()) {

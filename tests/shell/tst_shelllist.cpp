@@ -12,11 +12,10 @@
 #include <QMouseEvent>
 #include <QSignalSpy>
 #include <QTest>
+#include <QThreadPool>
 #include <QTreeView>
 
 namespace {
-
-constexpr int kDiskTimeout = 5000;
 
 QStringList listedNames(const ShellListView &list)
 {
@@ -479,8 +478,11 @@ void ShellListTest::newerReadCancelsOlder()
     list.setAbsolutePath(folder.path("big"));
     list.setAbsolutePath(folder.path("small"));
     QVERIFY(waitLoaded(list));
-    // Nothing of the older read arrives late.
-    QTest::qWait(200);
+    // Nothing of the older read arrives late: once its worker has ended and
+    // all it may have sent has been handled, the list holds the newer read.
+    QVERIFY2(QThreadPool::globalInstance()->waitForDone(kDiskTimeout), "the cancelled read of big/ did not end");
+    QCoreApplication::sendPostedEvents();
+    QVERIFY(waitLoaded(list));
     QCOMPARE(listedNames(list), QStringList{"one.xml"});
 }
 

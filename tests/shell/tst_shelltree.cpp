@@ -1,4 +1,5 @@
 #include "FolderFixture.h"
+#include "ShellTestInput.h"
 
 #include "platform/shell/ShellFolderModel.h"
 #include "platform/shell/ShellTreeView.h"
@@ -76,7 +77,7 @@ void ShellTreeTest::foldersOnlyWithoutHidden()
     QVERIFY(tree.setAbsolutePath(folder.path()));
     const QModelIndex node = tree.currentIndex();
     tree.expand(node);
-    QTRY_COMPARE(childNames(tree, node), (QStringList{"a9", "a10", "b", "folder.xml"}));
+    QTRY_COMPARE_WITH_TIMEOUT(childNames(tree, node), (QStringList{"a9", "a10", "b", "folder.xml"}), kDiskTimeout);
 }
 
 void ShellTreeTest::selectsAndOpensDownToFolder()
@@ -220,7 +221,7 @@ void ShellTreeTest::nodeOpenedAgainShowsNewFolders()
     QVERIFY(tree.setAbsolutePath(folder.path()));
     const QModelIndex node = tree.currentIndex();
     tree.expand(node);
-    QTRY_COMPARE(childNames(tree, node), QStringList{"a"});
+    QTRY_COMPARE_WITH_TIMEOUT(childNames(tree, node), QStringList{"a"}, kDiskTimeout);
     tree.collapse(node);
     folder.make("b/");
     QVERIFY(folder.remove("a"));

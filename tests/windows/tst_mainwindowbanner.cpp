@@ -108,8 +108,8 @@ void MainWindowBannerTest::bannerKeepsChangingUnderAnInformationWindow()
         offCentre = modal->frameGeometry().center() - window->frameGeometry().center();
         timer()->setInterval(20);
         const int before = banner()->tag();
-        QTRY_VERIFY(banner()->tag() != before);
-        QTRY_VERIFY(banner()->tag() == before);
+        QTRY_VERIFY2(banner()->tag() != before, "the banner did not change under the window");
+        QTRY_VERIFY2(banner()->tag() == before, "the banner did not change back under the window");
         changedTwice = true;
         modal->close();
     });

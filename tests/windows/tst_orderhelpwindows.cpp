@@ -136,7 +136,7 @@ void OrderHelpWindowsTest::orderTextsScrollInsideTheirBox()
     QFont large = form.font();
     large.setPixelSize(22);
     form.setFont(large);
-    QTRY_VERIFY(box->verticalScrollBar()->maximum() > 0);
+    QTRY_VERIFY2(box->verticalScrollBar()->maximum() > 0, "the text box did not get a scroll range");
     QVERIFY(box->verticalScrollBar()->isVisible());
     verifyStacked(labels, 10);
     verifySpanTheBox(box, labels);
