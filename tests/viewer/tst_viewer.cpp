@@ -31,8 +31,9 @@ namespace {
 
 // An extract rendered and shown in a view, on a slow machine.
 constexpr int kDocumentTimeoutMs = 30000;
-// 30 MB of XML through a stylesheet and a page of several megabytes.
-constexpr int kLargeDocumentTimeoutMs = 180000;
+// 30 MB of XML through a stylesheet and a page as large: about 25 s on an idle
+// two-core machine, up to 150 s measured on a loaded one.
+constexpr int kLargeDocumentTimeoutMs = 240000;
 
 } // namespace
 
@@ -248,13 +249,13 @@ void ViewerTest::stylesheetFromFileRendersCyrillic()
 void ViewerTest::largeExtractDisplays()
 {
     // 30 MB of XML through the stylesheet, and an HTML page well over 2 MB.
-    // Rows of ten parcels each: the engine's layout time grows with the
+    // Rows of a hundred parcels each: the engine's layout time grows with the
     // number of rows, which is not what this test is about.
     QByteArray rows;
     rows.reserve(31 << 20);
-    for (int n = 1; rows.size() < (30 << 20); n += 10) {
+    for (int n = 1; rows.size() < (30 << 20); n += 100) {
         rows += "<Row>";
-        for (int parcel = n; parcel < n + 10; ++parcel)
+        for (int parcel = n; parcel < n + 100; ++parcel)
             rows += "Земельный участок 77:01:0001001:" + QByteArray::number(parcel)
                     + ", площадь 1200 кв. м, адрес: г. Москва, ул. Тверская; ";
         rows += "</Row>\n";
