@@ -1,6 +1,8 @@
 #include "platform/profile/PrivateProfile.h"
 
 #include "platform/core/AppError.h"
+#include "platform/core/FolderEntries.h"
+#include "platform/core/RegularFileReader.h"
 #include "platform/profile/ProfileDocument.h"
 
 #include <QFile>
@@ -53,56 +55,27 @@ void PrivateProfile::writeString(const QString &file, const QString &section, co
     replaceFile(file, document.toBytes());
 }
 
-// The file's bytes when it is a regular file of at most kFileSizeLimit bytes.
-// Opened without blocking, so that a pipe or a device in the file's place is
-// turned down rather than waited for.
+// The file's bytes when it is a regular file of at most kFileSizeLimit bytes;
+// a pipe or a device in the file's place is turned down rather than waited for.
 PrivateProfile::Contents PrivateProfile::readFile(const QString &file)
 {
     Contents contents;
-    const QByteArray path = QFile::encodeName(file);
-    const int descriptor = ::open(path.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (descriptor < 0) {
-        contents.state = errno == ENOENT || errno == ENOTDIR ? FileState::Missing : FileState::Unusable;
+    RegularFileReader reader(file);
+    if (!reader.open()) {
+        contents.state = reader.problem() == RegularFileReader::Problem::NotFound ? FileState::Missing
+                                                                                  : FileState::Unusable;
         return contents;
     }
-    struct stat status;
-    if (::fstat(descriptor, &status) == 0 && S_ISREG(status.st_mode)) {
-        contents.size = status.st_size;
-        contents.state = status.st_size > kFileSizeLimit ? FileState::TooLarge : readBounded(descriptor, contents);
+    contents.size = reader.size();
+    if (std::optional<QByteArray> bytes = reader.readAll(kFileSizeLimit)) {
+        contents.bytes = std::move(*bytes);
+        contents.state = FileState::Read;
+    } else if (reader.problem() == RegularFileReader::Problem::TooBig) {
+        // It may have grown past the limit while it was read.
+        contents.size = qMax(contents.size, kFileSizeLimit + 1);
+        contents.state = FileState::TooLarge;
     }
-    ::close(descriptor);
     return contents;
-}
-
-// Reads to the end, but never more than one byte past the limit: the size
-// seen before need not hold (a file that grows, or reports no size).
-PrivateProfile::FileState PrivateProfile::readBounded(int descriptor, Contents &contents)
-{
-    QByteArray &bytes = contents.bytes;
-    bytes.resize(qMin(contents.size, kFileSizeLimit) + 1);
-    qsizetype total = 0;
-    for (;;) {
-        if (total == bytes.size()) {
-            if (total > kFileSizeLimit) {
-                contents.size = qMax(contents.size, qint64(total));
-                bytes.clear();
-                return FileState::TooLarge;
-            }
-            bytes.resize(kFileSizeLimit + 1);
-        }
-        const ssize_t count = ::read(descriptor, bytes.data() + total, size_t(bytes.size() - total));
-        if (count < 0 && errno == EINTR)
-            continue;
-        if (count < 0) {
-            bytes.clear();
-            return FileState::Unusable;
-        }
-        if (count == 0)
-            break;
-        total += count;
-    }
-    bytes.truncate(total);
-    return FileState::Read;
 }
 
 // Read-only as the Windows attribute is: a file that no one may write counts as
@@ -136,26 +109,19 @@ void PrivateProfile::removeStaleTemporaries(const QString &file)
     const QFileInfo info(file);
     const QString target = info.canonicalFilePath();
     const QFileInfo written(target.isEmpty() ? info.absoluteFilePath() : target);
-    const QByteArray folderPath = QFile::encodeName(written.absolutePath());
     const QByteArray prefix = QFile::encodeName(written.fileName()) + '.';
-    const int folder = ::open(folderPath.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (folder < 0)
+    FolderEntries entries(written.absolutePath());
+    if (!entries.isOpen())
         return;
-    DIR *entries = ::fdopendir(folder);
-    if (!entries) {
-        ::close(folder);
-        return;
-    }
     QList<QByteArray> names;
-    while (const dirent *entry = ::readdir(entries)) {
+    while (const dirent *entry = entries.next()) {
         if (std::strncmp(entry->d_name, prefix.constData(), size_t(prefix.size())) == 0)
             names.append(QByteArray(entry->d_name));
     }
     for (const QByteArray &name : std::as_const(names)) {
-        if (isStaleTemporary(name, prefix, folder))
-            ::unlinkat(folder, name.constData(), 0);
+        if (isStaleTemporary(name, prefix, entries.descriptor()))
+            ::unlinkat(entries.descriptor(), name.constData(), 0);
     }
-    ::closedir(entries);
 }
 
 bool PrivateProfile::isStaleTemporary(const QByteArray &name, const QByteArray &prefix, int folder)

@@ -46,7 +46,6 @@ private:
     };
 
     static Contents readFile(const QString &file);
-    static FileState readBounded(int descriptor, Contents &contents);
     static bool isReadOnly(const QString &file);
     static void replaceFile(const QString &file, const QByteArray &bytes);
     static void removeStaleTemporaries(const QString &file);
