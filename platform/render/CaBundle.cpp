@@ -1,8 +1,7 @@
 #include "platform/render/CaBundle.h"
 
 #include "platform/core/RegularFileReader.h"
-
-#include <curl/curl.h>
+#include "platform/render/CurlLibrary.h"
 
 namespace {
 
@@ -25,8 +24,10 @@ void appendPem(QByteArray &bundle, const QByteArray &pem)
 QStringList CaBundle::systemBundlePaths()
 {
     QStringList paths;
-    if (const curl_version_info_data *info = curl_version_info(CURLVERSION_NOW); info && info->cainfo)
-        paths << QString::fromLocal8Bit(info->cainfo);
+    if (const CurlLibrary *curl = CurlLibrary::get()) {
+        if (const curl_version_info_data *info = curl->version_info(CURLVERSION_NOW); info && info->cainfo)
+            paths << QString::fromLocal8Bit(info->cainfo);
+    }
     paths << QStringLiteral("/etc/ssl/certs/ca-certificates.crt")
           << QStringLiteral("/etc/pki/tls/certs/ca-bundle.crt")
           << QStringLiteral("/etc/ssl/ca-bundle.pem")

@@ -1,11 +1,10 @@
 #include "platform/render/HttpFetcher.h"
 
+#include "platform/render/CurlLibrary.h"
 #include "platform/render/ResourceAddress.h"
 
 #include <QElapsedTimer>
 #include <QUrl>
-
-#include <curl/curl.h>
 
 #include <memory>
 
@@ -38,7 +37,7 @@ bool meansUnreachable(CURLcode code)
            || code == CURLE_COULDNT_CONNECT || code == CURLE_OPERATION_TIMEDOUT;
 }
 
-QString describeFailure(CURLcode code, const char *detail)
+QString describeFailure(const CurlLibrary &curl, CURLcode code, const char *detail)
 {
     QString what;
     switch (code) {
@@ -53,11 +52,11 @@ QString describeFailure(CURLcode code, const char *detail)
     case CURLE_UNSUPPORTED_PROTOCOL: what = QStringLiteral("перенаправление на неподдерживаемый адрес"); break;
     default: what = QStringLiteral("ошибка сети"); break;
     }
-    const QString curlWords = QString::fromUtf8(detail && *detail ? detail : curl_easy_strerror(code));
+    const QString curlWords = QString::fromUtf8(detail && *detail ? detail : curl.easy_strerror(code));
     return QStringLiteral("%1 (%2)").arg(what, curlWords.trimmed());
 }
 
-using CurlHandle = std::unique_ptr<CURL, decltype(&curl_easy_cleanup)>;
+using CurlHandle = std::unique_ptr<CURL, void (*)(CURL *)>;
 
 // A redirect is followed only within the site asked (same scheme, server and
 // port), or from http to https on the same server: what is kept under an
@@ -88,7 +87,13 @@ HttpFetcher::HttpFetcher(int connectTimeoutMs, int transferTimeoutMs, QByteArray
 HttpFetcher::Result HttpFetcher::fetch(const QByteArray &url) const
 {
     Result result;
-    CurlHandle curl(curl_easy_init(), &curl_easy_cleanup);
+    const CurlLibrary *library = CurlLibrary::get();
+    if (!library) {
+        result.error = CurlLibrary::loadError();
+        return result;
+    }
+    const CurlLibrary &lib = *library;
+    CurlHandle curl(lib.easy_init(), lib.easy_cleanup);
     if (!curl) {
         result.error = QStringLiteral("не удалось запустить загрузку (libcurl)");
         return result;
@@ -96,24 +101,24 @@ HttpFetcher::Result HttpFetcher::fetch(const QByteArray &url) const
     char errorBuffer[CURL_ERROR_SIZE] = {};
     CURL *handle = curl.get();
 #if LIBCURL_VERSION_NUM >= 0x075500 // 7.85
-    curl_easy_setopt(handle, CURLOPT_PROTOCOLS_STR, "http,https");
+    lib.easy_setopt(handle, CURLOPT_PROTOCOLS_STR, "http,https");
 #else
-    curl_easy_setopt(handle, CURLOPT_PROTOCOLS, long(CURLPROTO_HTTP | CURLPROTO_HTTPS));
+    lib.easy_setopt(handle, CURLOPT_PROTOCOLS, long(CURLPROTO_HTTP | CURLPROTO_HTTPS));
 #endif
     // Redirects are followed here, one by one, to see where each leads.
-    curl_easy_setopt(handle, CURLOPT_FOLLOWLOCATION, 0L);
-    curl_easy_setopt(handle, CURLOPT_CONNECTTIMEOUT_MS, long(m_connectTimeoutMs));
-    curl_easy_setopt(handle, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(handle, CURLOPT_SSL_VERIFYPEER, 1L);
-    curl_easy_setopt(handle, CURLOPT_SSL_VERIFYHOST, 2L);
-    curl_easy_setopt(handle, CURLOPT_ACCEPT_ENCODING, "");
-    curl_easy_setopt(handle, CURLOPT_USERAGENT, "Norvalis");
-    curl_easy_setopt(handle, CURLOPT_ERRORBUFFER, errorBuffer);
-    curl_easy_setopt(handle, CURLOPT_WRITEFUNCTION, appendChunk);
+    lib.easy_setopt(handle, CURLOPT_FOLLOWLOCATION, 0L);
+    lib.easy_setopt(handle, CURLOPT_CONNECTTIMEOUT_MS, long(m_connectTimeoutMs));
+    lib.easy_setopt(handle, CURLOPT_NOSIGNAL, 1L);
+    lib.easy_setopt(handle, CURLOPT_SSL_VERIFYPEER, 1L);
+    lib.easy_setopt(handle, CURLOPT_SSL_VERIFYHOST, 2L);
+    lib.easy_setopt(handle, CURLOPT_ACCEPT_ENCODING, "");
+    lib.easy_setopt(handle, CURLOPT_USERAGENT, "Norvalis");
+    lib.easy_setopt(handle, CURLOPT_ERRORBUFFER, errorBuffer);
+    lib.easy_setopt(handle, CURLOPT_WRITEFUNCTION, appendChunk);
     if (!m_caBundle.isEmpty()) {
         curl_blob blob{const_cast<char *>(m_caBundle.constData()), size_t(m_caBundle.size()),
                        CURL_BLOB_NOCOPY};
-        curl_easy_setopt(handle, CURLOPT_CAINFO_BLOB, &blob);
+        lib.easy_setopt(handle, CURLOPT_CAINFO_BLOB, &blob);
     }
 
     QElapsedTimer clock;
@@ -122,26 +127,26 @@ HttpFetcher::Result HttpFetcher::fetch(const QByteArray &url) const
     for (long redirects = 0;; ++redirects) {
         Download download;
         errorBuffer[0] = '\0';
-        curl_easy_setopt(handle, CURLOPT_URL, current.constData());
-        curl_easy_setopt(handle, CURLOPT_WRITEDATA, &download);
-        curl_easy_setopt(handle, CURLOPT_TIMEOUT_MS, long(qMax<qint64>(1, m_transferTimeoutMs - clock.elapsed())));
-        const CURLcode code = curl_easy_perform(handle);
+        lib.easy_setopt(handle, CURLOPT_URL, current.constData());
+        lib.easy_setopt(handle, CURLOPT_WRITEDATA, &download);
+        lib.easy_setopt(handle, CURLOPT_TIMEOUT_MS, long(qMax<qint64>(1, m_transferTimeoutMs - clock.elapsed())));
+        const CURLcode code = lib.easy_perform(handle);
         if (download.tooBig) {
             result.error = QStringLiteral("файл больше %1 МБ").arg(maxResponseBytes / (1024 * 1024));
             return result;
         }
         if (code != CURLE_OK) {
-            result.error = describeFailure(code, errorBuffer);
+            result.error = describeFailure(lib, code, errorBuffer);
             result.serverUnreachable = meansUnreachable(code);
             return result;
         }
         long status = 0;
-        curl_easy_getinfo(handle, CURLINFO_RESPONSE_CODE, &status);
+        lib.easy_getinfo(handle, CURLINFO_RESPONSE_CODE, &status);
         const char *location = nullptr;
-        curl_easy_getinfo(handle, CURLINFO_REDIRECT_URL, &location);
+        lib.easy_getinfo(handle, CURLINFO_REDIRECT_URL, &location);
         if (status >= 300 && status < 400 && location) {
             if (redirects == maxRedirects) {
-                result.error = describeFailure(CURLE_TOO_MANY_REDIRECTS, nullptr);
+                result.error = describeFailure(lib, CURLE_TOO_MANY_REDIRECTS, nullptr);
                 return result;
             }
             const QByteArray next(location);

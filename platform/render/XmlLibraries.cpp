@@ -12,7 +12,6 @@
 #include <libxslt/xslt.h>
 #include <libxslt/xsltutils.h>
 
-#include <curl/curl.h>
 
 #include <cstdarg>
 #include <cstdio>
@@ -86,7 +85,6 @@ void XmlLibraries::ensureReady()
         xmlInitParser();
         xsltInit();
         exsltRegisterAll();
-        curl_global_init(CURL_GLOBAL_DEFAULT);
         xmlSetExternalEntityLoader(refuseExternalEntity);
         XsltDocumentLoader::install();
         xsltSetGenericErrorFunc(nullptr, forwardXsltError);
