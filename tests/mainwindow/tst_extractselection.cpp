@@ -1,4 +1,5 @@
 #include "GuiTestMain.h"
+#include "TestTimeouts.h"
 
 #include "app/APPMain.h"
 #include "platform/browser/BrowserContext.h"
@@ -14,15 +15,6 @@
 #include <QTemporaryDir>
 
 #include <memory>
-
-namespace {
-
-// An extract rendered and shown in the document view, on a slow machine.
-constexpr int kDocumentTimeoutMs = 30000;
-// A folder read by the list.
-constexpr int kDiskTimeoutMs = 10000;
-
-} // namespace
 
 // Selecting in the extract list: the topmost selected item decides what the
 // document view shows.

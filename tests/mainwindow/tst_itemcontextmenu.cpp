@@ -1,12 +1,14 @@
+#include "OpenedUrls.h"
 #include "ModalAnswerer.h"
 
 #include "platform/shell/ItemContextMenu.h"
-#include "platform/widgets/UrlOpener.h"
 
 #include <QAction>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
+
+#include <memory>
 #include <QUrl>
 
 // "Открыть" of the list's context menu: a few items open at once, many only
@@ -22,19 +24,17 @@ private Q_SLOTS:
     void openAsksBeforeOpeningMany();
 
 private:
-    QList<QUrl> m_opened;
-    UrlOpener::Handler m_previousOpener;
+    std::unique_ptr<OpenedUrls> m_opened;
 };
 
 void ItemContextMenuTest::init()
 {
-    m_opened.clear();
-    m_previousOpener = UrlOpener::setHandler([this](const QUrl &url) { m_opened.append(url); });
+    m_opened = std::make_unique<OpenedUrls>();
 }
 
 void ItemContextMenuTest::cleanup()
 {
-    UrlOpener::setHandler(m_previousOpener);
+    m_opened.reset();
 }
 
 void ItemContextMenuTest::openAsksBeforeOpeningMany_data()
@@ -84,9 +84,9 @@ void ItemContextMenuTest::openAsksBeforeOpeningMany()
     });
     open->trigger();
 
-    QCOMPARE(m_opened.size(), opened);
+    QCOMPARE(m_opened->urls().size(), opened);
     if (opened)
-        QCOMPARE(m_opened.last(), QUrl::fromLocalFile(paths.last()));
+        QCOMPARE(m_opened->urls().last(), QUrl::fromLocalFile(paths.last()));
     if (answer.isEmpty()) {
         QVERIFY(answerer.seen().isEmpty());
         return;

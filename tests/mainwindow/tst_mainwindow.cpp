@@ -1,4 +1,5 @@
 #include "GuiTestMain.h"
+#include "TestTimeouts.h"
 #include "ModalAnswerer.h"
 
 #include "app/settings/APPConfig.h"
@@ -32,15 +33,6 @@
 #include <QTreeView>
 
 #include <memory>
-
-namespace {
-
-// The print browser's blank page, on a slow start of the web engine.
-constexpr int kDocumentTimeoutMs = 30000;
-// The folder tree reading and showing a folder.
-constexpr int kDiskTimeoutMs = 10000;
-
-} // namespace
 
 // The main window as a user meets it: menus, toolbar, enabled states, splitters.
 class MainWindowTest : public QObject

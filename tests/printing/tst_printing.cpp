@@ -1,4 +1,5 @@
 #include "GuiTestMain.h"
+#include "TestTimeouts.h"
 #include "LocalCupsServer.h"
 #include "ModalAnswerer.h"
 #include "ExtractFixture.h"
@@ -27,15 +28,6 @@
 #include <QTimer>
 
 #include <memory>
-
-namespace {
-
-// An extract rendered and shown in a view, on a slow machine.
-constexpr int kDocumentTimeoutMs = 30000;
-// A folder read, or a change on disk followed by the list.
-constexpr int kDiskTimeoutMs = 10000;
-
-} // namespace
 
 // Printing the shown extract and group printing, through a private CUPS
 // scheduler whose queue keeps every job's document.

@@ -6,11 +6,11 @@
 // that a render that blocks or reads without end fails the row instead of the
 // whole suite.
 #include "FixtureFiles.h"
+#include "ToolRun.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -46,15 +46,9 @@ private slots:
     void hostileFileEndsTheRenderWithAPage();
 
 private:
-    struct Run {
-        bool finished = false;
-        int exitCode = -1;
-        QString page;
-        QString err;
-    };
     QString path(const QString &name) const { return m_work->filePath(name); }
     QString makeHostile(const QString &kind);
-    Run render(const QString &extract, const QString &caFile) const;
+    ToolRun render(const QString &extract, const QString &caFile) const;
 
     std::unique_ptr<QTemporaryDir> m_work;
 };
@@ -123,23 +117,23 @@ void HostileFilesTest::hostileFileEndsTheRenderWithAPage()
         FixtureFiles::write(extract, extractNaming("https://127.0.0.1:9/style.xsl"));
     }
 
-    const Run run = render(extract, caFile);
+    const ToolRun run = render(extract, caFile);
     QVERIFY2(run.finished, "norvalis-render did not finish in time or was stopped: a file blocked the render "
                            "or was read without end");
     if (role == QLatin1String("document")) {
         // A document that cannot be read is a gap in the page, as with a missing dictionary.
         QCOMPARE(run.exitCode, 0);
-        QVERIFY2(run.page.contains(QStringLiteral("<p>[]</p><p>Конец</p>")), qPrintable(run.page.left(2000)));
+        QVERIFY2(run.outText().contains(QStringLiteral("<p>[]</p><p>Конец</p>")), qPrintable(run.outText().left(2000)));
         return;
     }
     // A stylesheet that cannot be had leaves the extract's tree under the
     // reason (exit 0 with a warning); an extract that cannot be read, an error page.
     QCOMPARE(run.exitCode, role == QLatin1String("extract") ? 1 : 0);
-    QVERIFY(run.page.contains(QStringLiteral("<html lang=\"ru\">")));
+    QVERIFY(run.outText().contains(QStringLiteral("<html lang=\"ru\">")));
     // The page of an extract is titled with its name; any other file is named in full.
     const QString named = role == QLatin1String("extract") ? QFileInfo(hostile).fileName() : hostile;
-    QVERIFY2(run.page.contains(named), qPrintable(run.page.left(2000)));
-    QVERIFY2(run.page.contains(reason), qPrintable(run.page.left(2000)));
+    QVERIFY2(run.outText().contains(named), qPrintable(run.outText().left(2000)));
+    QVERIFY2(run.outText().contains(reason), qPrintable(run.outText().left(2000)));
 }
 
 QString HostileFilesTest::makeHostile(const QString &kind)
@@ -166,39 +160,28 @@ QString HostileFilesTest::makeHostile(const QString &kind)
     return file;
 }
 
-HostileFilesTest::Run HostileFilesTest::render(const QString &extract, const QString &caFile) const
+ToolRun HostileFilesTest::render(const QString &extract, const QString &caFile) const
 {
-    Run run;
 #ifdef NORVALIS_RENDER_TOOL
-    QProcess tool;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("XDG_CACHE_HOME"), path(QStringLiteral("cache")));
-    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), path(QStringLiteral("config")));
-    environment.remove(QStringLiteral("NORVALIS_STYLESHEET_DIR"));
+    ToolRun::Options options;
+    options.environment.insert(QStringLiteral("XDG_CACHE_HOME"), path(QStringLiteral("cache")));
+    options.environment.insert(QStringLiteral("XDG_CONFIG_HOME"), path(QStringLiteral("config")));
+    options.environment.remove(QStringLiteral("NORVALIS_STYLESHEET_DIR"));
     if (caFile.isEmpty())
-        environment.remove(QStringLiteral("NORVALIS_CA_FILE"));
+        options.environment.remove(QStringLiteral("NORVALIS_CA_FILE"));
     else
-        environment.insert(QStringLiteral("NORVALIS_CA_FILE"), caFile);
-    tool.setProcessEnvironment(environment);
-    tool.setChildProcessModifier([] {
+        options.environment.insert(QStringLiteral("NORVALIS_CA_FILE"), caFile);
+    options.timeoutMs = toolTimeoutMs;
+    options.childSetup = [] {
         const rlimit limit{toolAddressSpaceBytes, toolAddressSpaceBytes};
         ::setrlimit(RLIMIT_AS, &limit);
-    });
-    tool.start(QStringLiteral(NORVALIS_RENDER_TOOL), {extract});
-    if (!tool.waitForFinished(toolTimeoutMs)) {
-        tool.kill();
-        tool.waitForFinished(10000);
-        return run;
-    }
-    run.finished = tool.exitStatus() == QProcess::NormalExit;
-    run.exitCode = tool.exitCode();
-    run.page = QString::fromUtf8(tool.readAllStandardOutput());
-    run.err = QString::fromUtf8(tool.readAllStandardError());
+    };
+    return ToolRun::run(QStringLiteral(NORVALIS_RENDER_TOOL), {extract}, options);
 #else
     Q_UNUSED(extract);
     Q_UNUSED(caFile);
+    return {};
 #endif
-    return run;
 }
 
 QTEST_GUILESS_MAIN(HostileFilesTest)

@@ -1,8 +1,8 @@
 // norvalis-render as scripts use it: outputs, exit status, messages.
 #include "FixtureFiles.h"
+#include "ToolRun.h"
 
 #include <QFileInfo>
-#include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
@@ -24,12 +24,7 @@ private slots:
     void wrongArguments();
 
 private:
-    struct Run {
-        int exitCode = -1;
-        QByteArray out;
-        QString err;
-    };
-    Run runTool(const QStringList &arguments) const;
+    ToolRun runTool(const QStringList &arguments) const;
     QString path(const QString &name) const { return m_work->filePath(name); }
     QString writeGoodExtract(const QString &name) const;
 
@@ -54,26 +49,18 @@ void RenderToolTest::init()
                         "</xsl:stylesheet>");
 }
 
-RenderToolTest::Run RenderToolTest::runTool(const QStringList &arguments) const
+ToolRun RenderToolTest::runTool(const QStringList &arguments) const
 {
-    Run run;
 #ifdef NORVALIS_RENDER_TOOL
-    QProcess tool;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("XDG_CACHE_HOME"), path(QStringLiteral("cache")));
-    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), path(QStringLiteral("config")));
-    environment.remove(QStringLiteral("NORVALIS_STYLESHEET_DIR"));
-    tool.setProcessEnvironment(environment);
-    tool.start(QStringLiteral(NORVALIS_RENDER_TOOL), arguments);
-    if (!tool.waitForFinished(60000))
-        return run;
-    run.exitCode = tool.exitStatus() == QProcess::NormalExit ? tool.exitCode() : -1;
-    run.out = tool.readAllStandardOutput();
-    run.err = QString::fromUtf8(tool.readAllStandardError());
+    ToolRun::Options options;
+    options.environment.insert(QStringLiteral("XDG_CACHE_HOME"), path(QStringLiteral("cache")));
+    options.environment.insert(QStringLiteral("XDG_CONFIG_HOME"), path(QStringLiteral("config")));
+    options.environment.remove(QStringLiteral("NORVALIS_STYLESHEET_DIR"));
+    return ToolRun::run(QStringLiteral(NORVALIS_RENDER_TOOL), arguments, options);
 #else
     Q_UNUSED(arguments);
+    return {};
 #endif
-    return run;
 }
 
 QString RenderToolTest::writeGoodExtract(const QString &name) const
@@ -86,7 +73,7 @@ QString RenderToolTest::writeGoodExtract(const QString &name) const
 
 void RenderToolTest::pageToStandardOutput()
 {
-    const Run run = runTool({writeGoodExtract(QStringLiteral("good.xml"))});
+    const ToolRun run = runTool({writeGoodExtract(QStringLiteral("good.xml"))});
     QCOMPARE(run.exitCode, 0);
     QVERIFY2(QString::fromUtf8(run.out).contains(QStringLiteral("Объект: Квартира")), run.out.constData());
     QCOMPARE(run.err, QString());
@@ -96,7 +83,7 @@ void RenderToolTest::pageToFile()
 {
     const QString output = path(QStringLiteral("out/page.html"));
     QVERIFY(QDir().mkpath(path(QStringLiteral("out"))));
-    const Run run = runTool({writeGoodExtract(QStringLiteral("good.xml")), QStringLiteral("-o"), output});
+    const ToolRun run = runTool({writeGoodExtract(QStringLiteral("good.xml")), QStringLiteral("-o"), output});
     QCOMPARE(run.exitCode, 0);
     QVERIFY(run.out.isEmpty());
     QVERIFY(QString::fromUtf8(FixtureFiles::read(output)).contains(QStringLiteral("Объект: Квартира")));
@@ -106,7 +93,7 @@ void RenderToolTest::errorPageIsWrittenAndFails()
 {
     const QString broken = FixtureFiles::write(path(QStringLiteral("broken.xml")), "<Extract>\n<Name>\n</Extract>");
     const QString output = path(QStringLiteral("broken.html"));
-    const Run run = runTool({broken, QStringLiteral("-o"), output});
+    const ToolRun run = runTool({broken, QStringLiteral("-o"), output});
     QCOMPARE(run.exitCode, 1);
     QVERIFY2(run.err.contains(QStringLiteral("broken.xml")) && run.err.contains(QStringLiteral("строка 3")),
              qPrintable(run.err));
@@ -121,7 +108,7 @@ void RenderToolTest::severalExtractsIntoFolder()
                                FixtureFiles::write(path(QStringLiteral("empty.xml")), {}),
                                writeGoodExtract(QStringLiteral("sub/first.xml")),
                                writeGoodExtract(QStringLiteral("second.xml"))};
-    const Run run = runTool(QStringList{QStringLiteral("--output-dir"), folder} + extracts);
+    const ToolRun run = runTool(QStringList{QStringLiteral("--output-dir"), folder} + extracts);
 
     QCOMPARE(run.exitCode, 1);
     QVERIFY2(run.err.contains(QStringLiteral("empty.xml")), qPrintable(run.err));
@@ -134,10 +121,8 @@ void RenderToolTest::severalExtractsIntoFolder()
 
 static QString runPoppler(const QString &program, const QString &pdf)
 {
-    QProcess tool;
-    tool.start(program, program == QStringLiteral("pdftotext") ? QStringList{pdf, QStringLiteral("-")} : QStringList{pdf});
-    tool.waitForFinished(30000);
-    return QString::fromUtf8(tool.readAllStandardOutput());
+    return ToolRun::run(program, program == QStringLiteral("pdftotext") ? QStringList{pdf, QStringLiteral("-")} : QStringList{pdf})
+        .outText();
 }
 
 void RenderToolTest::severalExtractsToPdf()
@@ -146,10 +131,10 @@ void RenderToolTest::severalExtractsToPdf()
     const QStringList extracts{writeGoodExtract(QStringLiteral("first.xml")), path(QStringLiteral("missing.xml")),
                                FixtureFiles::write(path(QStringLiteral("broken.xml")), "<Extract>"),
                                writeGoodExtract(QStringLiteral("second.xml"))};
-    const Run run = runTool(QStringList{QStringLiteral("--pdf"), folder, QStringLiteral("--paper"), QStringLiteral("A5"),
-                                        QStringLiteral("--orientation"), QStringLiteral("landscape"),
-                                        QStringLiteral("--margins"), QStringLiteral("12")}
-                            + extracts);
+    const ToolRun run = runTool(QStringList{QStringLiteral("--pdf"), folder, QStringLiteral("--paper"), QStringLiteral("A5"),
+                                            QStringLiteral("--orientation"), QStringLiteral("landscape"),
+                                            QStringLiteral("--margins"), QStringLiteral("12")}
+                                + extracts);
     QCOMPARE(run.exitCode, 1);
     QVERIFY2(run.err.contains(QStringLiteral("missing.xml")) && run.err.contains(QStringLiteral("broken.xml")),
              qPrintable(run.err));
@@ -185,7 +170,7 @@ void RenderToolTest::wrongArguments_data()
 void RenderToolTest::wrongArguments()
 {
     QFETCH(QStringList, arguments);
-    const Run run = runTool(arguments);
+    const ToolRun run = runTool(arguments);
     QCOMPARE(run.exitCode, 2);
     // PDF output starts the browser engine, which may talk on stderr first.
     QVERIFY2(run.err.contains(QStringLiteral("norvalis-render: ")), qPrintable(run.err));

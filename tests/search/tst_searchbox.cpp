@@ -1,4 +1,7 @@
-#include "SearchFixture.h"
+#include "FolderFixture.h"
+#include "ModalAnswerer.h"
+#include "OtherUser.h"
+#include "TestTimeouts.h"
 
 #include "search/ExtractSearch.h"
 #include "app/search/SearchBox.h"
@@ -20,44 +23,42 @@
 
 namespace {
 
-constexpr int kDiskTimeout = 5000;
 const QByteArray kMatching = "<Note>Кадастровый номер</Note>\n";
 const QByteArray kOther = "<Note>Условный номер</Note>\n";
 
 // Presses OK on every message box that shows while it lives, keeping the texts.
-class MessageBoxes : public QObject
+class MessageBoxes
 {
 public:
     MessageBoxes()
     {
-        connect(&m_timer, &QTimer::timeout, this, [this] {
-            if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+        m_answerer.setStandingAnswer([this](QWidget *modal) {
+            if (auto *box = qobject_cast<QMessageBox *>(modal)) {
                 texts.append(box->text());
                 icons.append(box->icon());
                 box->accept();
             }
         });
-        m_timer.start(10);
     }
 
     QStringList texts;
     QList<QMessageBox::Icon> icons;
 
 private:
-    QTimer m_timer;
+    ModalAnswerer m_answerer;
 };
 
 // Closes every message box that shows while it lives as a user would with the
 // keyboard: the key goes down in the box, which closes on the press; its
 // release is left to the test, for the widget that has the focus afterwards.
-class MessageBoxesClosedByKeyPress : public QObject
+class MessageBoxesClosedByKeyPress
 {
 public:
     explicit MessageBoxesClosedByKeyPress(Qt::Key key)
     {
-        connect(&m_timer, &QTimer::timeout, this, [this, key] {
-            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
-            if (!box || !box->isVisible())
+        m_answerer.setStandingAnswer([this, key](QWidget *modal) {
+            auto *box = qobject_cast<QMessageBox *>(modal);
+            if (!box)
                 return;
             texts.append(box->text());
             QTest::keyPress(box->focusWidget() ? box->focusWidget() : box, key);
@@ -66,14 +67,13 @@ public:
                 box->reject();
             }
         });
-        m_timer.start(10);
     }
 
     QStringList texts;
     bool failedToClose = false;
 
 private:
-    QTimer m_timer;
+    ModalAnswerer m_answerer;
 };
 
 } // namespace
@@ -97,7 +97,7 @@ public:
 
     bool waitLoaded() const
     {
-        return QTest::qWaitFor([this] { return !list->isLoading(); }, kDiskTimeout);
+        return QTest::qWaitFor([this] { return !list->isLoading(); }, kDiskTimeoutMs);
     }
 
     QStringList listed() const
@@ -153,13 +153,13 @@ private:
     void showFolder(const QString &path);
     void typeAndSearch(const QString &text);
 
-    std::unique_ptr<SearchFixture> m_folder;
+    std::unique_ptr<FolderFixture> m_folder;
     std::unique_ptr<SearchPanel> m_panel;
 };
 
 void SearchBoxTest::init()
 {
-    m_folder = std::make_unique<SearchFixture>();
+    m_folder = std::make_unique<FolderFixture>();
     m_folder->make(QStringLiteral("match 1.xml"), kMatching);
     m_folder->make(QStringLiteral("other.xml"), kOther);
     m_folder->make(QStringLiteral("sub/"));
@@ -382,7 +382,7 @@ void SearchBoxTest::escWithoutSearchClearsText()
 // list has moved.
 void SearchBoxTest::changeOfFolderResets()
 {
-    SearchFixture other;
+    FolderFixture other;
     other.make(QStringLiteral("a.xml"), kOther);
     other.make(QStringLiteral("b.txt"));
     typeAndSearch(QStringLiteral("кадастровый"));

@@ -1,4 +1,5 @@
-#include "SearchFixture.h"
+#include "FolderFixture.h"
+#include "OtherUser.h"
 
 #include "platform/core/AppError.h"
 #include "search/ExtractSearch.h"
@@ -48,7 +49,7 @@ private slots:
 
 void SearchFolderTest::namesInFolderOrder()
 {
-    SearchFixture folder;
+    FolderFixture folder;
     for (int i = 0; i < 40; ++i)
         folder.make(QStringLiteral("extract %1.xml").arg(i), i % 3 ? kMatching : kOther);
     QStringList expected;
@@ -83,7 +84,7 @@ void SearchFolderTest::whichEntriesAreRead()
     QFETCH(QStringList, matching);
     QFETCH(QStringList, other);
     QFETCH(QStringList, expected);
-    SearchFixture folder;
+    FolderFixture folder;
     for (const QString &name : matching)
         folder.make(name, kMatching);
     for (const QString &name : other)
@@ -98,7 +99,7 @@ void SearchFolderTest::whichEntriesAreRead()
 // Links count as what they lead to; a pipe is never opened (it would block).
 void SearchFolderTest::otherEntriesPassedOver()
 {
-    SearchFixture folder;
+    FolderFixture folder;
     folder.make(QStringLiteral("a.xml"), kMatching);
     folder.make(QStringLiteral("sub/inner.xml"), kMatching);
     QVERIFY(QFile::link(folder.path(QStringLiteral("a.xml")), folder.path(QStringLiteral("to-a.xml"))));
@@ -114,7 +115,7 @@ void SearchFolderTest::otherEntriesPassedOver()
 // in that file and no other.
 void SearchFolderTest::specialCharactersStayExact()
 {
-    SearchFixture folder;
+    FolderFixture folder;
     const QStringList matching = {"a;b.xml", "x*.xml", "q?.xml", "back\\slash.xml", "plain.xml"};
     const QStringList other = {"a", "b.xml", "xyz.xml", "qq.xml", "back\\\\slash.xml", "x.xml", "q.xml"};
     for (const QString &name : matching)
@@ -131,7 +132,7 @@ void SearchFolderTest::specialCharactersStayExact()
 
 void SearchFolderTest::namesDifferingOnlyInCaseStayApart()
 {
-    SearchFixture folder;
+    FolderFixture folder;
     folder.make(QStringLiteral("дом.xml"), kMatching);
     folder.make(QStringLiteral("ДОМ.xml"), kOther);
     folder.make(QStringLiteral("Дом.XML"), kMatching);
@@ -160,7 +161,7 @@ void SearchFolderTest::noMatchAndNoFolder_data()
 void SearchFolderTest::noMatchAndNoFolder()
 {
     QFETCH(QString, folder);
-    SearchFixture fixture;
+    FolderFixture fixture;
     fixture.make(QStringLiteral("a.xml"), kOther);
     fixture.make(QStringLiteral("sub/"));
     folder.replace(QLatin1String("fixture"), fixture.path());
@@ -169,7 +170,7 @@ void SearchFolderTest::noMatchAndNoFolder()
 
 void SearchFolderTest::sameResultOnAnyThreadCount()
 {
-    SearchFixture folder;
+    FolderFixture folder;
     for (int i = 0; i < 300; ++i)
         folder.make(QStringLiteral("%1.xml").arg(i), (i * 7) % 5 == 1 ? kMatching : kOther.repeated(i));
     ExtractSearch search(kText);
@@ -195,7 +196,7 @@ void SearchFolderTest::errors()
 {
     QFETCH(QString, entry);
     QFETCH(QString, message);
-    SearchFixture folder;
+    FolderFixture folder;
     folder.make(QStringLiteral("a.xml"), kMatching);
     if (entry == QLatin1String("locked")) {
         const QString path = folder.make(QStringLiteral("b.xml"), kMatching);
@@ -211,7 +212,7 @@ void SearchFolderTest::errors()
 // thread meets it first.
 void SearchFolderTest::firstFailingEntryDecides()
 {
-    SearchFixture folder;
+    FolderFixture folder;
     for (int i = 0; i < 60; ++i) {
         const QString name = QStringLiteral("%1.xml").arg(i);
         if (i % 3 == 0) {
@@ -246,7 +247,7 @@ void SearchFolderTest::firstFailingEntryDecides()
 
 void SearchFolderTest::vanishedFile()
 {
-    SearchFixture folder;
+    FolderFixture folder;
     folder.make(QStringLiteral("a.xml"), kMatching);
     const QString gone = folder.make(QStringLiteral("gone.xml"), kMatching);
     const ExtractSearch search(kText);

@@ -1,4 +1,4 @@
-#include "SearchFixture.h"
+#include "FolderFixture.h"
 
 #include "search/ExtractSearch.h"
 
@@ -13,7 +13,7 @@ const QString kFound = QStringLiteral("extract.xml");
 // Searches a folder holding one extract with these bytes; true when it is found.
 bool found(const QByteArray &bytes, const QString &text, qsizetype readSize = 0)
 {
-    SearchFixture folder;
+    FolderFixture folder;
     folder.make(kFound, bytes);
     ExtractSearch search(text);
     if (readSize > 0)
@@ -212,7 +212,7 @@ void SearchTextTest::acrossReadChunks()
     QFETCH(QByteArray, phrase);
     QFETCH(QString, text);
     QFETCH(bool, expected);
-    SearchFixture folder;
+    FolderFixture folder;
     QStringList names;
     for (qsizetype offset = 0; offset < 160; ++offset) {
         QByteArray bytes = filler.repeated(offset / filler.size() + 1).left(offset);

@@ -1,28 +1,13 @@
-#include "SearchFixture.h"
+#include "FolderFixture.h"
+#include "ToolRun.h"
 
-#include <QProcess>
 #include <QTest>
 
 namespace {
 
-struct Outcome
+ToolRun runTool(const QStringList &arguments)
 {
-    int status = -1;
-    QString out;
-    QString err;
-};
-
-Outcome runTool(const QStringList &arguments)
-{
-    QProcess process;
-    process.start(QStringLiteral(NORVALIS_BINARY_DIR "/norvalis-search"), arguments);
-    Outcome outcome;
-    if (!process.waitForFinished(30000))
-        return outcome;
-    outcome.status = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-    outcome.out = QString::fromUtf8(process.readAllStandardOutput());
-    outcome.err = QString::fromUtf8(process.readAllStandardError());
-    return outcome;
+    return ToolRun::run(QStringLiteral(NORVALIS_BINARY_DIR "/norvalis-search"), arguments);
 }
 
 } // namespace
@@ -80,15 +65,15 @@ void SearchToolTest::outcomes()
     QFETCH(int, status);
     QFETCH(QString, out);
     QFETCH(QString, err);
-    SearchFixture folder;
+    FolderFixture folder;
     folder.make(name, "<Note>Кадастровый номер</Note>\n");
     if (QTest::currentDataTag() == QLatin1String("unreadable entry"))
         QVERIFY(QFile::link(folder.path(QStringLiteral("missing")), folder.path(QStringLiteral("z.xml"))));
     arguments.replaceInStrings(QStringLiteral("FOLDER"), folder.path());
 
-    const Outcome outcome = runTool(arguments);
-    QCOMPARE(outcome.status, status);
-    QCOMPARE(outcome.out, out);
+    const ToolRun outcome = runTool(arguments);
+    QCOMPARE(outcome.exitCode, status);
+    QCOMPARE(outcome.outText(), out);
     if (status == 2)
         QVERIFY2(outcome.err.contains(err), qPrintable(outcome.err));
     else
@@ -97,11 +82,11 @@ void SearchToolTest::outcomes()
 
 void SearchToolTest::helpNamesTheOutputForms()
 {
-    const Outcome outcome = runTool({QStringLiteral("--help")});
-    QCOMPARE(outcome.status, 0);
+    const ToolRun outcome = runTool({QStringLiteral("--help")});
+    QCOMPARE(outcome.exitCode, 0);
     QCOMPARE(outcome.err, QString());
-    QVERIFY2(outcome.out.contains(QStringLiteral("-0 ")), qPrintable(outcome.out));
-    QVERIFY2(outcome.out.contains(QStringLiteral("«\\n»")), qPrintable(outcome.out));
+    QVERIFY2(outcome.outText().contains(QStringLiteral("-0 ")), outcome.out.constData());
+    QVERIFY2(outcome.outText().contains(QStringLiteral("«\\n»")), outcome.out.constData());
 }
 
 QTEST_GUILESS_MAIN(SearchToolTest)

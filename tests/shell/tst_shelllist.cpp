@@ -332,7 +332,7 @@ void ShellListTest::f5ReadsAgainKeepingSelection()
     QSignalSpy selections(&list, &ShellListView::selectItem);
     press(list, Qt::Key_F5);
     QVERIFY(list.isLoading());
-    QTRY_COMPARE_WITH_TIMEOUT(size.data().toString(), QStringLiteral("3 КБ"), kDiskTimeout);
+    QTRY_COMPARE_WITH_TIMEOUT(size.data().toString(), QStringLiteral("3 КБ"), kDiskTimeoutMs);
     QCOMPARE(list.SelectedFilePaths(), QStringList{folder.path("b.xml")});
     QCOMPARE(selections.count(), 0);
 }
@@ -349,19 +349,19 @@ void ShellListTest::followsDisk()
 
     folder.make("a.xml");
     folder.make("skipped.txt");
-    QTRY_COMPARE_WITH_TIMEOUT(listedNames(list), (QStringList{"a.xml", "b.xml", "c.xml"}), kDiskTimeout);
+    QTRY_COMPARE_WITH_TIMEOUT(listedNames(list), (QStringList{"a.xml", "b.xml", "c.xml"}), kDiskTimeoutMs);
     QCOMPARE(list.SelectedFilePaths(), QStringList{folder.path("c.xml")});
 
     QVERIFY(folder.remove("b.xml"));
-    QTRY_COMPARE_WITH_TIMEOUT(listedNames(list), (QStringList{"a.xml", "c.xml"}), kDiskTimeout);
+    QTRY_COMPARE_WITH_TIMEOUT(listedNames(list), (QStringList{"a.xml", "c.xml"}), kDiskTimeoutMs);
 
     QVERIFY(folder.rename("a.xml", "d.xml"));
-    QTRY_COMPARE_WITH_TIMEOUT(listedNames(list), (QStringList{"c.xml", "d.xml"}), kDiskTimeout);
+    QTRY_COMPARE_WITH_TIMEOUT(listedNames(list), (QStringList{"c.xml", "d.xml"}), kDiskTimeoutMs);
     QVERIFY(folder.rename("d.xml", "d.txt"));
-    QTRY_COMPARE_WITH_TIMEOUT(listedNames(list), QStringList{"c.xml"}, kDiskTimeout);
+    QTRY_COMPARE_WITH_TIMEOUT(listedNames(list), QStringList{"c.xml"}, kDiskTimeoutMs);
 
     folder.make("new/");
-    QTRY_COMPARE_WITH_TIMEOUT(listedNames(list), (QStringList{"new", "c.xml"}), kDiskTimeout);
+    QTRY_COMPARE_WITH_TIMEOUT(listedNames(list), (QStringList{"new", "c.xml"}), kDiskTimeoutMs);
     QCOMPARE(list.SelectedFilePaths(), QStringList{folder.path("c.xml")});
 }
 
@@ -377,7 +377,7 @@ void ShellListTest::renamedSelectedFileLosesSelection()
     QSignalSpy selections(&list, &ShellListView::selectItem);
 
     QVERIFY(folder.rename("a.xml", "z.xml"));
-    QTRY_COMPARE_WITH_TIMEOUT(listedNames(list), (QStringList{"b.xml", "z.xml"}), kDiskTimeout);
+    QTRY_COMPARE_WITH_TIMEOUT(listedNames(list), (QStringList{"b.xml", "z.xml"}), kDiskTimeoutMs);
     QVERIFY(list.SelectedFilePaths().isEmpty());
     QCOMPARE(selections.count(), 1);
     QCOMPARE(selections.at(0).at(0).toString(), folder.path("a.xml"));
@@ -394,7 +394,7 @@ void ShellListTest::vanishedFolderShowsEmpty()
     QCOMPARE(list.model()->rowCount(), 2);
 
     QVERIFY(folder.remove("sub"));
-    QTRY_COMPARE_WITH_TIMEOUT(list.model()->rowCount(), 0, kDiskTimeout);
+    QTRY_COMPARE_WITH_TIMEOUT(list.model()->rowCount(), 0, kDiskTimeoutMs);
     QCOMPARE(list.absolutePath(), folder.path("sub"));
     list.refresh();
     QVERIFY(waitLoaded(list));
@@ -480,7 +480,7 @@ void ShellListTest::newerReadCancelsOlder()
     QVERIFY(waitLoaded(list));
     // Nothing of the older read arrives late: once its worker has ended and
     // all it may have sent has been handled, the list holds the newer read.
-    QVERIFY2(QThreadPool::globalInstance()->waitForDone(kDiskTimeout), "the cancelled read of big/ did not end");
+    QVERIFY2(QThreadPool::globalInstance()->waitForDone(kDiskTimeoutMs), "the cancelled read of big/ did not end");
     QCoreApplication::sendPostedEvents();
     QVERIFY(waitLoaded(list));
     QCOMPARE(listedNames(list), QStringList{"one.xml"});

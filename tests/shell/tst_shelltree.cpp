@@ -77,7 +77,7 @@ void ShellTreeTest::foldersOnlyWithoutHidden()
     QVERIFY(tree.setAbsolutePath(folder.path()));
     const QModelIndex node = tree.currentIndex();
     tree.expand(node);
-    QTRY_COMPARE_WITH_TIMEOUT(childNames(tree, node), (QStringList{"a9", "a10", "b", "folder.xml"}), kDiskTimeout);
+    QTRY_COMPARE_WITH_TIMEOUT(childNames(tree, node), (QStringList{"a9", "a10", "b", "folder.xml"}), kDiskTimeoutMs);
 }
 
 void ShellTreeTest::selectsAndOpensDownToFolder()
@@ -221,7 +221,7 @@ void ShellTreeTest::nodeOpenedAgainShowsNewFolders()
     QVERIFY(tree.setAbsolutePath(folder.path()));
     const QModelIndex node = tree.currentIndex();
     tree.expand(node);
-    QTRY_COMPARE_WITH_TIMEOUT(childNames(tree, node), QStringList{"a"}, kDiskTimeout);
+    QTRY_COMPARE_WITH_TIMEOUT(childNames(tree, node), QStringList{"a"}, kDiskTimeoutMs);
     tree.collapse(node);
     folder.make("b/");
     QVERIFY(folder.remove("a"));

@@ -1,36 +1,17 @@
 #include "SignatureFixture.h"
+#include "ToolRun.h"
 #include "ZipFixture.h"
 
 #include <QDir>
 #include <QFile>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 
 namespace {
 
-struct Outcome
+ToolRun runTool(const QStringList &arguments)
 {
-    int status = -1;
-    QStringList lines;
-    QString err;
-};
-
-Outcome runTool(const QStringList &arguments)
-{
-    QProcess process;
-    process.start(QStringLiteral(NORVALIS_BINARY_DIR "/norvalis-verify"), arguments);
-    Outcome outcome;
-    if (!process.waitForFinished(60000)) {
-        process.kill();
-        process.waitForFinished();
-        outcome.err = QStringLiteral("norvalis-verify did not finish within 60 s");
-        return outcome;
-    }
-    outcome.status = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-    outcome.lines = QString::fromUtf8(process.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-    outcome.err = QString::fromUtf8(process.readAllStandardError());
-    return outcome;
+    return ToolRun::run(QStringLiteral(NORVALIS_BINARY_DIR "/norvalis-verify"), arguments);
 }
 
 } // namespace
@@ -129,11 +110,12 @@ void VerifyToolTest::outcomes()
     for (const QString &file : files)
         arguments.append(path(file));
 
-    const Outcome outcome = runTool(arguments);
-    QCOMPARE(outcome.status, status);
-    QCOMPARE(outcome.lines.size(), lines.size());
+    const ToolRun outcome = runTool(arguments);
+    const QStringList printed = outcome.outLines();
+    QCOMPARE(outcome.exitCode, status);
+    QCOMPARE(printed.size(), lines.size());
     for (int i = 0; i < lines.size(); ++i)
-        QVERIFY2(outcome.lines.at(i).startsWith(path(lines.at(i))), qPrintable(outcome.lines.at(i)));
+        QVERIFY2(printed.at(i).startsWith(path(lines.at(i))), qPrintable(printed.at(i)));
     if (files.isEmpty())
         QVERIFY2(outcome.err.contains(QLatin1String("usage: norvalis-verify")), qPrintable(outcome.err));
 }
@@ -142,12 +124,13 @@ void VerifyToolTest::realZip()
 {
     if (!QFileInfo::exists(SignatureFixture::realZip()))
         QSKIP("the real ZIP is not here");
-    const Outcome outcome = runTool({SignatureFixture::realZip()});
-    QCOMPARE(outcome.status, 0);
-    QCOMPARE(outcome.lines.size(), 1);
-    QVERIFY2(outcome.lines.at(0).contains(QStringLiteral(".xml: Подпись верна; подписал: Росреестр; подписано "
-                                                         "05.04.2022 12:22:19 UTC")),
-             qPrintable(outcome.lines.at(0)));
+    const ToolRun outcome = runTool({SignatureFixture::realZip()});
+    const QStringList printed = outcome.outLines();
+    QCOMPARE(outcome.exitCode, 0);
+    QCOMPARE(printed.size(), 1);
+    QVERIFY2(printed.at(0).contains(QStringLiteral(".xml: Подпись верна; подписал: Росреестр; подписано "
+                                                   "05.04.2022 12:22:19 UTC")),
+             qPrintable(printed.at(0)));
 }
 
 QTEST_GUILESS_MAIN(VerifyToolTest)

@@ -6,14 +6,19 @@
 #include <QStringList>
 #include <QTemporaryDir>
 
+#include <dirent.h>
+#include <sys/stat.h>
+
 // A temporary folder with helpers to lay out files and subfolders in it.
 // A relative name ending in "/" stands for a folder.
 class FolderFixture
 {
 public:
     explicit FolderFixture(const QString &parent = QDir::tempPath())
-        : m_dir(parent + QStringLiteral("/norvalis-shell-XXXXXX"))
+        : m_dir(parent + QStringLiteral("/norvalis-test-XXXXXX"))
     {
+        // Others may enter it: a test that reads as another user needs to.
+        ::chmod(QFile::encodeName(m_dir.path()).constData(), 0755);
     }
 
     bool isValid() const { return m_dir.isValid(); }
@@ -23,6 +28,7 @@ public:
         return relative.isEmpty() ? root : QDir::cleanPath(root + QLatin1Char('/') + relative);
     }
 
+    // Writes a file (a name ending in "/" makes a folder); returns its path.
     QString make(const QString &relative, const QByteArray &content = "<a/>\n") const
     {
         if (relative.endsWith(QLatin1Char('/'))) {
@@ -51,6 +57,21 @@ public:
     bool rename(const QString &from, const QString &to) const
     {
         return QDir().rename(path(from), path(to));
+    }
+
+    // The names of the folder's entries in the order the file system yields them.
+    QStringList namesInFolderOrder() const
+    {
+        QStringList names;
+        if (DIR *dir = ::opendir(QFile::encodeName(m_dir.path()).constData())) {
+            while (const dirent *item = ::readdir(dir)) {
+                const QString name = QFile::decodeName(item->d_name);
+                if (name != QLatin1String(".") && name != QLatin1String(".."))
+                    names.append(name);
+            }
+            ::closedir(dir);
+        }
+        return names;
     }
 
 private:

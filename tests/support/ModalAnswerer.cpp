@@ -20,14 +20,14 @@ void ModalAnswerer::enqueue(Answer answer)
 void ModalAnswerer::poll()
 {
     QWidget *modal = QApplication::activeModalWidget();
-    if (!modal || modal == m_lastAnswered || m_answers.isEmpty() || !modal->isVisible())
+    if (!modal || modal == m_lastAnswered || !modal->isVisible() || (m_answers.isEmpty() && !m_standing))
         return;
     m_lastAnswered = modal;
     QString description = QString::fromLatin1(modal->metaObject()->className());
     if (auto *box = qobject_cast<QMessageBox *>(modal))
         description += QStringLiteral(": ") + box->text();
     m_seen.append(description);
-    Answer answer = m_answers.takeFirst();
+    Answer answer = m_answers.isEmpty() ? m_standing : m_answers.takeFirst();
     // Answer outside the timer's own call, once the modal loop is settled.
     QTimer::singleShot(0, modal, [modal, answer] { answer(modal); });
 }
@@ -56,4 +56,16 @@ ModalAnswerer::Answer ModalAnswerer::clickMessageBoxButton(int standardButton)
                 button->click();
         }
     };
+}
+
+void answerNextModal(QObject *context, ModalAnswerer::Answer answer)
+{
+    auto *answerer = new ModalAnswerer(context);
+    answerer->enqueue([answerer, answer](QWidget *modal) {
+        const QPointer<QWidget> window(modal);
+        answer(modal);
+        if (window && window->isVisible())
+            window->close();
+        answerer->deleteLater();
+    });
 }

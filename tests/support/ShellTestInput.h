@@ -1,17 +1,15 @@
 #pragma once
 
+#include "TestTimeouts.h"
+
 #include "platform/shell/ShellListView.h"
 
 #include <QApplication>
 #include <QMouseEvent>
 #include <QTest>
 
-// How long a folder read, or a change on disk, may take to reach a list or a
-// tree on a slow machine.
-constexpr int kDiskTimeout = 10000;
-
 // Waits until the list has every item of its last read; says so when it has not.
-inline bool waitLoaded(const ShellListView &list, int timeoutMs = kDiskTimeout)
+inline bool waitLoaded(const ShellListView &list, int timeoutMs = kDiskTimeoutMs)
 {
     if (QTest::qWaitFor([&list] { return !list.isLoading(); }, timeoutMs))
         return true;

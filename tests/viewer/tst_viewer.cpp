@@ -1,4 +1,5 @@
 #include "GuiTestMain.h"
+#include "TestTimeouts.h"
 
 #include "app/APPMain.h"
 #include "platform/browser/BrowserContext.h"
@@ -29,8 +30,6 @@
 
 namespace {
 
-// An extract rendered and shown in a view, on a slow machine.
-constexpr int kDocumentTimeoutMs = 30000;
 // 30 MB of XML through a stylesheet and a page as large: about 25 s on an idle
 // two-core machine, up to 150 s measured on a loaded one.
 constexpr int kLargeDocumentTimeoutMs = 240000;

@@ -1,8 +1,8 @@
-#include "ModalAnswer.h"
+#include "OpenedUrls.h"
+#include "ModalAnswerer.h"
 
 #include "windows/APPAbout.h"
 #include "platform/core/BuildSettings.h"
-#include "platform/widgets/UrlOpener.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -33,20 +33,18 @@ private:
     template<class T> T *control(const char *name) const { return form->findChild<T *>(QLatin1String(name)); }
 
     std::unique_ptr<TformAbout> form;
-    QList<QUrl> opened;
-    UrlOpener::Handler previousOpener;
+    std::unique_ptr<OpenedUrls> opened;
 };
 
 void AboutWindowTest::init()
 {
     form = std::make_unique<TformAbout>();
-    opened.clear();
-    previousOpener = UrlOpener::setHandler([this](const QUrl &url) { opened.append(url); });
+    opened = std::make_unique<OpenedUrls>();
 }
 
 void AboutWindowTest::cleanup()
 {
-    UrlOpener::setHandler(previousOpener);
+    opened.reset();
     form.reset();
 }
 
@@ -145,7 +143,7 @@ void AboutWindowTest::clicks()
     form->show();
     QVERIFY(QTest::qWaitForWindowExposed(form.get()));
     QTest::mouseClick(form->findChild<QWidget *>(name), Qt::LeftButton);
-    QCOMPARE(opened, expected);
+    QCOMPARE(opened->urls(), expected);
     QVERIFY(form->isVisible());
 }
 

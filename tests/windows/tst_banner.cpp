@@ -1,7 +1,7 @@
+#include "OpenedUrls.h"
 #include "platform/core/AppError.h"
 #include "app/banner/BannerImage.h"
 #include "platform/core/BuildSettings.h"
-#include "platform/widgets/UrlOpener.h"
 
 #include <QFile>
 #include <QSignalSpy>
@@ -39,20 +39,18 @@ private:
     void showWithWidth(int width);
 
     std::unique_ptr<BannerImage> banner;
-    QList<QUrl> opened;
-    UrlOpener::Handler previousOpener;
+    std::unique_ptr<OpenedUrls> opened;
 };
 
 void BannerTest::init()
 {
     banner = std::make_unique<BannerImage>();
-    opened.clear();
-    previousOpener = UrlOpener::setHandler([this](const QUrl &url) { opened.append(url); });
+    opened = std::make_unique<OpenedUrls>();
 }
 
 void BannerTest::cleanup()
 {
-    UrlOpener::setHandler(previousOpener);
+    opened.reset();
     banner.reset();
 }
 
@@ -117,7 +115,7 @@ void BannerTest::ticksAlternateAndClickOpensTheSiteOfThePicture()
              resourcePicture(picture).convertToFormat(QImage::Format_RGB32));
 
     banner->click();
-    QCOMPARE(opened, QList<QUrl>{site});
+    QCOMPARE(opened->urls(), QList<QUrl>{site});
 }
 
 void BannerTest::anyTagButOneLeadsToTheSecondPicture()
@@ -128,7 +126,7 @@ void BannerTest::anyTagButOneLeadsToTheSecondPicture()
     QCOMPARE(banner->styleColor(), quint32(1052752));
     banner->setTag(7);
     banner->click();
-    QCOMPARE(opened, QList<QUrl>{BuildSettings::secondSite()});
+    QCOMPARE(opened->urls(), QList<QUrl>{BuildSettings::secondSite()});
 }
 
 void BannerTest::picturesHaveTheBandsColour_data()

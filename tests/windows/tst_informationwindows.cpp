@@ -1,4 +1,4 @@
-#include "ModalAnswer.h"
+#include "ModalAnswerer.h"
 
 #include "windows/APPAbout.h"
 #include "windows/APPHelp.h"

@@ -1,11 +1,11 @@
+#include "OpenedUrls.h"
 #include "GuiTestMain.h"
-#include "ModalAnswer.h"
+#include "ModalAnswerer.h"
 
 #include "app/APPMain.h"
 #include "platform/browser/BrowserContext.h"
 #include "app/banner/BannerImage.h"
 #include "platform/core/BuildSettings.h"
-#include "platform/widgets/UrlOpener.h"
 
 #include <QAction>
 #include <QTimer>
@@ -34,14 +34,12 @@ private:
     BrowserContext m_browsers{RenderSettings::fromEnvironment()};
 
     std::unique_ptr<TformMain> window;
-    QList<QUrl> opened;
-    UrlOpener::Handler previousOpener;
+    std::unique_ptr<OpenedUrls> opened;
 };
 
 void MainWindowBannerTest::init()
 {
-    opened.clear();
-    previousOpener = UrlOpener::setHandler([this](const QUrl &url) { opened.append(url); });
+    opened = std::make_unique<OpenedUrls>();
     window = std::make_unique<TformMain>(m_browsers);
     window->show();
     QVERIFY(QTest::qWaitForWindowExposed(window.get()));
@@ -52,7 +50,7 @@ void MainWindowBannerTest::init()
 void MainWindowBannerTest::cleanup()
 {
     window.reset();
-    UrlOpener::setHandler(previousOpener);
+    opened.reset();
 }
 
 void MainWindowBannerTest::bannerIsTheStripAlongTheBottom()
@@ -84,7 +82,7 @@ void MainWindowBannerTest::clickOnTheStripOpensTheSiteOfThePicture()
     QTest::mouseClick(banner(), Qt::LeftButton, Qt::NoModifier, QPoint(3, 3));
     banner()->tick();
     QTest::mouseClick(banner(), Qt::LeftButton, Qt::NoModifier, banner()->pictureRect().center());
-    QCOMPARE(opened, (QList<QUrl>{BuildSettings::secondSite(), BuildSettings::makerSite()}));
+    QCOMPARE(opened->urls(), (QList<QUrl>{BuildSettings::secondSite(), BuildSettings::makerSite()}));
 }
 
 void MainWindowBannerTest::bannerKeepsChangingUnderAnInformationWindow_data()
