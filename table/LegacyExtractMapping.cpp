@@ -282,7 +282,13 @@ void mapCadastralRights(const Extract &extract, const XmlNode &object, SummaryTa
         row[SummaryTable::RightNumber] = registration.text("RegNumber");
         row[SummaryTable::RightDate] = registration.text("RegDate");
     }
-    for (const XmlNode &encumbrance : object.child("Encumbrances").children("Encumbrance"))
+    // Encumbrances of the object and of its parts (a servitude over a strip of a parcel).
+    QVector<XmlNode> encumbrances = object.child("Encumbrances").children("Encumbrance");
+    for (const XmlNode &part : object.child("SubParcels").children("SubParcel")) {
+        encumbrances += part.children("Encumbrance");
+        encumbrances += part.child("Encumbrances").children("Encumbrance");
+    }
+    for (const XmlNode &encumbrance : std::as_const(encumbrances))
         addRestriction(extract, number, encumbrance,
                        encumbrance.child("OwnersRestrictionInFavorem").children("OwnerRestrictionInFavorem"), table);
 }

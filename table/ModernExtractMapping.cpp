@@ -122,13 +122,16 @@ QString permittedUseOf(const XmlNode &params)
     return QString();
 }
 
-// "Сведения … имеют статус «актуальные»": the word in quotes.
+// "Сведения … имеют статус «актуальные»" (or "актуальные" in straight quotes): the word in quotes.
 QString statusOf(const QString &text)
 {
-    const int open = text.indexOf(QChar(0x00AB));
-    const int close = text.indexOf(QChar(0x00BB), open + 1);
-    if (open >= 0 && close > open)
-        return text.mid(open + 1, close - open - 1).trimmed();
+    for (const auto &[opening, closing] : {std::pair<QChar, QChar>{QChar(0x00AB), QChar(0x00BB)},
+                                           std::pair<QChar, QChar>{QLatin1Char('"'), QLatin1Char('"')}}) {
+        const int open = text.indexOf(opening);
+        const int close = open >= 0 ? text.indexOf(closing, open + 1) : -1;
+        if (close > open + 1)
+            return text.mid(open + 1, close - open - 1).trimmed();
+    }
     return text;
 }
 
