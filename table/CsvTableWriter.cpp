@@ -28,6 +28,16 @@ QString CsvTableWriter::field(const QString &value)
     return QLatin1Char('"') + escaped + QLatin1Char('"');
 }
 
+QString CsvTableWriter::guardedText(const QString &value)
+{
+    if (value.isEmpty())
+        return value;
+    const QChar first = value.front();
+    const bool formula = first == QLatin1Char('=') || first == QLatin1Char('+') || first == QLatin1Char('@')
+        || (first == QLatin1Char('-') && !TableValue::number(value));
+    return formula ? QLatin1Char('\'') + value : value;
+}
+
 QByteArray CsvTableWriter::sheetText(const SummarySheet &sheet)
 {
     QString text;
@@ -45,6 +55,7 @@ QByteArray CsvTableWriter::sheetText(const SummarySheet &sheet)
             } else if (sheet.columns.at(i).type == SummaryColumn::Type::Date) {
                 value = TableValue::dateText(value);
             }
+            value = guardedText(value);
             fields.append(field(value));
         }
         text += fields.join(QLatin1Char(';')) + QStringLiteral("\r\n");

@@ -138,6 +138,30 @@ private Q_SLOTS:
         QCOMPARE(CsvTableWriter::field(value), field);
     }
 
+    void csvFormulaGuard_data()
+    {
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<QString>("written");
+        QTest::newRow("formula") << "=HYPERLINK(\"http://x\")" << "'=HYPERLINK(\"http://x\")";
+        QTest::newRow("plus") << "+7 900" << "'+7 900";
+        QTest::newRow("at") << "@SUM(A1)" << "'@SUM(A1)";
+        QTest::newRow("minus text") << "-a" << "'-a";
+        QTest::newRow("negative number") << "-5" << "-5";
+        QTest::newRow("plain") << "Иванов" << "Иванов";
+    }
+
+    void csvFormulaGuard()
+    {
+        QFETCH(QString, value);
+        QFETCH(QString, written);
+        QCOMPARE(CsvTableWriter::guardedText(value), written);
+        SummaryTable table;
+        table.addError(value, QStringLiteral("x"));
+        const QString text = QString::fromUtf8(CsvTableWriter::sheetText(table.sheet(SummaryTable::Errors)));
+        QVERIFY2(text.contains(QStringLiteral("\r\n") + CsvTableWriter::field(written) + QStringLiteral(";x\r\n")),
+                 qPrintable(text));
+    }
+
     void csvSheet()
     {
         const SummaryTable table = sampleTable();
