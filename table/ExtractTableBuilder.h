@@ -24,7 +24,7 @@ public:
     // Called after each file; returns false to stop.
     using Progress = std::function<bool(int done, int total)>;
 
-    static constexpr qint64 maxFileBytes = 512LL * 1024 * 1024;
+    static constexpr qint64 maxFileBytes = 256LL * 1024 * 1024;
 
     ExtractTableBuilder();
 

@@ -326,11 +326,19 @@ void LegacyExtractMapping::map(const XmlNode &root, const QString &file, Summary
         if (objects.isEmpty() && root.child("Object"))
             objects.append({root.child("Object"), QString()});
     }
+    const XmlNode registerPart = root.is("ExtractObjectRight") ? root : root.child("ReestrExtract");
+    // An extract of the rights register alone describes each object beside its rights.
+    if (objects.isEmpty()) {
+        for (const XmlNode &object : registerPart.descendants("ExtractObject")) {
+            const XmlNode described = object.child("ObjectRight/ObjectDesc");
+            if (described)
+                objects.append({described, QString()});
+        }
+    }
     for (const auto &[object, quarter] : objects)
         addObject(extract, object, quarter, table);
 
     const QString single = objects.size() == 1 ? cadastralNumberOf(objects.first().first) : QString();
-    const XmlNode registerPart = root.is("ExtractObjectRight") ? root : root.child("ReestrExtract");
     // The register's part repeats what the cadastral part lists: rows come from one of them.
     if (!mapRegisterRights(extract, registerPart, single, table)) {
         for (const auto &[object, quarter] : objects)

@@ -72,6 +72,7 @@ void buildTable(QPromise<SummaryTableCommand::Result> &promise, const QStringLis
     if (!builder.build(sources, table)) {
         result.cancelled = true;
     } else {
+        promise.setProgressValueAndText(int(sources.size()), QStringLiteral("Запись таблицы…"));
         result.failedFiles = table.rowCount(SummaryTable::Errors);
         result.written = SummaryTableWriter::write(table, target, &result.error);
     }
@@ -141,6 +142,8 @@ void SummaryTableCommand::run(const QStringList &paths)
         m_progress->setLabelText(
             QStringLiteral("Прочитано выписок: %1 из %2").arg(value).arg(m_progress->maximum()));
     });
+    connect(&m_watcher, &QFutureWatcher<Result>::progressTextChanged, m_progress.data(),
+            &QProgressDialog::setLabelText);
     connect(m_progress.data(), &QProgressDialog::canceled, &m_watcher, &QFutureWatcher<Result>::cancel);
     m_watcher.setFuture(QtConcurrent::run(buildTable, paths, target));
 }

@@ -342,6 +342,34 @@ private Q_SLOTS:
         QVERIFY(table.sheet(SummaryTable::Errors).rows.first().value(SummaryTable::Reason).contains(QStringLiteral("FIFO")));
     }
 
+    // The rights register's own extract: the object described beside its rights.
+    void rightsRegisterExtract()
+    {
+        const QByteArray xml = R"(<ExtractObjectRight><ExtractObject><ObjectRight>
+            <ObjectDesc><CadastralNumber>77:01:0001001:10</CadastralNumber><ObjectTypeText>Помещение</ObjectTypeText>
+              <Area><Area>54.3</Area></Area><Address><Content>г. Москва, ул. Тверская, д. 1, кв. 2</Content></Address>
+            </ObjectDesc>
+            <Right><Owner><Person><Content>Петров Пётр Петрович</Content></Person></Owner>
+              <Registration><RegNumber>77-77/001/2015-1</RegNumber><Name>Общая долевая собственность, № 77-77/001/2015-1</Name>
+                <RegDate>2015-03-01</RegDate><Share Numerator="1" Denominator="2"/></Registration>
+            </Right></ObjectRight></ExtractObject></ExtractObjectRight>)";
+        SummaryTable table;
+        ExtractTableBuilder::addExtract(xml, QStringLiteral("egrp.xml"), table);
+        QCOMPARE(table.rowCount(SummaryTable::Errors), 0);
+        QCOMPARE(table.rowCount(SummaryTable::Objects), 1);
+        const QStringList object = table.sheet(SummaryTable::Objects).rows.first();
+        QCOMPARE(object.value(SummaryTable::ObjectCadastralNumber), QStringLiteral("77:01:0001001:10"));
+        QCOMPARE(object.value(SummaryTable::ObjectKind), QStringLiteral("Помещение"));
+        QCOMPARE(object.value(SummaryTable::Area), QStringLiteral("54.3"));
+        QCOMPARE(object.value(SummaryTable::Address), QStringLiteral("г. Москва, ул. Тверская, д. 1, кв. 2"));
+        QCOMPARE(table.rowCount(SummaryTable::Rights), 1);
+        const QStringList right = table.sheet(SummaryTable::Rights).rows.first();
+        QCOMPARE(right.value(SummaryTable::RightCadastralNumber), QStringLiteral("77:01:0001001:10"));
+        QCOMPARE(right.value(SummaryTable::Holder), QStringLiteral("Петров Пётр Петрович"));
+        QCOMPARE(right.value(SummaryTable::Share), QStringLiteral("1/2"));
+        QCOMPARE(right.value(SummaryTable::RightKind), QStringLiteral("Общая долевая собственность"));
+    }
+
     void missingFile()
     {
         SummaryTable table;
