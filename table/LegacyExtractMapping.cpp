@@ -188,7 +188,10 @@ Extract extractOf(const XmlNode &root, const QString &file)
     XmlNode certification = root.child("CertificationDoc");
     if (!certification)
         certification = root.firstDescendant("Certification_Doc");
-    extract.kind = RegistryCodes::extractKind(root.name());
+    // Extracts of the unified register (2017 on) in the old formats name their form.
+    QString title = declaration.attribute("ExtractTypeText");
+    title.replace(QStringLiteral("Единого государственного реестра недвижимости"), QStringLiteral("ЕГРН"));
+    extract.kind = firstOf({title, RegistryCodes::extractKind(root.name())});
     extract.date = firstOf({declaration.attribute("ExtractDate"), certification.text("Date")});
     extract.number = firstOf({declaration.attribute("ExtractNumber"), certification.text("Number")});
     return extract;

@@ -1,5 +1,6 @@
 #include "app/table/SummaryTableCommand.h"
 
+#include "platform/core/ExtractFile.h"
 #include "platform/widgets/ErrorBox.h"
 #include "platform/widgets/UrlOpener.h"
 #include "table/ExtractTableBuilder.h"
@@ -115,8 +116,20 @@ QString SummaryTableCommand::suggestedPath(const QStringList &paths)
     return first.absoluteDir().filePath(name);
 }
 
-void SummaryTableCommand::run(const QStringList &paths)
+QStringList SummaryTableCommand::extractPaths(const QStringList &paths)
 {
+    QStringList kept;
+    for (const QString &path : paths) {
+        if (QFileInfo(path).isDir() || ExtractFile::hasXmlExtension(path)
+            || path.endsWith(QLatin1String(".zip"), Qt::CaseInsensitive))
+            kept.append(path);
+    }
+    return kept;
+}
+
+void SummaryTableCommand::run(const QStringList &selection)
+{
+    const QStringList paths = extractPaths(selection);
     if (isRunning()) {
         ErrorBox::showMessage(QStringLiteral("Сводная таблица уже составляется. Дождитесь окончания."), m_window);
         return;

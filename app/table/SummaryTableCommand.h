@@ -41,8 +41,10 @@ public:
     static SaveAnswer setSaveAnswer(SaveAnswer answer);
     static OpenAnswer setOpenAnswer(OpenAnswer answer);
 
-    // Folders in paths stand for the extracts in them.
+    // Folders in paths stand for the extracts in them; selected files other than
+    // extracts and ZIPs (signatures, scans) are left out.
     void run(const QStringList &paths);
+    static QStringList extractPaths(const QStringList &paths);
     bool isRunning() const { return m_watcher.isRunning(); }
     QProgressDialog *progressDialog() const { return m_progress; }
 

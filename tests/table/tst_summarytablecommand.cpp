@@ -167,8 +167,26 @@ private Q_SLOTS:
         QVERIFY(m_opened.isEmpty());
     }
 
+    void selectionKeepsExtractsAndFolders()
+    {
+        QVERIFY(writeFile(m_dir.filePath(QStringLiteral("a.xml.sig")), "signature"));
+        const QStringList selection{m_dir.filePath(QStringLiteral("a.xml")), m_dir.filePath(QStringLiteral("a.xml.sig")),
+                                    m_dir.filePath(QStringLiteral("D.ZIP")), m_dir.path(),
+                                    m_dir.filePath(QStringLiteral("scan.pdf"))};
+        QCOMPARE(SummaryTableCommand::extractPaths(selection),
+                 (QStringList{m_dir.filePath(QStringLiteral("a.xml")), m_dir.filePath(QStringLiteral("D.ZIP")), m_dir.path()}));
+    }
+
+    void emptySelectionIsSaid_data()
+    {
+        QTest::addColumn<QStringList>("selection");
+        QTest::newRow("nothing") << QStringList();
+        QTest::newRow("only a signature") << QStringList{QStringLiteral("/home/user/a.xml.sig")};
+    }
+
     void emptySelectionIsSaid()
     {
+        QFETCH(QStringList, selection);
         QWidget window;
         SummaryTableCommand command(&window);
         bool asked = false;
@@ -178,7 +196,7 @@ private Q_SLOTS:
         });
         ModalAnswerer answerer;
         answerer.enqueue(ModalAnswerer::accept());
-        command.run({});
+        command.run(selection);
         QCOMPARE(answerer.pending(), 0);
         QVERIFY(answerer.seen().join(QLatin1Char('\n')).contains(QStringLiteral("Не выделено")));
         QVERIFY(!asked);

@@ -102,7 +102,7 @@ private Q_SLOTS:
             QString expected;
         } cases[] = {
             // land extract of the unified register (2021): cadastral part and register part
-            {"kvzu kind", kvzu, O, 0, SummaryTable::ExtractKind, QStringLiteral("Кадастровая выписка о земельном участке")},
+            {"kvzu kind", kvzu, O, 0, SummaryTable::ExtractKind, QStringLiteral("Выписка из ЕГРН об объекте недвижимости")},
             {"kvzu date", kvzu, O, 0, SummaryTable::ExtractDate, QStringLiteral("06.10.2021")},
             {"kvzu number", kvzu, O, 0, SummaryTable::ExtractNumber, QStringLiteral("99/2021/421761356")},
             {"kvzu cadastral number", kvzu, O, 0, SummaryTable::ObjectCadastralNumber, QStringLiteral("50:08:0060234:78")},
@@ -145,6 +145,7 @@ private Q_SLOTS:
             // the land extract of the cadastre (2016): encumbrances with the parcel
             {"gkn lease", gknLand, E, 0, SummaryTable::RestrictionKind, QStringLiteral("Аренда")},
             {"gkn lease date", gknLand, E, 0, SummaryTable::RestrictionDate, QStringLiteral("2015-06-09")},
+            {"gkn kind", gknLand, O, 0, SummaryTable::ExtractKind, QStringLiteral("Кадастровая выписка о земельном участке")},
             {"gkn date", gknLand, O, 0, SummaryTable::ExtractDate, QStringLiteral("2016-11-22")},
             // cadastral plans v10, v09, v08: one row per object with its quarter
             {"kpt10 parcel", kpt10, O, 0, SummaryTable::ObjectCadastralNumber, QStringLiteral("21:02:010107:1")},
