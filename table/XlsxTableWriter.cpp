@@ -54,25 +54,20 @@ bool writeSheet(lxw_workbook *workbook, const SummarySheet &sheet, lxw_format *h
             const QString &value = row.at(c);
             if (value.isEmpty())
                 continue;
-            lxw_error result = LXW_NO_ERROR;
+            // Numbers and dates typed, anything else (or a value that is neither) as text.
             const SummaryColumn::Type type = sheet.columns.at(c).type;
-            if (type == SummaryColumn::Type::Number) {
-                if (const std::optional<double> number = TableValue::number(value)) {
-                    result = worksheet_write_number(worksheet, at, lxw_col_t(c), *number, numberFormats[c]);
-                    if (result != LXW_NO_ERROR)
-                        break;
-                    continue;
-                }
-            } else if (type == SummaryColumn::Type::Date) {
-                if (const std::optional<QDate> day = TableValue::date(value)) {
-                    lxw_datetime stamp{day->year(), day->month(), day->day(), 0, 0, 0};
-                    result = worksheet_write_datetime(worksheet, at, lxw_col_t(c), &stamp, date);
-                    if (result != LXW_NO_ERROR)
-                        break;
-                    continue;
-                }
+            const std::optional<double> number =
+                type == SummaryColumn::Type::Number ? TableValue::number(value) : std::nullopt;
+            const std::optional<QDate> day = type == SummaryColumn::Type::Date ? TableValue::date(value) : std::nullopt;
+            lxw_error result = LXW_NO_ERROR;
+            if (number) {
+                result = worksheet_write_number(worksheet, at, lxw_col_t(c), *number, numberFormats[c]);
+            } else if (day) {
+                lxw_datetime stamp{day->year(), day->month(), day->day(), 0, 0, 0};
+                result = worksheet_write_datetime(worksheet, at, lxw_col_t(c), &stamp, date);
+            } else {
+                result = worksheet_write_string(worksheet, at, lxw_col_t(c), cellText(value).constData(), nullptr);
             }
-            result = worksheet_write_string(worksheet, at, lxw_col_t(c), cellText(value).constData(), nullptr);
             if (result != LXW_NO_ERROR) {
                 *error = QString::fromUtf8(lxw_strerror(result));
                 return false;

@@ -246,6 +246,21 @@ private Q_SLOTS:
         QVERIFY2(sheet.contains(QStringLiteral("около 1957")), "a year in words stays text");
     }
 
+    // A cell holds at most 32,767 characters: a longer value is cut, the table still written.
+    void xlsxLongText()
+    {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        SummaryTable table;
+        table.addRow(SummaryTable::Objects)[SummaryTable::Address] = QString(40000, QChar(0x0430));
+        const QString path = dir.filePath(QStringLiteral("long.xlsx"));
+        QString error;
+        QVERIFY2(SummaryTableWriter::write(table, path, &error), qPrintable(error));
+        const QString sheet = QString::fromUtf8(zipEntry(path, QStringLiteral("xl/worksheets/sheet1.xml")));
+        QVERIFY(sheet.contains(QString(32000, QChar(0x0430)) + QChar(0x2026)));
+        QVERIFY(!sheet.contains(QString(32001, QChar(0x0430))));
+    }
+
     // The workbook opened by a spreadsheet program: LibreOffice converts each sheet to CSV.
     void xlsxInLibreOffice()
     {
