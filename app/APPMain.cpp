@@ -10,6 +10,7 @@
 #include "app/search/SearchBox.h"
 #include "app/search/SearchController.h"
 #include "app/settings/WorkingFolders.h"
+#include "app/table/SummaryTableCommand.h"
 #include "platform/print/PrintSpooler.h"
 #include "platform/browser/WebBrowser.h"
 #include "platform/shell/ShellBinding.h"
@@ -171,6 +172,16 @@ void TformMain::createMenuBar()
     bsiHelp->setObjectName(QStringLiteral("bsiHelp"));
     bsiHelp->addAction(actHelp);
     bsiHelp->addAction(actAbout);
+
+    // After the original menus, which keep their items and order.
+    m_summaryTable = new SummaryTableCommand(this);
+    bsiTable = bmMainBar->addMenu(QStringLiteral("Таблица"));
+    bsiTable->setObjectName(QStringLiteral("bsiTable"));
+    actSummaryTable = bsiTable->addAction(QStringLiteral("Сводная таблица…"));
+    actSummaryTable->setObjectName(QStringLiteral("actSummaryTable"));
+    actSummaryTable->setStatusTip(
+        QStringLiteral("Объекты, права и ограничения выделенных выписок (или всех выписок папки) в одной таблице"));
+    connect(actSummaryTable, &QAction::triggered, this, &TformMain::SummaryTableOfSelection);
 }
 
 void TformMain::createQuickBar()
@@ -506,7 +517,7 @@ void TformMain::lvSelectItem(const QString &Item, bool Selected)
 void TformMain::lvContextMenu(const QPoint &globalPos, bool hasSelection)
 {
     if (hasSelection)
-        ItemContextMenu::popupFor(lv->SelectedFilePaths(), globalPos, this);
+        popupItemMenu(lv->SelectedFilePaths(), globalPos);
     else
         pm->popup(globalPos);
 }
@@ -514,7 +525,22 @@ void TformMain::lvContextMenu(const QPoint &globalPos, bool hasSelection)
 void TformMain::tvContextMenu(const QPoint &globalPos, const QString &folderPath)
 {
     if (!folderPath.isEmpty())
-        ItemContextMenu::popupFor({folderPath}, globalPos, this);
+        popupItemMenu({folderPath}, globalPos);
+}
+
+void TformMain::popupItemMenu(const QStringList &paths, const QPoint &globalPos)
+{
+    if (ItemContextMenu *menu = ItemContextMenu::popupFor(paths, globalPos, this))
+        connect(menu, &ItemContextMenu::summaryTableRequested, m_summaryTable, &SummaryTableCommand::run);
+}
+
+// The selected files and folders of the list, or else the folder it shows.
+void TformMain::SummaryTableOfSelection()
+{
+    QStringList paths = lv->SelectedFilePaths();
+    if (paths.isEmpty() && !lv->absolutePath().isEmpty())
+        paths.append(lv->absolutePath());
+    m_summaryTable->run(paths);
 }
 
 void TformMain::tvChange()

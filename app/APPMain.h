@@ -18,6 +18,7 @@ class SearchController;
 class ShellBreadcrumbEdit;
 class ShellListView;
 class ShellTreeView;
+class SummaryTableCommand;
 class WebBrowser;
 
 // The main window: folder tree, extract list and path bar beside the document
@@ -42,6 +43,7 @@ public:
     ShellTreeView *folderTree() const { return tv; }
     WebBrowser *printBrowser() const { return wbPrint; }
     GroupPrinter &groupPrinter() { return m_groupPrint; }
+    SummaryTableCommand *summaryTable() const { return m_summaryTable; }
 
 Q_SIGNALS:
     // PEvents is about to run the named operation.
@@ -97,6 +99,8 @@ private:
     void N5Click();
 
     void placePrintBrowser();
+    void SummaryTableOfSelection();
+    void popupItemMenu(const QStringList &paths, const QPoint &globalPos);
 
     QObject *al = nullptr;
     QAction *actPrint = nullptr;
@@ -111,6 +115,8 @@ private:
     QMenuBar *bmMainBar = nullptr;
     QMenu *bsiPrint = nullptr;
     QMenu *bsiHelp = nullptr;
+    QMenu *bsiTable = nullptr;
+    QAction *actSummaryTable = nullptr;
     QuickBar *bmQuickBar = nullptr;
     QMenu *pm = nullptr;
 
@@ -127,5 +133,6 @@ private:
 
     SearchController *m_search = nullptr;
     GroupPrinter m_groupPrint;
+    SummaryTableCommand *m_summaryTable = nullptr;
     bool m_shownOnce = false;
 };

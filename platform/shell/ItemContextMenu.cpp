@@ -25,15 +25,20 @@ ItemContextMenu::ItemContextMenu(const QStringList &paths, QWidget *parent)
                                                  : QStringLiteral("Копировать путь"));
     copy->setObjectName(QStringLiteral("itemCopyPaths"));
     connect(copy, &QAction::triggered, this, &ItemContextMenu::copyPaths);
+    addSeparator();
+    QAction *table = addAction(QStringLiteral("Сводная таблица…"));
+    table->setObjectName(QStringLiteral("itemSummaryTable"));
+    connect(table, &QAction::triggered, this, [this] { Q_EMIT summaryTableRequested(m_paths); });
 }
 
-void ItemContextMenu::popupFor(const QStringList &paths, const QPoint &globalPos, QWidget *parent)
+ItemContextMenu *ItemContextMenu::popupFor(const QStringList &paths, const QPoint &globalPos, QWidget *parent)
 {
     if (paths.isEmpty())
-        return;
+        return nullptr;
     auto *menu = new ItemContextMenu(paths, parent);
     menu->setAttribute(Qt::WA_DeleteOnClose);
     menu->popup(globalPos);
+    return menu;
 }
 
 void ItemContextMenu::openWithSystem()

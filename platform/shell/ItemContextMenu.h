@@ -6,7 +6,7 @@
 // The context menu for items of the file list or a folder of the tree: open
 // with the system's default application (more than `openWithoutAsking` items
 // only once the user has agreed), show the containing folder, copy the full
-// paths.
+// paths, and a summary table of the extracts (for the window to make).
 class ItemContextMenu : public QMenu
 {
     Q_OBJECT
@@ -16,7 +16,12 @@ public:
     ItemContextMenu(const QStringList &paths, QWidget *parent = nullptr);
 
     // Opens a menu for `paths` at `globalPos`; it deletes itself when closed.
-    static void popupFor(const QStringList &paths, const QPoint &globalPos, QWidget *parent);
+    // Null when there is nothing to show it for.
+    static ItemContextMenu *popupFor(const QStringList &paths, const QPoint &globalPos, QWidget *parent);
+
+Q_SIGNALS:
+    // "Сводная таблица…" was chosen for these paths.
+    void summaryTableRequested(const QStringList &paths);
 
 private:
     void openWithSystem();

@@ -6,6 +6,7 @@
 #include <QAction>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTest>
 
 #include <memory>
@@ -22,6 +23,7 @@ private Q_SLOTS:
 
     void openAsksBeforeOpeningMany_data();
     void openAsksBeforeOpeningMany();
+    void summaryTableItemPassesThePaths();
 
 private:
     std::unique_ptr<OpenedUrls> m_opened;
@@ -94,6 +96,23 @@ void ItemContextMenuTest::openAsksBeforeOpeningMany()
     QCOMPARE(answerer.seen(),
              QStringList{QStringLiteral("QMessageBox: Количество открываемых файлов: %1\nОткрыть их все?").arg(count)});
     QCOMPARE(defaultButton, QStringLiteral("no"));
+}
+
+// "Сводная таблица…" hands the menu's paths (files and folders alike) to the window.
+void ItemContextMenuTest::summaryTableItemPassesThePaths()
+{
+    const QStringList paths{QStringLiteral("/home/user/Выписки/a.xml"), QStringLiteral("/home/user/Выписки/2024")};
+    QWidget owner;
+    ItemContextMenu menu(paths, &owner);
+    auto *table = menu.findChild<QAction *>(QStringLiteral("itemSummaryTable"));
+    QVERIFY(table);
+    QCOMPARE(table->text(), QStringLiteral("Сводная таблица…"));
+    QCOMPARE(menu.actions().last(), table);
+    QSignalSpy requested(&menu, &ItemContextMenu::summaryTableRequested);
+    table->trigger();
+    QCOMPARE(requested.count(), 1);
+    QCOMPARE(requested.first().first().toStringList(), paths);
+    QVERIFY(m_opened.isEmpty());
 }
 
 QTEST_MAIN(ItemContextMenuTest)

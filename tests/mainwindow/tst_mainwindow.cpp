@@ -4,6 +4,7 @@
 
 #include "app/settings/APPConfig.h"
 #include "app/APPMain.h"
+#include "app/table/SummaryTableCommand.h"
 #include "platform/widgets/ImageList.h"
 #include "platform/widgets/QuickBar.h"
 #include "app/search/SearchBox.h"
@@ -61,6 +62,7 @@ private Q_SLOTS:
     void iconsHaveAlpha();
     void closeSavesTheFolderAndTheNextStartRestoresIt();
     void enterThatClosedTheAboutWindowDoesNotSearch();
+    void summaryTableOfTheShownFolder();
 
 private:
     QAction *action(const char *name) const { return window->findChild<QAction *>(QLatin1String(name)); }
@@ -93,7 +95,12 @@ void MainWindowTest::menusAndToolbarFollowTheDesign()
     auto *menuBar = window->findChild<QMenuBar *>(QStringLiteral("bmMainBar"));
     QVERIFY(menuBar);
     QCOMPARE(menuBar, window->menuBar());
-    QCOMPARE(captionsOf(menuBar->actions()), (QStringList{QStringLiteral("Печать"), QStringLiteral("?")}));
+    // The summary table's menu comes after the original ones.
+    QCOMPARE(captionsOf(menuBar->actions()),
+             (QStringList{QStringLiteral("Печать"), QStringLiteral("?"), QStringLiteral("Таблица")}));
+    auto *tableMenu = window->findChild<QMenu *>(QStringLiteral("bsiTable"));
+    QVERIFY(tableMenu);
+    QCOMPARE(captionsOf(tableMenu->actions()), QStringList{QStringLiteral("Сводная таблица…")});
 
     auto *printMenu = window->findChild<QMenu *>(QStringLiteral("bsiPrint"));
     QVERIFY(printMenu);
@@ -467,6 +474,39 @@ void MainWindowTest::enterThatClosedTheAboutWindowDoesNotSearch()
     QTest::keyRelease(search, Qt::Key_Return);
     QCOMPARE(answerer.seen(), QStringList{QStringLiteral("TformAbout")});
     QCOMPARE(search->text(), QStringLiteral("ка"));
+}
+
+// "Сводная таблица…" of the main menu without a selection: the extracts of the folder shown.
+void MainWindowTest::summaryTableOfTheShownFolder()
+{
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    QFile extract(folder.filePath(QStringLiteral("a.xml")));
+    QVERIFY(extract.open(QIODevice::WriteOnly));
+    extract.write("<KVZU><Parcels><Parcel CadastralNumber=\"1:1:1:1\"/></Parcels></KVZU>");
+    extract.close();
+    QVERIFY(window->fileList()->setAbsolutePath(folder.path()));
+    QTRY_COMPARE_WITH_TIMEOUT(window->folderTree()->absolutePath(), folder.path(), kDiskTimeoutMs);
+
+    const QString target = folder.filePath(QStringLiteral("table.csv"));
+    QString suggested;
+    const auto previousSave = SummaryTableCommand::setSaveAnswer([&](QWidget *, const QString &offered) {
+        suggested = offered;
+        return target;
+    });
+    const auto previousOpen = SummaryTableCommand::setOpenAnswer([](QWidget *, const SummaryTableCommand::Result &) {
+        return false;
+    });
+    QSignalSpy finished(window->summaryTable(), &SummaryTableCommand::finished);
+    action("actSummaryTable")->trigger();
+    const bool done = finished.count() == 1 || finished.wait(60000);
+    SummaryTableCommand::setSaveAnswer(previousSave);
+    SummaryTableCommand::setOpenAnswer(previousOpen);
+    QVERIFY2(done, "the summary table was not done within a minute");
+    QCOMPARE(suggested, QFileInfo(folder.path()).absoluteDir().filePath(QStringLiteral("Сводная таблица.xlsx")));
+    QFile objects(folder.filePath(QStringLiteral("table_Объекты.csv")));
+    QVERIFY(objects.open(QIODevice::ReadOnly));
+    QVERIFY(QString::fromUtf8(objects.readAll()).contains(QStringLiteral(";1:1:1:1;")));
 }
 
 NORVALIS_GUI_TEST_MAIN(MainWindowTest)

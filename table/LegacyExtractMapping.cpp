@@ -1,0 +1,350 @@
+#include "table/LegacyExtractMapping.h"
+
+#include "table/RegistryCodes.h"
+#include "table/SummaryTable.h"
+#include "table/TableValue.h"
+
+#include <QStringList>
+
+namespace {
+
+QString joined(const QStringList &parts, const QString &separator = QStringLiteral("; "))
+{
+    QStringList kept;
+    for (const QString &part : parts) {
+        if (!part.isEmpty() && !kept.contains(part))
+            kept.append(part);
+    }
+    return kept.join(separator);
+}
+
+QString firstOf(std::initializer_list<QString> values)
+{
+    for (const QString &value : values) {
+        if (!value.isEmpty())
+            return value;
+    }
+    return QString();
+}
+
+QString kindByElement(const XmlNode &object)
+{
+    if (object.is("Parcel"))
+        return QStringLiteral("Земельный участок");
+    if (object.is("Building"))
+        return QStringLiteral("Здание");
+    if (object.is("Construction"))
+        return QStringLiteral("Сооружение");
+    if (object.is("Uncompleted"))
+        return QStringLiteral("Объект незавершенного строительства");
+    if (object.is("Flat"))
+        return QStringLiteral("Помещение");
+    if (object.is("CarParkingSpace"))
+        return QStringLiteral("Машино-место");
+    return QString();
+}
+
+QString cadastralNumberOf(const XmlNode &object)
+{
+    return firstOf({object.attribute("CadastralNumber"), object.text("CadastralNumber")});
+}
+
+// "Note" is the address as one line; without it the parts are joined.
+QString addressOf(const XmlNode &object)
+{
+    XmlNode address = object.child("Location/Address");
+    if (!address)
+        address = object.child("Address");
+    if (!address)
+        return QString();
+    const QString note = firstOf({address.text("Note"), address.text("Content")});
+    if (!note.isEmpty())
+        return note;
+    QStringList parts;
+    for (const XmlNode &part : address.children()) {
+        const QString name = part.name();
+        if (name.startsWith(QLatin1String("Code")) || name == QLatin1String("OKATO") || name == QLatin1String("KLADR")
+            || name == QLatin1String("OKTMO") || name == QLatin1String("Region") || name == QLatin1String("PostalCode")
+            || name == QLatin1String("Postal_Code"))
+            continue;
+        const QString value = firstOf({part.attribute("Name"), part.attribute("Value"), part.text()});
+        if (!value.isEmpty())
+            parts.append(joined({part.attribute("Type"), value}, QStringLiteral(" ")));
+    }
+    return parts.join(QStringLiteral(", "));
+}
+
+QString areaOf(const XmlNode &object)
+{
+    const XmlNode area = object.child("Area");
+    if (area) {
+        const QString inner = area.text("Area");
+        return inner.isEmpty() ? (area.children().isEmpty() ? area.text() : QString()) : inner;
+    }
+    // Constructions give their area among the key parameters: 05 area, 06 built-up area.
+    for (const XmlNode &parameter : object.descendants("KeyParameter")) {
+        const QString type = parameter.attribute("Type");
+        if (type == QLatin1String("05") || type == QLatin1String("06"))
+            return parameter.attribute("Value");
+    }
+    return QString();
+}
+
+QString purposeOf(const XmlNode &object)
+{
+    if (object.is("Parcel")) {
+        const XmlNode category = object.child("Category");
+        return RegistryCodes::landCategory(firstOf({category.attribute("Category"), category.text()}));
+    }
+    const QString building = object.text("AssignationBuilding");
+    if (!building.isEmpty())
+        return RegistryCodes::purpose(building);
+    const XmlNode assignation = object.child("Assignation");
+    if (assignation) {
+        const QString code = assignation.text("AssignationCode");
+        const QString type = assignation.text("AssignationType");
+        return joined({code.isEmpty() ? QString() : RegistryCodes::purpose(code),
+                       type.isEmpty() ? QString() : RegistryCodes::purpose(type)},
+                      QStringLiteral(", "));
+    }
+    return object.text("AssignationName");
+}
+
+QString permittedUseOf(const XmlNode &object)
+{
+    const XmlNode use = object.child("Utilization");
+    return firstOf({use.attribute("ByDoc"), use.attribute("Utilization"), use.text()});
+}
+
+QString personOf(const XmlNode &holder)
+{
+    const XmlNode person = holder.child("Person");
+    if (person) {
+        const XmlNode fio = person.child("FIO");
+        const QString name = fio ? joined({fio.text("Surname"), fio.text("First"), fio.text("Patronymic")},
+                                          QStringLiteral(" "))
+                                 : joined({person.text("FamilyName"), person.text("FirstName"),
+                                           person.text("Patronymic")},
+                                          QStringLiteral(" "));
+        return firstOf({name, person.text("Content")});
+    }
+    for (const char *kind : {"Organization", "Governance"}) {
+        const XmlNode body = holder.child(kind);
+        if (body)
+            return firstOf({body.text("Name"), body.text("Content")});
+    }
+    return firstOf({holder.text("Content"), holder.text("Name")});
+}
+
+QString holdersOf(const QVector<XmlNode> &holders)
+{
+    QStringList names;
+    for (const XmlNode &holder : holders)
+        names.append(personOf(holder));
+    return joined(names);
+}
+
+QString shareOf(const XmlNode &right)
+{
+    const XmlNode share = right.child("Share");
+    if (share && !share.attribute("Numerator").isEmpty())
+        return share.attribute("Numerator") + QLatin1Char('/') + share.attribute("Denominator");
+    return firstOf({share.text(), right.text("ShareText")});
+}
+
+QString termOf(const XmlNode &duration)
+{
+    const QString term = duration.text("Term");
+    if (!term.isEmpty())
+        return term;
+    QStringList parts;
+    if (!duration.text("Started").isEmpty())
+        parts.append(QStringLiteral("с ") + TableValue::dateText(duration.text("Started")));
+    if (!duration.text("Stopped").isEmpty())
+        parts.append(QStringLiteral("по ") + TableValue::dateText(duration.text("Stopped")));
+    return parts.join(QLatin1Char(' '));
+}
+
+// The kind from "Собственность, № 50:08:… от 15.07.2021".
+QString kindFromName(const QString &name)
+{
+    const int number = name.indexOf(QStringLiteral(", №"));
+    return number > 0 ? name.left(number) : name;
+}
+
+struct Extract
+{
+    QString file;
+    QString kind;
+    QString date;
+    QString number;
+};
+
+Extract extractOf(const XmlNode &root, const QString &file)
+{
+    Extract extract;
+    extract.file = file;
+    const XmlNode declaration = root.firstDescendant("DeclarAttribute");
+    XmlNode certification = root.child("CertificationDoc");
+    if (!certification)
+        certification = root.firstDescendant("Certification_Doc");
+    // Extracts of the unified register (2017 on) in the old formats name their form.
+    QString title = declaration.attribute("ExtractTypeText");
+    title.replace(QStringLiteral("Единого государственного реестра недвижимости"), QStringLiteral("ЕГРН"));
+    extract.kind = firstOf({title, RegistryCodes::extractKind(root.name())});
+    extract.date = firstOf({declaration.attribute("ExtractDate"), certification.text("Date")});
+    extract.number = firstOf({declaration.attribute("ExtractNumber"), certification.text("Number")});
+    return extract;
+}
+
+void addObject(const Extract &extract, const XmlNode &object, const QString &quarter, SummaryTable &table)
+{
+    QStringList &row = table.addRow(SummaryTable::Objects);
+    row[SummaryTable::ObjectFile] = extract.file;
+    row[SummaryTable::ExtractKind] = extract.kind;
+    row[SummaryTable::ExtractDate] = extract.date;
+    row[SummaryTable::ExtractNumber] = extract.number;
+    row[SummaryTable::ObjectCadastralNumber] = cadastralNumberOf(object);
+    row[SummaryTable::Quarter] = firstOf({quarter, object.text("CadastralBlock"),
+                                          object.child("CadastralBlocks").text("CadastralBlock")});
+    const QString typeCode = object.text("ObjectType");
+    row[SummaryTable::ObjectKind] = firstOf({object.text("ObjectTypeText"),
+                                             typeCode.isEmpty() ? QString() : RegistryCodes::objectKind(typeCode),
+                                             kindByElement(object)});
+    row[SummaryTable::Address] = addressOf(object);
+    row[SummaryTable::Area] = areaOf(object);
+    row[SummaryTable::Purpose] = purposeOf(object);
+    row[SummaryTable::PermittedUse] = permittedUseOf(object);
+    row[SummaryTable::CadastralValue] = object.child("CadastralCost").attribute("Value");
+    row[SummaryTable::Floors] = object.child("Floors").attribute("Floors");
+    const XmlNode exploitation = object.child("ExploitationChar");
+    row[SummaryTable::Year] = firstOf({exploitation.attribute("YearBuilt"), exploitation.attribute("YearUsed")});
+    const QString state = object.attribute("State");
+    row[SummaryTable::RecordStatus] = state.isEmpty() ? QString() : RegistryCodes::recordState(state);
+}
+
+void addRestriction(const Extract &extract, const QString &cadastralNumber, const XmlNode &encumbrance,
+                    const QVector<XmlNode> &beneficiaries, SummaryTable &table)
+{
+    const XmlNode registration = encumbrance.child("Registration");
+    QStringList &row = table.addRow(SummaryTable::Restrictions);
+    row[SummaryTable::RestrictionFile] = extract.file;
+    row[SummaryTable::RestrictionCadastralNumber] = cadastralNumber;
+    const QString type = encumbrance.text("Type");
+    row[SummaryTable::RestrictionKind] = firstOf({encumbrance.text("Name"),
+                                                  type.isEmpty() ? QString() : RegistryCodes::encumbranceKind(type)});
+    row[SummaryTable::RestrictionNumber] = firstOf({encumbrance.text("RegNumber"), registration.text("RegNumber")});
+    row[SummaryTable::RestrictionDate] = firstOf({encumbrance.text("RegDate"), registration.text("RegDate")});
+    row[SummaryTable::Term] = termOf(encumbrance.child("Duration"));
+    row[SummaryTable::Beneficiary] = holdersOf(beneficiaries);
+}
+
+// The rights part of an extract from the unified register: ExtractObjectRight/ExtractObject.
+bool mapRegisterRights(const Extract &extract, const XmlNode &root, const QString &objectNumber, SummaryTable &table)
+{
+    const QVector<XmlNode> objects = root.is("ExtractObject") ? QVector<XmlNode>{root} : root.descendants("ExtractObject");
+    bool any = false;
+    for (const XmlNode &object : objects) {
+        const XmlNode described = object.child("ObjectRight/ObjectDesc");
+        const QString number = firstOf({described.text("CadastralNumber"), objectNumber});
+        for (const XmlNode &right : object.child("ObjectRight").children("Right")) {
+            any = true;
+            const XmlNode registration = right.child("Registration");
+            if (registration) {
+                QStringList &row = table.addRow(SummaryTable::Rights);
+                row[SummaryTable::RightFile] = extract.file;
+                row[SummaryTable::RightCadastralNumber] = number;
+                row[SummaryTable::Holder] = holdersOf(right.children("Owner"));
+                row[SummaryTable::Share] = shareOf(registration).isEmpty() ? shareOf(right) : shareOf(registration);
+                const QString type = registration.text("Type");
+                row[SummaryTable::RightKind] = firstOf({kindFromName(registration.text("Name")),
+                                                        type.isEmpty() ? QString() : RegistryCodes::rightKind(type)});
+                row[SummaryTable::RightNumber] = registration.text("RegNumber");
+                row[SummaryTable::RightDate] = registration.text("RegDate");
+            }
+            for (const XmlNode &encumbrance : right.children("Encumbrance"))
+                addRestriction(extract, number, encumbrance, encumbrance.children("Owner"), table);
+        }
+    }
+    return any;
+}
+
+// Rights and encumbrances that the cadastral part lists with the object itself.
+void mapCadastralRights(const Extract &extract, const XmlNode &object, SummaryTable &table)
+{
+    const QString number = cadastralNumberOf(object);
+    for (const XmlNode &right : object.child("Rights").children("Right")) {
+        const XmlNode registration = right.child("Registration");
+        QStringList &row = table.addRow(SummaryTable::Rights);
+        row[SummaryTable::RightFile] = extract.file;
+        row[SummaryTable::RightCadastralNumber] = number;
+        row[SummaryTable::Holder] = holdersOf(right.child("Owners").children("Owner"));
+        row[SummaryTable::Share] = shareOf(right);
+        const QString type = right.text("Type");
+        row[SummaryTable::RightKind] = firstOf({right.text("Name"), type.isEmpty() ? QString() : RegistryCodes::rightKind(type)});
+        row[SummaryTable::RightNumber] = registration.text("RegNumber");
+        row[SummaryTable::RightDate] = registration.text("RegDate");
+    }
+    // Encumbrances of the object and of its parts (a servitude over a strip of a parcel).
+    QVector<XmlNode> encumbrances = object.child("Encumbrances").children("Encumbrance");
+    for (const XmlNode &part : object.child("SubParcels").children("SubParcel")) {
+        encumbrances += part.children("Encumbrance");
+        encumbrances += part.child("Encumbrances").children("Encumbrance");
+    }
+    for (const XmlNode &encumbrance : std::as_const(encumbrances))
+        addRestriction(extract, number, encumbrance,
+                       encumbrance.child("OwnersRestrictionInFavorem").children("OwnerRestrictionInFavorem"), table);
+}
+
+} // namespace
+
+bool LegacyExtractMapping::accepts(const XmlNode &root)
+{
+    return !RegistryCodes::extractKind(root.name()).isEmpty() && !root.name().startsWith(QLatin1String("extract_"));
+}
+
+void LegacyExtractMapping::map(const XmlNode &root, const QString &file, SummaryTable &table)
+{
+    const Extract extract = extractOf(root, file);
+
+    // Objects with the quarter they stand in: a plan's blocks, or the extract's own object.
+    QVector<std::pair<XmlNode, QString>> objects;
+    QVector<XmlNode> blocks = root.child("CadastralBlocks").children("CadastralBlock");
+    if (blocks.isEmpty())
+        blocks = root.child("Package/Cadastral_Blocks").children("Cadastral_Block");
+    for (const XmlNode &block : blocks) {
+        const QString quarter = block.attribute("CadastralNumber");
+        for (const XmlNode &parcel : block.child("Parcels").children("Parcel"))
+            objects.append({parcel, quarter});
+        for (const XmlNode &realty : block.child("ObjectsRealty").children("ObjectRealty")) {
+            for (const XmlNode &object : realty.children())
+                objects.append({object, quarter});
+        }
+    }
+    if (blocks.isEmpty()) {
+        for (const XmlNode &parcel : root.child("Parcels").children("Parcel"))
+            objects.append({parcel, QString()});
+        for (const XmlNode &realty : root.child("Realty").children())
+            objects.append({realty, QString()});
+        if (objects.isEmpty() && root.child("Object"))
+            objects.append({root.child("Object"), QString()});
+    }
+    const XmlNode registerPart = root.is("ExtractObjectRight") ? root : root.child("ReestrExtract");
+    // An extract of the rights register alone describes each object beside its rights.
+    if (objects.isEmpty()) {
+        for (const XmlNode &object : registerPart.descendants("ExtractObject")) {
+            const XmlNode described = object.child("ObjectRight/ObjectDesc");
+            if (described)
+                objects.append({described, QString()});
+        }
+    }
+    for (const auto &[object, quarter] : objects)
+        addObject(extract, object, quarter, table);
+
+    const QString single = objects.size() == 1 ? cadastralNumberOf(objects.first().first) : QString();
+    // The register's part repeats what the cadastral part lists: rows come from one of them.
+    if (!mapRegisterRights(extract, registerPart, single, table)) {
+        for (const auto &[object, quarter] : objects)
+            mapCadastralRights(extract, object, table);
+    }
+}

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+class SummaryTable;
+
+// Writes a summary table as a workbook (".xlsx") or as CSV files, one a sheet
+// (".csv": "OUT.csv" gives "OUT_Объекты.csv", "OUT_Права.csv", …).
+class SummaryTableWriter
+{
+public:
+    enum class Format { Xlsx, Csv, Unknown };
+
+    static Format formatOf(const QString &path);
+    // The files that write() makes for path.
+    static QStringList outputFiles(const QString &path);
+    // False with a Russian message in *error.
+    static bool write(const SummaryTable &table, const QString &path, QString *error);
+};
