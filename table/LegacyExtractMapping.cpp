@@ -8,25 +8,6 @@
 
 namespace {
 
-QString joined(const QStringList &parts, const QString &separator = QStringLiteral("; "))
-{
-    QStringList kept;
-    for (const QString &part : parts) {
-        if (!part.isEmpty() && !kept.contains(part))
-            kept.append(part);
-    }
-    return kept.join(separator);
-}
-
-QString firstOf(std::initializer_list<QString> values)
-{
-    for (const QString &value : values) {
-        if (!value.isEmpty())
-            return value;
-    }
-    return QString();
-}
-
 QString kindByElement(const XmlNode &object)
 {
     if (object.is("Parcel"))
@@ -46,7 +27,7 @@ QString kindByElement(const XmlNode &object)
 
 QString cadastralNumberOf(const XmlNode &object)
 {
-    return firstOf({object.attribute("CadastralNumber"), object.text("CadastralNumber")});
+    return TableValue::firstOf({object.attribute("CadastralNumber"), object.text("CadastralNumber")});
 }
 
 // "Note" is the address as one line; without it the parts are joined.
@@ -57,7 +38,7 @@ QString addressOf(const XmlNode &object)
         address = object.child("Address");
     if (!address)
         return QString();
-    const QString note = firstOf({address.text("Note"), address.text("Content")});
+    const QString note = TableValue::firstOf({address.text("Note"), address.text("Content")});
     if (!note.isEmpty())
         return note;
     QStringList parts;
@@ -67,9 +48,9 @@ QString addressOf(const XmlNode &object)
             || name == QLatin1String("OKTMO") || name == QLatin1String("Region") || name == QLatin1String("PostalCode")
             || name == QLatin1String("Postal_Code"))
             continue;
-        const QString value = firstOf({part.attribute("Name"), part.attribute("Value"), part.text()});
+        const QString value = TableValue::firstOf({part.attribute("Name"), part.attribute("Value"), part.text()});
         if (!value.isEmpty())
-            parts.append(joined({part.attribute("Type"), value}, QStringLiteral(" ")));
+            parts.append(TableValue::joined({part.attribute("Type"), value}, QStringLiteral(" ")));
     }
     return parts.join(QStringLiteral(", "));
 }
@@ -94,7 +75,7 @@ QString purposeOf(const XmlNode &object)
 {
     if (object.is("Parcel")) {
         const XmlNode category = object.child("Category");
-        return RegistryCodes::landCategory(firstOf({category.attribute("Category"), category.text()}));
+        return RegistryCodes::landCategory(TableValue::firstOf({category.attribute("Category"), category.text()}));
     }
     const QString building = object.text("AssignationBuilding");
     if (!building.isEmpty())
@@ -103,7 +84,7 @@ QString purposeOf(const XmlNode &object)
     if (assignation) {
         const QString code = assignation.text("AssignationCode");
         const QString type = assignation.text("AssignationType");
-        return joined({code.isEmpty() ? QString() : RegistryCodes::purpose(code),
+        return TableValue::joined({code.isEmpty() ? QString() : RegistryCodes::purpose(code),
                        type.isEmpty() ? QString() : RegistryCodes::purpose(type)},
                       QStringLiteral(", "));
     }
@@ -113,7 +94,7 @@ QString purposeOf(const XmlNode &object)
 QString permittedUseOf(const XmlNode &object)
 {
     const XmlNode use = object.child("Utilization");
-    return firstOf({use.attribute("ByDoc"), use.attribute("Utilization"), use.text()});
+    return TableValue::firstOf({use.attribute("ByDoc"), use.attribute("Utilization"), use.text()});
 }
 
 QString personOf(const XmlNode &holder)
@@ -121,19 +102,19 @@ QString personOf(const XmlNode &holder)
     const XmlNode person = holder.child("Person");
     if (person) {
         const XmlNode fio = person.child("FIO");
-        const QString name = fio ? joined({fio.text("Surname"), fio.text("First"), fio.text("Patronymic")},
+        const QString name = fio ? TableValue::joined({fio.text("Surname"), fio.text("First"), fio.text("Patronymic")},
                                           QStringLiteral(" "))
-                                 : joined({person.text("FamilyName"), person.text("FirstName"),
+                                 : TableValue::joined({person.text("FamilyName"), person.text("FirstName"),
                                            person.text("Patronymic")},
                                           QStringLiteral(" "));
-        return firstOf({name, person.text("Content")});
+        return TableValue::firstOf({name, person.text("Content")});
     }
     for (const char *kind : {"Organization", "Governance"}) {
         const XmlNode body = holder.child(kind);
         if (body)
-            return firstOf({body.text("Name"), body.text("Content")});
+            return TableValue::firstOf({body.text("Name"), body.text("Content")});
     }
-    return firstOf({holder.text("Content"), holder.text("Name")});
+    return TableValue::firstOf({holder.text("Content"), holder.text("Name")});
 }
 
 QString holdersOf(const QVector<XmlNode> &holders)
@@ -141,7 +122,7 @@ QString holdersOf(const QVector<XmlNode> &holders)
     QStringList names;
     for (const XmlNode &holder : holders)
         names.append(personOf(holder));
-    return joined(names);
+    return TableValue::joined(names);
 }
 
 QString shareOf(const XmlNode &right)
@@ -149,7 +130,7 @@ QString shareOf(const XmlNode &right)
     const XmlNode share = right.child("Share");
     if (share && !share.attribute("Numerator").isEmpty())
         return share.attribute("Numerator") + QLatin1Char('/') + share.attribute("Denominator");
-    return firstOf({share.text(), right.text("ShareText")});
+    return TableValue::firstOf({share.text(), right.text("ShareText")});
 }
 
 QString termOf(const XmlNode &duration)
@@ -191,9 +172,9 @@ Extract extractOf(const XmlNode &root, const QString &file)
     // Extracts of the unified register (2017 on) in the old formats name their form.
     QString title = declaration.attribute("ExtractTypeText");
     title.replace(QStringLiteral("Единого государственного реестра недвижимости"), QStringLiteral("ЕГРН"));
-    extract.kind = firstOf({title, RegistryCodes::extractKind(root.name())});
-    extract.date = firstOf({declaration.attribute("ExtractDate"), certification.text("Date")});
-    extract.number = firstOf({declaration.attribute("ExtractNumber"), certification.text("Number")});
+    extract.kind = TableValue::firstOf({title, RegistryCodes::extractKind(root.name())});
+    extract.date = TableValue::firstOf({declaration.attribute("ExtractDate"), certification.text("Date")});
+    extract.number = TableValue::firstOf({declaration.attribute("ExtractNumber"), certification.text("Number")});
     return extract;
 }
 
@@ -205,10 +186,10 @@ void addObject(const Extract &extract, const XmlNode &object, const QString &qua
     row[SummaryTable::ExtractDate] = extract.date;
     row[SummaryTable::ExtractNumber] = extract.number;
     row[SummaryTable::ObjectCadastralNumber] = cadastralNumberOf(object);
-    row[SummaryTable::Quarter] = firstOf({quarter, object.text("CadastralBlock"),
+    row[SummaryTable::Quarter] = TableValue::firstOf({quarter, object.text("CadastralBlock"),
                                           object.child("CadastralBlocks").text("CadastralBlock")});
     const QString typeCode = object.text("ObjectType");
-    row[SummaryTable::ObjectKind] = firstOf({object.text("ObjectTypeText"),
+    row[SummaryTable::ObjectKind] = TableValue::firstOf({object.text("ObjectTypeText"),
                                              typeCode.isEmpty() ? QString() : RegistryCodes::objectKind(typeCode),
                                              kindByElement(object)});
     row[SummaryTable::Address] = addressOf(object);
@@ -218,7 +199,7 @@ void addObject(const Extract &extract, const XmlNode &object, const QString &qua
     row[SummaryTable::CadastralValue] = object.child("CadastralCost").attribute("Value");
     row[SummaryTable::Floors] = object.child("Floors").attribute("Floors");
     const XmlNode exploitation = object.child("ExploitationChar");
-    row[SummaryTable::Year] = firstOf({exploitation.attribute("YearBuilt"), exploitation.attribute("YearUsed")});
+    row[SummaryTable::Year] = TableValue::firstOf({exploitation.attribute("YearBuilt"), exploitation.attribute("YearUsed")});
     const QString state = object.attribute("State");
     row[SummaryTable::RecordStatus] = state.isEmpty() ? QString() : RegistryCodes::recordState(state);
 }
@@ -231,10 +212,10 @@ void addRestriction(const Extract &extract, const QString &cadastralNumber, cons
     row[SummaryTable::RestrictionFile] = extract.file;
     row[SummaryTable::RestrictionCadastralNumber] = cadastralNumber;
     const QString type = encumbrance.text("Type");
-    row[SummaryTable::RestrictionKind] = firstOf({encumbrance.text("Name"),
+    row[SummaryTable::RestrictionKind] = TableValue::firstOf({encumbrance.text("Name"),
                                                   type.isEmpty() ? QString() : RegistryCodes::encumbranceKind(type)});
-    row[SummaryTable::RestrictionNumber] = firstOf({encumbrance.text("RegNumber"), registration.text("RegNumber")});
-    row[SummaryTable::RestrictionDate] = firstOf({encumbrance.text("RegDate"), registration.text("RegDate")});
+    row[SummaryTable::RestrictionNumber] = TableValue::firstOf({encumbrance.text("RegNumber"), registration.text("RegNumber")});
+    row[SummaryTable::RestrictionDate] = TableValue::firstOf({encumbrance.text("RegDate"), registration.text("RegDate")});
     row[SummaryTable::Term] = termOf(encumbrance.child("Duration"));
     row[SummaryTable::Beneficiary] = holdersOf(beneficiaries);
 }
@@ -246,7 +227,7 @@ bool mapRegisterRights(const Extract &extract, const XmlNode &root, const QStrin
     bool any = false;
     for (const XmlNode &object : objects) {
         const XmlNode described = object.child("ObjectRight/ObjectDesc");
-        const QString number = firstOf({described.text("CadastralNumber"), objectNumber});
+        const QString number = TableValue::firstOf({described.text("CadastralNumber"), objectNumber});
         for (const XmlNode &right : object.child("ObjectRight").children("Right")) {
             any = true;
             const XmlNode registration = right.child("Registration");
@@ -257,7 +238,7 @@ bool mapRegisterRights(const Extract &extract, const XmlNode &root, const QStrin
                 row[SummaryTable::Holder] = holdersOf(right.children("Owner"));
                 row[SummaryTable::Share] = shareOf(registration).isEmpty() ? shareOf(right) : shareOf(registration);
                 const QString type = registration.text("Type");
-                row[SummaryTable::RightKind] = firstOf({kindFromName(registration.text("Name")),
+                row[SummaryTable::RightKind] = TableValue::firstOf({kindFromName(registration.text("Name")),
                                                         type.isEmpty() ? QString() : RegistryCodes::rightKind(type)});
                 row[SummaryTable::RightNumber] = registration.text("RegNumber");
                 row[SummaryTable::RightDate] = registration.text("RegDate");
@@ -281,7 +262,7 @@ void mapCadastralRights(const Extract &extract, const XmlNode &object, SummaryTa
         row[SummaryTable::Holder] = holdersOf(right.child("Owners").children("Owner"));
         row[SummaryTable::Share] = shareOf(right);
         const QString type = right.text("Type");
-        row[SummaryTable::RightKind] = firstOf({right.text("Name"), type.isEmpty() ? QString() : RegistryCodes::rightKind(type)});
+        row[SummaryTable::RightKind] = TableValue::firstOf({right.text("Name"), type.isEmpty() ? QString() : RegistryCodes::rightKind(type)});
         row[SummaryTable::RightNumber] = registration.text("RegNumber");
         row[SummaryTable::RightDate] = registration.text("RegDate");
     }

@@ -8,25 +8,6 @@
 
 namespace {
 
-QString firstOf(std::initializer_list<QString> values)
-{
-    for (const QString &value : values) {
-        if (!value.isEmpty())
-            return value;
-    }
-    return QString();
-}
-
-QString joined(const QStringList &parts, const QString &separator = QStringLiteral("; "))
-{
-    QStringList kept;
-    for (const QString &part : parts) {
-        if (!part.isEmpty() && !kept.contains(part))
-            kept.append(part);
-    }
-    return kept.join(separator);
-}
-
 // A dictionary value: <x><code/><value/></x>, or the text of a leaf.
 QString valueOf(const XmlNode &node)
 {
@@ -96,14 +77,14 @@ QString areaOf(const XmlNode &params)
     if (area)
         return area.children().isEmpty() ? area.text() : area.text("value");
     const XmlNode base = params.child("base_parameters/base_parameter");
-    return firstOf({base.text("area"), base.text("built_up_area")});
+    return TableValue::firstOf({base.text("area"), base.text("built_up_area")});
 }
 
 QString purposeOf(const XmlNode &record, const XmlNode &params)
 {
     if (record.is("land_record"))
         return valueOf(params.child("category"));
-    return firstOf({valueOf(params.child("purpose")), valueOf(params.child("type"))});
+    return TableValue::firstOf({valueOf(params.child("purpose")), valueOf(params.child("type"))});
 }
 
 QString permittedUseOf(const XmlNode &params)
@@ -143,7 +124,7 @@ QString personOf(const XmlNode &holder)
         // the element that holds the surname holds the name and the patronymic too
         for (const XmlNode &candidate : holder.descendants("individual") + QVector<XmlNode>{holder}) {
             if (candidate.child("surname"))
-                return joined({candidate.text("surname"), candidate.text("name"), candidate.text("patronymic")},
+                return TableValue::joined({candidate.text("surname"), candidate.text("name"), candidate.text("patronymic")},
                               QStringLiteral(" "));
         }
         return surname.text();
@@ -165,7 +146,7 @@ QString holdersOf(const XmlNode &parent)
         holders = parent.children();
     for (const XmlNode &holder : holders)
         names.append(personOf(holder));
-    return joined(names);
+    return TableValue::joined(names);
 }
 
 QString shareOf(const XmlNode &rightData)
@@ -178,7 +159,7 @@ QString shareOf(const XmlNode &rightData)
         if (share.child("numerator"))
             shares.append(share.text("numerator") + QLatin1Char('/') + share.text("denominator"));
     }
-    return firstOf({joined(shares), rightData.text("share_text")});
+    return TableValue::firstOf({TableValue::joined(shares), rightData.text("share_text")});
 }
 
 QString periodOf(const XmlNode &period)
@@ -194,7 +175,7 @@ QString periodOf(const XmlNode &period)
         parts.append(QStringLiteral("по ") + TableValue::dateText(end));
     if (!parts.isEmpty())
         return parts.join(QLatin1Char(' '));
-    return firstOf({period.firstDescendant("deal_validity_time").text(), period.text()});
+    return TableValue::firstOf({period.firstDescendant("deal_validity_time").text(), period.text()});
 }
 
 struct Extract
@@ -215,7 +196,7 @@ void addObject(const Extract &extract, const XmlNode &record, const QString &qua
     row[SummaryTable::ExtractDate] = extract.date;
     row[SummaryTable::ExtractNumber] = extract.number;
     row[SummaryTable::ObjectCadastralNumber] = record.text("object/common_data/cad_number");
-    row[SummaryTable::Quarter] = firstOf({quarter, record.text("object/common_data/quarter_cad_number")});
+    row[SummaryTable::Quarter] = TableValue::firstOf({quarter, record.text("object/common_data/quarter_cad_number")});
     row[SummaryTable::ObjectKind] = objectKindOf(record);
     row[SummaryTable::Address] = addressOf(record);
     row[SummaryTable::Area] = areaOf(params);
@@ -223,7 +204,7 @@ void addObject(const Extract &extract, const XmlNode &record, const QString &qua
     row[SummaryTable::PermittedUse] = permittedUseOf(params);
     row[SummaryTable::CadastralValue] = record.text("cost/value");
     row[SummaryTable::Floors] = params.text("floors");
-    row[SummaryTable::Year] = firstOf({params.text("year_built"), params.text("year_commisioning")});
+    row[SummaryTable::Year] = TableValue::firstOf({params.text("year_built"), params.text("year_commisioning")});
     row[SummaryTable::RecordStatus] = extract.status;
 }
 
@@ -246,8 +227,8 @@ void addRecordRestrictions(const Extract &extract, const XmlNode &record, Summar
     const QString number = record.text("object/common_data/cad_number");
     for (const XmlNode &item : record.child("restrictions_encumbrances").children("restriction_encumbrance")) {
         addRestriction(extract, number, valueOf(item.child("encumbrance_type")),
-                       firstOf({item.text("registration_number"), item.text("number")}),
-                       firstOf({item.text("registration_date"), item.text("starting_date")}),
+                       TableValue::firstOf({item.text("registration_number"), item.text("number")}),
+                       TableValue::firstOf({item.text("registration_date"), item.text("starting_date")}),
                        periodOf(item.child("period")), holdersOf(item.child("right_holders")), table);
     }
 }
@@ -263,7 +244,7 @@ void ModernExtractMapping::map(const XmlNode &root, const QString &file, Summary
 {
     Extract extract;
     extract.file = file;
-    extract.kind = firstOf({RegistryCodes::extractKind(root.name()), root.name()});
+    extract.kind = TableValue::firstOf({RegistryCodes::extractKind(root.name()), root.name()});
     const XmlNode requisites = root.child("details_statement/group_top_requisites");
     extract.date = requisites.text("date_formation");
     extract.number = requisites.text("registration_number");
@@ -293,7 +274,7 @@ void ModernExtractMapping::map(const XmlNode &root, const QString &file, Summary
         const XmlNode data = right.child("right_data");
         QStringList &row = table.addRow(SummaryTable::Rights);
         row[SummaryTable::RightFile] = file;
-        row[SummaryTable::RightCadastralNumber] = firstOf({right.text("object/common_data/cad_number"), single});
+        row[SummaryTable::RightCadastralNumber] = TableValue::firstOf({right.text("object/common_data/cad_number"), single});
         row[SummaryTable::Holder] = holdersOf(right.child("right_holders"));
         row[SummaryTable::Share] = shareOf(data);
         row[SummaryTable::RightKind] = valueOf(data.child("right_type"));
@@ -307,7 +288,7 @@ void ModernExtractMapping::map(const XmlNode &root, const QString &file, Summary
         XmlNode parties = restrict.child("right_holders");
         if (!parties)
             parties = restrict.child("restrict_parties");
-        addRestriction(extract, firstOf({restrict.text("object/common_data/cad_number"), single}),
+        addRestriction(extract, TableValue::firstOf({restrict.text("object/common_data/cad_number"), single}),
                        valueOf(data.child("restriction_encumbrance_type")),
                        data.text("restriction_encumbrance_number"), restrict.text("record_info/registration_date"),
                        periodOf(data.child("period")), holdersOf(parties), table);

@@ -60,3 +60,22 @@ QString TableValue::localNumber(double value)
     text.replace(QLatin1Char('.'), QLatin1Char(','));
     return text;
 }
+
+QString TableValue::joined(const QStringList &parts, const QString &separator)
+{
+    QStringList kept;
+    for (const QString &part : parts) {
+        if (!part.isEmpty() && !kept.contains(part))
+            kept.append(part);
+    }
+    return kept.join(separator);
+}
+
+QString TableValue::firstOf(std::initializer_list<QString> values)
+{
+    for (const QString &value : values) {
+        if (!value.isEmpty())
+            return value;
+    }
+    return QString();
+}

@@ -2,6 +2,9 @@
 
 #include <QDate>
 #include <QString>
+#include <QStringList>
+
+#include <initializer_list>
 
 #include <optional>
 
@@ -16,4 +19,8 @@ public:
     static QString dateText(const QString &text);
     // A number as spreadsheet programs in a Russian locale read it: "6717,1".
     static QString localNumber(double value);
+    // The non-empty parts, each once, in their order.
+    static QString joined(const QStringList &parts, const QString &separator = QStringLiteral("; "));
+    // The first non-empty value, or an empty string.
+    static QString firstOf(std::initializer_list<QString> values);
 };

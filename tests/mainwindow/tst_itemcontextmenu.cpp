@@ -112,7 +112,7 @@ void ItemContextMenuTest::summaryTableItemPassesThePaths()
     table->trigger();
     QCOMPARE(requested.count(), 1);
     QCOMPARE(requested.first().first().toStringList(), paths);
-    QVERIFY(m_opened.isEmpty());
+    QVERIFY(m_opened->urls().isEmpty());
 }
 
 QTEST_MAIN(ItemContextMenuTest)

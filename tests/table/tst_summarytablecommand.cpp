@@ -1,8 +1,8 @@
 // The window's "Сводная таблица…" with the save dialog and the open question
 // answered by the test: where it writes, what it opens, cancelling, failures.
 #include "ModalAnswerer.h"
+#include "OpenedUrls.h"
 #include "app/table/SummaryTableCommand.h"
-#include "platform/widgets/UrlOpener.h"
 
 #include <QApplication>
 #include <QFile>
@@ -13,6 +13,8 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <memory>
 #include <QThreadPool>
 #include <QUrl>
 
@@ -39,19 +41,19 @@ private Q_SLOTS:
     void initTestCase()
     {
         qRegisterMetaType<SummaryTableCommand::Result>();
-        m_previousOpener = UrlOpener::setHandler([this](const QUrl &url) { m_opened.append(url); });
     }
 
     void cleanupTestCase()
     {
-        UrlOpener::setHandler(m_previousOpener);
+        m_opened.reset();
         SummaryTableCommand::setSaveAnswer({});
         SummaryTableCommand::setOpenAnswer({});
     }
 
     void init()
     {
-        m_opened.clear();
+        m_opened.reset(); // the last case's capture goes before this one takes its place
+        m_opened = std::make_unique<OpenedUrls>();
         QVERIFY(m_dir.isValid());
         QVERIFY(writeFile(m_dir.filePath(QStringLiteral("a.xml")),
                           "<KVZU><Parcels><Parcel CadastralNumber=\"1:1:1:1\"/></Parcels></KVZU>"));
@@ -95,9 +97,9 @@ private Q_SLOTS:
         QCOMPARE(suggested, m_dir.filePath(QStringLiteral("Сводная таблица.xlsx")));
         QVERIFY(QFile::exists(m_dir.filePath(opened.isEmpty() ? answer : opened)));
         if (opened.isEmpty())
-            QVERIFY(m_opened.isEmpty());
+            QVERIFY(m_opened->urls().isEmpty());
         else
-            QCOMPARE(m_opened, QList<QUrl>{QUrl::fromLocalFile(m_dir.filePath(opened))});
+            QCOMPARE(m_opened->urls(), QList<QUrl>{QUrl::fromLocalFile(m_dir.filePath(opened))});
         QVERIFY(!command.isRunning());
     }
 
@@ -144,7 +146,7 @@ private Q_SLOTS:
         QVERIFY(resultOf(finished).cancelled);
         QVERIFY(!QFile::exists(target));
         QVERIFY(!asked);
-        QVERIFY(m_opened.isEmpty());
+        QVERIFY(m_opened->urls().isEmpty());
     }
 
     // A table that cannot be written is said so in a message box.
@@ -164,7 +166,7 @@ private Q_SLOTS:
         QCOMPARE(answerer.pending(), 0);
         QVERIFY2(answerer.seen().join(QLatin1Char('\n')).contains(QStringLiteral("Не удалось записать файл")),
                  qPrintable(answerer.seen().join(QLatin1Char('\n'))));
-        QVERIFY(m_opened.isEmpty());
+        QVERIFY(m_opened->urls().isEmpty());
     }
 
     void selectionKeepsExtractsAndFolders()
@@ -204,8 +206,7 @@ private Q_SLOTS:
 
 private:
     QTemporaryDir m_dir;
-    QList<QUrl> m_opened;
-    UrlOpener::Handler m_previousOpener;
+    std::unique_ptr<OpenedUrls> m_opened;
 };
 
 QTEST_MAIN(TestSummaryTableCommand)

@@ -1,7 +1,8 @@
 // norvalis-table as a user runs it: exit codes, messages, the files it writes.
+#include "ToolRun.h"
+
 #include <QDir>
 #include <QFile>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -65,12 +66,12 @@ private Q_SLOTS:
         QFETCH(QString, written);
         for (QString &argument : arguments)
             argument.replace(QLatin1Char('@'), m_dir.path());
-        QProcess tool;
-        tool.start(kTool, arguments);
-        QVERIFY2(tool.waitForFinished(120000), "norvalis-table did not end within 2 minutes");
-        const QString errors = QString::fromUtf8(tool.readAllStandardError());
-        QCOMPARE(tool.exitStatus(), QProcess::NormalExit);
-        QVERIFY2(tool.exitCode() == status, qPrintable(QStringLiteral("%1: %2").arg(tool.exitCode()).arg(errors)));
+        ToolRun::Options options;
+        options.timeoutMs = 120000;
+        const ToolRun run = ToolRun::run(kTool, arguments, options);
+        const QString &errors = run.err;
+        QVERIFY2(run.finished, qPrintable(errors));
+        QVERIFY2(run.exitCode == status, qPrintable(QStringLiteral("%1: %2").arg(run.exitCode).arg(errors)));
         QVERIFY2(errors.contains(message), qPrintable(errors));
         if (status == 0 && message.isEmpty())
             QVERIFY2(errors.isEmpty(), qPrintable(errors));
