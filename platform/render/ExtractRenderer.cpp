@@ -3,6 +3,7 @@
 #include "platform/render/CompiledStylesheetCache.h"
 #include "platform/render/ErrorPage.h"
 #include "platform/render/ExtractDocument.h"
+#include "platform/render/ExtractTemplates.h"
 #include "platform/render/RenderSession.h"
 #include "platform/render/ResourceAddress.h"
 #include "platform/render/ResourceLoader.h"
@@ -28,6 +29,8 @@ struct ExtractRenderer::Private {
     RenderedPage applyStylesheet(const ExtractDocument &extract, const QString &href, const QString &extractPath,
                                  RenderSession &session, const QString &title,
                                  const std::function<bool()> &stillWanted);
+    RenderedPage applyStylesheetAt(const ExtractDocument &extract, const QByteArray &address, RenderSession &session,
+                                   const QString &title, const std::function<bool()> &stillWanted);
     TransformGuard::Limits limitsFor(qint64 extractBytes) const;
     StylesheetCompiler::Result stylesheetFor(const QByteArray &address, RenderSession &session);
 
@@ -74,17 +77,18 @@ RenderedPage ExtractRenderer::Private::renderExtract(const QString &extractPath,
         return ErrorPage::make(title, extract.problem(), session.log().messages());
 
     const QString href = StylesheetInstruction::findHref(extract.doc());
-    if (href.isEmpty()) {
+    if (!href.isEmpty())
+        return applyStylesheet(extract, href, extractPath, session, title, stillWanted);
+    const QByteArray templateAddress = ExtractTemplates::addressFor(extract.doc(), settings.templateDir);
+    if (templateAddress.isEmpty()) {
         RenderedPage page;
         page.kind = RenderedPage::Kind::XmlTree;
         page.html = XmlTreePage::render(extract.doc(), title, extract.fileSize());
         return page;
     }
-    return applyStylesheet(extract, href, extractPath, session, title, stillWanted);
+    return applyStylesheetAt(extract, templateAddress, session, title, stillWanted);
 }
 
-// Without its stylesheet the extract is still shown, as its XML tree, under
-// the reason and what to do about it.
 RenderedPage ExtractRenderer::Private::applyStylesheet(const ExtractDocument &extract, const QString &href,
                                                        const QString &extractPath, RenderSession &session,
                                                        const QString &title, const std::function<bool()> &stillWanted)
@@ -96,6 +100,15 @@ RenderedPage ExtractRenderer::Private::applyStylesheet(const ExtractDocument &ex
             title, {QStringLiteral("Не удалось найти таблицу стилей: %1.").arg(addressError), {}},
             extract.doc(), extract.fileSize());
     }
+    return applyStylesheetAt(extract, address, session, title, stillWanted);
+}
+
+// Without its stylesheet the extract is still shown, as its XML tree, under
+// the reason and what to do about it.
+RenderedPage ExtractRenderer::Private::applyStylesheetAt(const ExtractDocument &extract, const QByteArray &address,
+                                                         RenderSession &session, const QString &title,
+                                                         const std::function<bool()> &stillWanted)
+{
     session.setMainStylesheet(address);
 
     const StylesheetCompiler::Result compiled = stylesheetFor(address, session);
