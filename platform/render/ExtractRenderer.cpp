@@ -25,7 +25,7 @@ struct ExtractRenderer::Private {
     {
     }
 
-    RenderedPage renderExtract(const QString &extractPath, const std::function<bool()> &stillWanted);
+    RenderedPage renderExtract(const QString &extractPath, const std::function<bool()> &stillWanted, View view);
     RenderedPage applyStylesheet(const ExtractDocument &extract, const QString &href, const QString &extractPath,
                                  RenderSession &session, const QString &title,
                                  const std::function<bool()> &stillWanted);
@@ -52,10 +52,11 @@ const RenderSettings &ExtractRenderer::settings() const
     return d->settings;
 }
 
-RenderedPage ExtractRenderer::render(const QString &extractPath, const std::function<bool()> &stillWanted) const
+RenderedPage ExtractRenderer::render(const QString &extractPath, const std::function<bool()> &stillWanted,
+                                     View view) const
 {
     try {
-        return d->renderExtract(extractPath, stillWanted);
+        return d->renderExtract(extractPath, stillWanted, view);
     } catch (const std::bad_alloc &) {
         return ErrorPage::make(QFileInfo(extractPath).fileName(),
                                {QStringLiteral("Недостаточно памяти, чтобы показать выписку. Закройте другие "
@@ -68,7 +69,7 @@ RenderedPage ExtractRenderer::render(const QString &extractPath, const std::func
 }
 
 RenderedPage ExtractRenderer::Private::renderExtract(const QString &extractPath,
-                                                     const std::function<bool()> &stillWanted)
+                                                     const std::function<bool()> &stillWanted, View view)
 {
     const QString title = QFileInfo(extractPath).fileName();
     RenderSession session(loader);
@@ -76,10 +77,11 @@ RenderedPage ExtractRenderer::Private::renderExtract(const QString &extractPath,
     if (!extract.isLoaded())
         return ErrorPage::make(title, extract.problem(), session.log().messages());
 
-    const QString href = StylesheetInstruction::findHref(extract.doc());
+    const QString href = view == View::Document ? StylesheetInstruction::findHref(extract.doc()) : QString();
     if (!href.isEmpty())
         return applyStylesheet(extract, href, extractPath, session, title, stillWanted);
-    const QByteArray templateAddress = ExtractTemplates::addressFor(extract.doc(), settings.templateDir);
+    const QByteArray templateAddress =
+        view == View::Document ? ExtractTemplates::addressFor(extract.doc(), settings.templateDir) : QByteArray();
     if (templateAddress.isEmpty()) {
         RenderedPage page;
         page.kind = RenderedPage::Kind::XmlTree;
