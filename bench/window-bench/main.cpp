@@ -14,6 +14,7 @@
 #include "app/Application.h"
 #include "platform/browser/BrowserContext.h"
 #include "platform/browser/PageResourcePolicy.h"
+#include "platform/browser/PageSchemeHandler.h"
 #include "platform/browser/WebBrowser.h"
 #include "platform/render/ExtractRenderer.h"
 #include "platform/shell/ShellListView.h"
@@ -133,7 +134,7 @@ public:
     }
 
     // The same web view loading an already rendered page from a file, in ms.
-    double floorLoad(const QString &htmlPath)
+    double floorLoad(const QString &htmlPath, const QUrl &direct = {})
     {
         QWebEngineView *view = m_window.documentView()->view();
         // The program's pages never load files; the floor page is one.
@@ -151,7 +152,7 @@ public:
                 }
             });
         clock.start();
-        view->load(QUrl::fromLocalFile(htmlPath));
+        view->load(direct.isValid() ? direct : QUrl::fromLocalFile(htmlPath));
         const bool done = waitUntil([&] { return finished; }, kTimeoutMs, "the floor page");
         QObject::disconnect(watch);
         profile->setUrlRequestInterceptor(policy);
@@ -303,6 +304,25 @@ int main(int argc, char *argv[])
     report(qPrintable(QStringLiteral("new-format land, %1 KB").arg(QFileInfo(land).size() / 1024)), landClicks,
            landFloors);
     std::printf("  %-28s of which click to page rendered: median %.0f ms\n", "", median(landRendered));
+    // The same rendered pages handed to the view through the program's own
+    // scheme, as the window does: what the delivery costs beside a file.
+    const auto throughScheme = [&](const QString &htmlPath, const QString &extract, int times) {
+        RenderedPage page;
+        page.kind = RenderedPage::Kind::Transformed;
+        QFile file(htmlPath);
+        if (!file.open(QIODevice::ReadOnly))
+            return -1.0;
+        page.html = file.readAll();
+        QVector<double> loads;
+        for (int i = 0; i < times; ++i) {
+            bench.clickToCommands(QFileInfo(old).fileName());
+            loads.append(bench.floorLoad({}, browsers.pages()->publish(page, extract)));
+        }
+        return median(loads);
+    };
+    std::printf("  %-28s the land page through the program's scheme instead of a file: median %.0f ms\n", "",
+                throughScheme(floorPages[1], land, rounds));
+
 
     if (!plan.isEmpty() && QFileInfo(plan).absolutePath() == QFileInfo(old).absolutePath()) {
         QVector<double> screens, commands, floors, rendered;
@@ -324,6 +344,8 @@ int main(int argc, char *argv[])
                     "(goal <= 4000); floor (rendered page from a file): median %5.0f ms; 3 clicks\n",
                     qPrintable(QStringLiteral("cadastral plan, %1 MB").arg(QFileInfo(plan).size() / 1e6, 0, 'f', 1)),
                     median(screens), median(commands), median(floors));
+        std::printf("  %-28s the plan page through the program's scheme instead of a file: median %.0f ms\n", "",
+                    throughScheme(floorPages[2], plan, 3));
         std::printf("  %-28s of which click to page rendered: median %.0f ms\n", "", median(rendered));
     }
     return 0;
