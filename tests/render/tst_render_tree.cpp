@@ -185,6 +185,7 @@ void XmlTreePageTest::realExtractsWithoutStylesheet_data()
     if (!realdata.exists())
         QSKIP("the real extracts are not here");
     QDirIterator files(realdata.path(), {QStringLiteral("*.xml")}, QDir::Files, QDirIterator::Subdirectories);
+    int rows = 0;
     while (files.hasNext()) {
         const QString file = files.next();
         QFile extract(file);
@@ -195,9 +196,13 @@ void XmlTreePageTest::realExtractsWithoutStylesheet_data()
         const QRegularExpressionMatch current = root.match(QString::fromUtf8(head));
         if (current.hasMatch() && !ExtractTemplates::addressFor(current.captured(1), {}).isEmpty())
             continue;
-        if (!head.contains("<?xml-stylesheet"))
+        if (!head.contains("<?xml-stylesheet")) {
             QTest::newRow(qPrintable(realdata.relativeFilePath(file))) << file;
+            ++rows;
+        }
     }
+    if (rows == 0)
+        QSKIP("every real extract here has a stylesheet or a template");
 }
 
 void XmlTreePageTest::realExtractsWithoutStylesheet()
