@@ -256,6 +256,8 @@ QWidget *TformMain::createMiddleBand()
     wb->setObjectName(QStringLiteral("wb"));
     wb->setMinimumWidth(kMinimumPaneWidth);
     connect(wb, &WebBrowser::documentComplete, this, &TformMain::wbDocumentComplete);
+    wb->offerTreeToggle();
+    connect(wb->treeToggleAction(), &QAction::triggered, this, [this] { SetDocumentActionsEnabled(false); });
 
     middleBand->addWidget(tv);
     middleBand->addWidget(createListPanel());

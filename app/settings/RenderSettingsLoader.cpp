@@ -24,5 +24,6 @@ RenderSettings loadRenderSettings()
     RenderSettings settings = RenderSettings::fromEnvironment();
     takeFromFile(settings.stylesheetDir, "NORVALIS_STYLESHEET_DIR", QStringLiteral("StylesheetDir"));
     takeFromFile(settings.caFile, "NORVALIS_CA_FILE", QStringLiteral("CAFile"));
+    takeFromFile(settings.templateDir, "NORVALIS_TEMPLATE_DIR", QStringLiteral("TemplateDir"));
     return settings;
 }

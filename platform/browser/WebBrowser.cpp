@@ -9,7 +9,9 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QAction>
 #include <QGuiApplication>
+#include <QMenu>
 #include <QPageSetupDialog>
 #include <QPrintDialog>
 #include <QPrinter>
@@ -72,6 +74,57 @@ WebBrowser::~WebBrowser()
 
 void WebBrowser::Navigate(const QString &url)
 {
+    navigate(url, ExtractRenderer::View::Document);
+}
+
+void WebBrowser::offerTreeToggle()
+{
+    if (m_treeToggle)
+        return;
+    m_treeToggle = new QAction(this);
+    m_treeToggle->setObjectName(QStringLiteral("actXmlTree"));
+    m_treeToggle->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_U));
+    m_treeToggle->setShortcutContext(Qt::WindowShortcut);
+    addAction(m_treeToggle);
+    connect(m_treeToggle, &QAction::triggered, this, [this] { showXmlTree(!showsXmlTree()); });
+    m_view->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(m_view, &QWidget::customContextMenuRequested, this, [this](const QPoint &pos) {
+        QMenu *menu = createContextMenu();
+        menu->setAttribute(Qt::WA_DeleteOnClose);
+        menu->popup(m_view->mapToGlobal(pos));
+    });
+    updateTreeToggle();
+}
+
+QMenu *WebBrowser::createContextMenu()
+{
+    auto *menu = new QMenu(this);
+    if (m_treeToggle)
+        menu->addAction(m_treeToggle);
+    return menu;
+}
+
+void WebBrowser::showXmlTree(bool tree)
+{
+    if (m_extractPath.isEmpty())
+        return;
+    navigate(m_extractPath, tree ? ExtractRenderer::View::XmlTree : ExtractRenderer::View::Document);
+}
+
+void WebBrowser::updateTreeToggle()
+{
+    if (!m_treeToggle)
+        return;
+    m_treeToggle->setText(showsXmlTree() ? QStringLiteral("Показать документ")
+                                         : QStringLiteral("Показать XML-дерево"));
+    m_treeToggle->setEnabled(!m_extractPath.isEmpty());
+}
+
+void WebBrowser::navigate(const QString &url, ExtractRenderer::View view)
+{
+    m_extractPath = url == kBlankPage ? QString() : url;
+    m_shownAs = view;
+    updateTreeToggle();
     const quint64 navigation = ++m_navigation;
     m_currentNavigation->store(navigation);
     setReadyState(Loading);
@@ -92,7 +145,7 @@ void WebBrowser::Navigate(const QString &url)
     });
     const std::shared_ptr<std::atomic<quint64>> current = m_currentNavigation;
     watcher->setFuture(m_context.renderService().renderAsync(
-        url, [current, navigation] { return current->load() == navigation; }));
+        url, [current, navigation] { return current->load() == navigation; }, view));
 }
 
 int WebBrowser::ReadyState() const

@@ -10,8 +10,11 @@
 #include <atomic>
 #include <memory>
 
+#include "platform/render/ExtractRenderer.h"
 #include "platform/render/RenderedPage.h"
 
+class QAction;
+class QMenu;
 class QPrinter;
 class QProgressBar;
 class QWebEngineLoadingInfo;
@@ -41,8 +44,20 @@ public:
     explicit WebBrowser(BrowserContext &context, QWidget *parent = nullptr);
     ~WebBrowser() override;
 
-    // A full path of an extract file, or "about:blank".
+    // A full path of an extract file, or "about:blank". The extract is shown
+    // as a document, whatever the previous one was shown as.
     void Navigate(const QString &url);
+
+    // Lets the user switch the shown extract between its document and its XML
+    // tree: an item of the view's context menu and Ctrl+U, for the window the
+    // browser is in. The main menus stay as they are.
+    void offerTreeToggle();
+    QAction *treeToggleAction() const { return m_treeToggle; }
+    // The view's context menu as it would pop up now; the caller owns it.
+    QMenu *createContextMenu();
+    // Shows the current extract again, as its XML tree or as a document.
+    void showXmlTree(bool tree);
+    bool showsXmlTree() const { return m_shownAs == ExtractRenderer::View::XmlTree; }
     int ReadyState() const;
     // True from Navigate until the document is complete.
     bool isBusy() const { return m_readyState > Uninitialized && m_readyState < Complete; }
@@ -81,6 +96,8 @@ protected:
     void hideEvent(QHideEvent *event) override;
 
 private:
+    void navigate(const QString &url, ExtractRenderer::View view);
+    void updateTreeToggle();
     void setReadyState(int state);
     void showBusy(bool shown);
     void updateBusyCursor();
@@ -112,4 +129,8 @@ private:
     bool m_loadWaiting = false;
     QUrl m_shownPageUrl;
     QString m_renderError;
+    // The extract asked for by the last navigation and how it is shown.
+    QString m_extractPath;
+    ExtractRenderer::View m_shownAs = ExtractRenderer::View::Document;
+    QAction *m_treeToggle = nullptr;
 };

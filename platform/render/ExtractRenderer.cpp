@@ -3,6 +3,7 @@
 #include "platform/render/CompiledStylesheetCache.h"
 #include "platform/render/ErrorPage.h"
 #include "platform/render/ExtractDocument.h"
+#include "platform/render/ExtractTemplates.h"
 #include "platform/render/RenderSession.h"
 #include "platform/render/ResourceAddress.h"
 #include "platform/render/ResourceLoader.h"
@@ -24,10 +25,12 @@ struct ExtractRenderer::Private {
     {
     }
 
-    RenderedPage renderExtract(const QString &extractPath, const std::function<bool()> &stillWanted);
+    RenderedPage renderExtract(const QString &extractPath, const std::function<bool()> &stillWanted, View view);
     RenderedPage applyStylesheet(const ExtractDocument &extract, const QString &href, const QString &extractPath,
                                  RenderSession &session, const QString &title,
                                  const std::function<bool()> &stillWanted);
+    RenderedPage applyStylesheetAt(const ExtractDocument &extract, const QByteArray &address, RenderSession &session,
+                                   const QString &title, const std::function<bool()> &stillWanted);
     TransformGuard::Limits limitsFor(qint64 extractBytes) const;
     StylesheetCompiler::Result stylesheetFor(const QByteArray &address, RenderSession &session);
 
@@ -49,10 +52,11 @@ const RenderSettings &ExtractRenderer::settings() const
     return d->settings;
 }
 
-RenderedPage ExtractRenderer::render(const QString &extractPath, const std::function<bool()> &stillWanted) const
+RenderedPage ExtractRenderer::render(const QString &extractPath, const std::function<bool()> &stillWanted,
+                                     View view) const
 {
     try {
-        return d->renderExtract(extractPath, stillWanted);
+        return d->renderExtract(extractPath, stillWanted, view);
     } catch (const std::bad_alloc &) {
         return ErrorPage::make(QFileInfo(extractPath).fileName(),
                                {QStringLiteral("Недостаточно памяти, чтобы показать выписку. Закройте другие "
@@ -65,7 +69,7 @@ RenderedPage ExtractRenderer::render(const QString &extractPath, const std::func
 }
 
 RenderedPage ExtractRenderer::Private::renderExtract(const QString &extractPath,
-                                                     const std::function<bool()> &stillWanted)
+                                                     const std::function<bool()> &stillWanted, View view)
 {
     const QString title = QFileInfo(extractPath).fileName();
     RenderSession session(loader);
@@ -73,18 +77,20 @@ RenderedPage ExtractRenderer::Private::renderExtract(const QString &extractPath,
     if (!extract.isLoaded())
         return ErrorPage::make(title, extract.problem(), session.log().messages());
 
-    const QString href = StylesheetInstruction::findHref(extract.doc());
-    if (href.isEmpty()) {
+    const QString href = view == View::Document ? StylesheetInstruction::findHref(extract.doc()) : QString();
+    if (!href.isEmpty())
+        return applyStylesheet(extract, href, extractPath, session, title, stillWanted);
+    const QByteArray templateAddress =
+        view == View::Document ? ExtractTemplates::addressFor(extract.doc(), settings.templateDir) : QByteArray();
+    if (templateAddress.isEmpty()) {
         RenderedPage page;
         page.kind = RenderedPage::Kind::XmlTree;
         page.html = XmlTreePage::render(extract.doc(), title, extract.fileSize());
         return page;
     }
-    return applyStylesheet(extract, href, extractPath, session, title, stillWanted);
+    return applyStylesheetAt(extract, templateAddress, session, title, stillWanted);
 }
 
-// Without its stylesheet the extract is still shown, as its XML tree, under
-// the reason and what to do about it.
 RenderedPage ExtractRenderer::Private::applyStylesheet(const ExtractDocument &extract, const QString &href,
                                                        const QString &extractPath, RenderSession &session,
                                                        const QString &title, const std::function<bool()> &stillWanted)
@@ -96,6 +102,15 @@ RenderedPage ExtractRenderer::Private::applyStylesheet(const ExtractDocument &ex
             title, {QStringLiteral("Не удалось найти таблицу стилей: %1.").arg(addressError), {}},
             extract.doc(), extract.fileSize());
     }
+    return applyStylesheetAt(extract, address, session, title, stillWanted);
+}
+
+// Without its stylesheet the extract is still shown, as its XML tree, under
+// the reason and what to do about it.
+RenderedPage ExtractRenderer::Private::applyStylesheetAt(const ExtractDocument &extract, const QByteArray &address,
+                                                         RenderSession &session, const QString &title,
+                                                         const std::function<bool()> &stillWanted)
+{
     session.setMainStylesheet(address);
 
     const StylesheetCompiler::Result compiled = stylesheetFor(address, session);

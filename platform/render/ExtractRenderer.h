@@ -16,9 +16,14 @@ public:
     ExtractRenderer(const ExtractRenderer &) = delete;
     ExtractRenderer &operator=(const ExtractRenderer &) = delete;
 
+    // What a render shows: the extract as a document (its stylesheet or
+    // template applied), or its XML tree whatever stylesheet it has.
+    enum class View { Document, XmlTree };
+
     // stillWanted: asked now and then while the stylesheet runs; when it
     // says no, the render stops early and its page is not meant to be shown.
-    RenderedPage render(const QString &extractPath, const std::function<bool()> &stillWanted = {}) const;
+    RenderedPage render(const QString &extractPath, const std::function<bool()> &stillWanted = {},
+                        View view = View::Document) const;
 
     const RenderSettings &settings() const;
 

@@ -21,13 +21,14 @@ RenderSettings RenderService::settings() const
     return m_renderer->settings();
 }
 
-QFuture<RenderedPage> RenderService::renderAsync(const QString &extractPath, std::function<bool()> stillWanted)
+QFuture<RenderedPage> RenderService::renderAsync(const QString &extractPath, std::function<bool()> stillWanted,
+                                                 ExtractRenderer::View view)
 {
     std::shared_ptr<ExtractRenderer> renderer = m_renderer;
-    return QtConcurrent::run(&m_workers, [renderer, extractPath, stillWanted] {
+    return QtConcurrent::run(&m_workers, [renderer, extractPath, stillWanted, view] {
         if (stillWanted && !stillWanted())
             return RenderedPage();
-        return renderer->render(extractPath, stillWanted);
+        return renderer->render(extractPath, stillWanted, view);
     });
 }
 

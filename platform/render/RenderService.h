@@ -22,8 +22,8 @@ public:
     // Renders on a worker thread. A render whose `stillWanted` says no by
     // the time a worker takes it up is skipped (its result is empty); one
     // that is running stops its stylesheet when it says no.
-    QFuture<RenderedPage> renderAsync(const QString &extractPath,
-                                      std::function<bool()> stillWanted = {});
+    QFuture<RenderedPage> renderAsync(const QString &extractPath, std::function<bool()> stillWanted = {},
+                                      ExtractRenderer::View view = ExtractRenderer::View::Document);
     // Drops the renders that no worker has taken up yet.
     void cancelPending();
 

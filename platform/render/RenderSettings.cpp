@@ -23,6 +23,7 @@ RenderSettings RenderSettings::fromEnvironment()
                         + QStringLiteral("/Norvalis/stylesheets");
     settings.stylesheetDir = qEnvironmentVariable("NORVALIS_STYLESHEET_DIR");
     settings.caFile = qEnvironmentVariable("NORVALIS_CA_FILE");
+    settings.templateDir = qEnvironmentVariable("NORVALIS_TEMPLATE_DIR");
     settings.transformTimeLimitMs =
         numberFromEnvironment("NORVALIS_TRANSFORM_SECONDS", 24 * 60 * 60, settings.transformTimeLimitMs / 1000) * 1000;
     settings.transformMemoryLimitBytes =

@@ -11,6 +11,10 @@ struct RenderSettings
     // Extra CA certificates (PEM) trusted for stylesheet fetches only, on top of
     // the system's bundle. Empty: none.
     QString caFile;
+    // Folder of the user's own templates for extracts without a stylesheet
+    // instruction, one per root element: <dir>/<root element>.xsl, used before
+    // the built-in one. Empty: none.
+    QString templateDir;
     // Per-user cache of every fetched stylesheet and dictionary.
     QString cacheDir;
     // A cached copy younger than this is used without asking the network.
@@ -25,9 +29,9 @@ struct RenderSettings
     qint64 transformMemoryLimitBytes = 1024LL * 1024 * 1024;
     qint64 transformMemoryPerMegabyteBytes = 16LL * 1024 * 1024;
 
-    // Defaults: the cache under the user's cache folder; the stylesheet folder
-    // and the CA file from NORVALIS_STYLESHEET_DIR and NORVALIS_CA_FILE; the
-    // transform bounds from NORVALIS_TRANSFORM_SECONDS and
-    // NORVALIS_TRANSFORM_MEGABYTES when they are set.
+    // Defaults: the cache under the user's cache folder; the stylesheet folder,
+    // the CA file and the template folder from NORVALIS_STYLESHEET_DIR,
+    // NORVALIS_CA_FILE and NORVALIS_TEMPLATE_DIR; the transform bounds from
+    // NORVALIS_TRANSFORM_SECONDS and NORVALIS_TRANSFORM_MEGABYTES when they are set.
     static RenderSettings fromEnvironment();
 };

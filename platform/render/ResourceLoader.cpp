@@ -1,6 +1,7 @@
 #include "platform/render/ResourceLoader.h"
 
 #include "platform/render/CaBundle.h"
+#include "platform/render/ExtractTemplates.h"
 #include "platform/core/RegularFileReader.h"
 #include "platform/render/ResourceAddress.h"
 
@@ -38,6 +39,12 @@ LoadedResource ResourceLoader::load(const QByteArray &address, LoadTrace &trace)
         return loadRemote(address, trace);
     if (ResourceAddress::isLocalFile(address))
         return loadLocal(ResourceAddress::localPath(address), trace);
+    if (ExtractTemplates::isBuiltIn(address)) {
+        // Part of the program: never changes while it runs, so nothing to trace.
+        if (std::optional<QByteArray> bytes = ExtractTemplates::builtInBytes(address))
+            return {*bytes, {}};
+        return {{}, QStringLiteral("в программе нет такого шаблона")};
+    }
     return {{}, QStringLiteral("адрес не поддерживается")};
 }
 

@@ -38,7 +38,8 @@ struct LoadedResource {
     bool ok() const { return error.isEmpty(); }
 };
 
-// Reads stylesheets and dictionaries. Local files are read as they are. For
+// Reads stylesheets and dictionaries. Local files and the built-in templates
+// (see ExtractTemplates) are read as they are. For
 // http/https, in order: a fresh copy in memory, the local stylesheet folder, a
 // fresh copy in the disk cache, the network (the result goes to both caches),
 // and last an outdated cached copy. Safe to use from several threads.

@@ -1,5 +1,6 @@
 #include "platform/render/StylesheetAccessPolicy.h"
 
+#include "platform/render/ExtractTemplates.h"
 #include "platform/render/ResourceAddress.h"
 
 QString StylesheetAccessPolicy::refusal(const QByteArray &codeAddress, const QByteArray &target)
@@ -7,6 +8,12 @@ QString StylesheetAccessPolicy::refusal(const QByteArray &codeAddress, const QBy
     if (codeAddress.isEmpty()) {
         return QStringLiteral("не удалось определить, из какой части таблицы стилей запрошен %1")
             .arg(ResourceAddress::forDisplay(target));
+    }
+    if (ExtractTemplates::isBuiltIn(codeAddress)) {
+        if (ExtractTemplates::isBuiltIn(target))
+            return {};
+        return QStringLiteral("встроенный шаблон %1 может читать только другие встроенные шаблоны, не %2")
+            .arg(ResourceAddress::forDisplay(codeAddress), ResourceAddress::forDisplay(target));
     }
     if (!ResourceAddress::isRemote(codeAddress))
         return {};

@@ -8,7 +8,7 @@
 // files and web addresses. Code fetched from a site may load only from that
 // site (the same scheme, server and port): neither the user's files nor
 // another server, such as one on the local network, whose data it could then
-// put into the page.
+// put into the page. A built-in template may load only built-in templates.
 class StylesheetAccessPolicy
 {
 public:

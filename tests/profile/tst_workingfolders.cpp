@@ -50,6 +50,8 @@ private slots:
 
     void renderSettings_data();
     void renderSettings();
+    void templateDirSetting_data();
+    void templateDirSetting();
 
 private:
     QString root(const QString &name = QString()) const;
@@ -99,6 +101,7 @@ void TestWorkingFolders::init()
     qputenv("TMPDIR", QFile::encodeName(root(QStringLiteral("tmp"))));
     qunsetenv("NORVALIS_STYLESHEET_DIR");
     qunsetenv("NORVALIS_CA_FILE");
+    qunsetenv("NORVALIS_TEMPLATE_DIR");
 }
 
 void TestWorkingFolders::specialFolders()
@@ -492,6 +495,36 @@ void TestWorkingFolders::renderSettings()
     QCOMPARE(settings.stylesheetDir, expectedDir.replace(QStringLiteral("{settings}"), settingsFolder));
     QCOMPARE(settings.caFile, expectedCa.replace(QStringLiteral("{settings}"), settingsFolder));
     QCOMPARE(readFile(settingsFile()), text);
+}
+
+void TestWorkingFolders::templateDirSetting_data()
+{
+    QTest::addColumn<QString>("env");  // null: unset
+    QTest::addColumn<QString>("file"); // null: no key
+    QTest::addColumn<QString>("expected");
+
+    const QString none;
+    QTest::newRow("neither") << none << none << "";
+    QTest::newRow("file") << none << "/file/templates" << "/file/templates";
+    QTest::newRow("relative to the settings folder") << none << "templates" << "{settings}templates";
+    QTest::newRow("environment over file") << "/env/templates" << "/file/templates" << "/env/templates";
+}
+
+void TestWorkingFolders::templateDirSetting()
+{
+    QFETCH(QString, env);
+    QFETCH(QString, file);
+    QFETCH(QString, expected);
+
+    if (!env.isNull())
+        qputenv("NORVALIS_TEMPLATE_DIR", env.toUtf8());
+    QByteArray text("[Render]\n");
+    if (!file.isNull())
+        text += "TemplateDir=" + file.toUtf8() + "\n";
+    writeFile(settingsFile(), text);
+
+    const QString settingsFolder = config() + QStringLiteral("/Norvalis/");
+    QCOMPARE(loadRenderSettings().templateDir, expected.replace(QStringLiteral("{settings}"), settingsFolder));
 }
 
 QTEST_GUILESS_MAIN(TestWorkingFolders)

@@ -20,6 +20,8 @@ private slots:
     void errorPageIsWrittenAndFails();
     void severalExtractsIntoFolder();
     void severalExtractsToPdf();
+    void propertyExtractPdfKeepsTextAndHeadings_data();
+    void propertyExtractPdfKeepsTextAndHeadings();
     void wrongArguments_data();
     void wrongArguments();
 
@@ -56,6 +58,7 @@ ToolRun RenderToolTest::runTool(const QStringList &arguments) const
     options.environment.insert(QStringLiteral("XDG_CACHE_HOME"), path(QStringLiteral("cache")));
     options.environment.insert(QStringLiteral("XDG_CONFIG_HOME"), path(QStringLiteral("config")));
     options.environment.remove(QStringLiteral("NORVALIS_STYLESHEET_DIR"));
+    options.environment.remove(QStringLiteral("NORVALIS_TEMPLATE_DIR"));
     return ToolRun::run(QStringLiteral(NORVALIS_RENDER_TOOL), arguments, options);
 #else
     Q_UNUSED(arguments);
@@ -148,6 +151,117 @@ void RenderToolTest::severalExtractsToPdf()
         QVERIFY2(size.hasMatch(), name);
         QVERIFY2(qAbs(size.captured(1).toDouble() - 595.3) < 2 && qAbs(size.captured(2).toDouble() - 419.5) < 2,
                  qPrintable(size.captured(0)));
+    }
+}
+
+// The property extracts that the PDF test prints: file, cadastral number, holder.
+struct PrintedExtract {
+    QString path;
+    QString cadastralNumber;
+    QString holder;
+};
+
+static QList<PrintedExtract> printedExtracts()
+{
+    QList<PrintedExtract> extracts{
+        {QStringLiteral(NORVALIS_TEST_DATA_DIR "/newformat/extract_about_property_build.xml"),
+         QStringLiteral("69:40:0100123:245"), QStringLiteral("Российская Федерация")},
+        {QStringLiteral(NORVALIS_TEST_DATA_DIR "/newformat/extract_base_params_build.xml"),
+         QStringLiteral("69:40:0100123:246"), QStringLiteral("Орлова Наталья Павловна")}};
+    const QList<PrintedExtract> real{
+        {QStringLiteral(NORVALIS_REALDATA_DIR "/max-bold__egrntodxf/tests/report.xml"),
+         QStringLiteral("50:12:0060110:535"), QStringLiteral("Общество с ограниченной ответственностью Спортивный")},
+        {QStringLiteral(NORVALIS_REALDATA_DIR "/olganow__register_from_archive/src/main/resources/output/5.xml"),
+         QStringLiteral("00:14:0000000:0000"), QStringLiteral("Иванов Иван Иванович")}};
+    for (const PrintedExtract &extract : real) {
+        if (QFileInfo::exists(extract.path))
+            extracts.append(extract);
+    }
+    return extracts;
+}
+
+static QString collapsedSpaces(QString text)
+{
+    static const QRegularExpression spaces(QStringLiteral("\\s+"));
+    return text.replace(spaces, QStringLiteral(" ")).trimmed();
+}
+
+// The texts of the page's headings, as they read.
+static QStringList headingsOf(const QByteArray &html)
+{
+    static const QRegularExpression heading(QStringLiteral("<h[1-4][^>]*>(.*?)</h[1-4]>"),
+                                            QRegularExpression::DotMatchesEverythingOption);
+    static const QRegularExpression tag(QStringLiteral("<[^>]*>"));
+    QStringList headings;
+    for (const QRegularExpressionMatch &match : heading.globalMatch(QString::fromUtf8(html))) {
+        QString text = match.captured(1);
+        text.remove(tag).replace(QLatin1String("&quot;"), QLatin1String("\"")).replace(QLatin1String("&amp;"),
+                                                                                      QLatin1String("&"));
+        headings.append(collapsedSpaces(text));
+    }
+    return headings;
+}
+
+void RenderToolTest::propertyExtractPdfKeepsTextAndHeadings_data()
+{
+    // Different pages put the sections' headings at different heights, so
+    // that some would fall at a page's foot if nothing kept them with what follows.
+    QTest::addColumn<QString>("paper");
+    QTest::addColumn<QString>("orientation");
+    QTest::addColumn<QString>("margins");
+    QTest::newRow("A4") << "A4" << "portrait" << "10";
+    QTest::newRow("A5 on its side") << "A5" << "landscape" << "12";
+    QTest::newRow("A5, wide margins") << "A5" << "portrait" << "18";
+    QTest::newRow("A4 on its side, wide margins") << "A4" << "landscape" << "20";
+}
+
+void RenderToolTest::propertyExtractPdfKeepsTextAndHeadings()
+{
+    QFETCH(QString, paper);
+    QFETCH(QString, orientation);
+    QFETCH(QString, margins);
+    const QList<PrintedExtract> extracts = printedExtracts();
+    QStringList paths;
+    for (const PrintedExtract &extract : extracts)
+        paths.append(extract.path);
+    const QString pages = path(QStringLiteral("pages"));
+    const QString pdfs = path(QStringLiteral("pdf"));
+    QCOMPARE(runTool(QStringList{QStringLiteral("--output-dir"), pages} + paths).exitCode, 0);
+    const ToolRun run = runTool(QStringList{QStringLiteral("--pdf"), pdfs, QStringLiteral("--paper"), paper,
+                                            QStringLiteral("--orientation"), orientation, QStringLiteral("--margins"),
+                                            margins}
+                                + paths);
+    QVERIFY2(run.exitCode == 0, qPrintable(run.err));
+
+    for (const PrintedExtract &extract : extracts) {
+        const QString name = QFileInfo(extract.path).completeBaseName();
+        const QString pdf = pdfs + QLatin1Char('/') + name + QStringLiteral(".pdf");
+        // Text stays text.
+        const QString text = collapsedSpaces(runPoppler(QStringLiteral("pdftotext"), pdf));
+        QVERIFY2(text.contains(extract.cadastralNumber), qPrintable(name));
+        QVERIFY2(text.contains(extract.holder), qPrintable(name));
+
+        // No page ends with a heading, nor with the last line of one.
+        const QStringList headings =
+            headingsOf(FixtureFiles::read(pages + QLatin1Char('/') + name + QStringLiteral(".html")));
+        QVERIFY2(headings.size() > 3, qPrintable(name));
+        const ToolRun layout = ToolRun::run(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+        QVERIFY2(layout.finished, qPrintable(layout.err));
+        const QStringList printedPages = layout.outText().split(QLatin1Char('\f'));
+        for (int page = 0; page < printedPages.size(); ++page) {
+            const QStringList lines = printedPages[page].split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+            QString last;
+            for (auto line = lines.crbegin(); line != lines.crend() && last.isEmpty(); ++line)
+                last = collapsedSpaces(*line);
+            if (last.size() < 6)
+                continue;
+            for (const QString &heading : headings) {
+                QVERIFY2(!heading.contains(last), qPrintable(QStringLiteral("%1, page %2 ends with the heading «%3»")
+                                                                 .arg(name)
+                                                                 .arg(page + 1)
+                                                                 .arg(heading)));
+            }
+        }
     }
 }
 

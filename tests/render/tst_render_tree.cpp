@@ -1,6 +1,7 @@
 // Extracts without a stylesheet instruction are shown as their XML tree.
 #include "FixtureFiles.h"
 #include "platform/render/ExtractRenderer.h"
+#include "platform/render/ExtractTemplates.h"
 
 #include <QDirIterator>
 #include <QElapsedTimer>
@@ -151,7 +152,8 @@ void XmlTreePageTest::instructionForOtherStylesheetsKeepsTree()
 
 void XmlTreePageTest::largeFileInReasonableTime()
 {
-    QByteArray xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<extract_cadastral_plan_territory>\n";
+    // A root of its own: the registry's cadastral plans have a template and are no tree.
+    QByteArray xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<parcels_export>\n";
     const QString parcel = QStringLiteral(
         "<land_record><object><common_data><cad_number>23:43:0%1</cad_number></common_data></object>"
         "<params><area><value>%2</value></area><permitted_use>Для индивидуального жилищного "
@@ -160,7 +162,7 @@ void XmlTreePageTest::largeFileInReasonableTime()
         "</readable_address></address_location></land_record>\n");
     for (int i = 0; xml.size() < 30 * 1024 * 1024; ++i)
         xml += parcel.arg(i).arg(400 + i % 700).toUtf8();
-    xml += "<tail>Последняя запись файла</tail>\n</extract_cadastral_plan_territory>\n";
+    xml += "<tail>Последняя запись файла</tail>\n</parcels_export>\n";
 
     QElapsedTimer clock;
     clock.start();
@@ -183,13 +185,24 @@ void XmlTreePageTest::realExtractsWithoutStylesheet_data()
     if (!realdata.exists())
         QSKIP("the real extracts are not here");
     QDirIterator files(realdata.path(), {QStringLiteral("*.xml")}, QDir::Files, QDirIterator::Subdirectories);
+    int rows = 0;
     while (files.hasNext()) {
         const QString file = files.next();
         QFile extract(file);
         QVERIFY(extract.open(QIODevice::ReadOnly));
-        if (!extract.read(4096).contains("<?xml-stylesheet"))
+        const QByteArray head = extract.read(4096);
+        // Those of the current formats are shown through their templates (tst_render_templates).
+        static const QRegularExpression root(QStringLiteral("<(extract_\\w+)"));
+        const QRegularExpressionMatch current = root.match(QString::fromUtf8(head));
+        if (current.hasMatch() && !ExtractTemplates::addressFor(current.captured(1), {}).isEmpty())
+            continue;
+        if (!head.contains("<?xml-stylesheet")) {
             QTest::newRow(qPrintable(realdata.relativeFilePath(file))) << file;
+            ++rows;
+        }
     }
+    if (rows == 0)
+        QSKIP("every real extract here has a stylesheet or a template");
 }
 
 void XmlTreePageTest::realExtractsWithoutStylesheet()

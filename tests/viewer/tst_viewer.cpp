@@ -17,6 +17,8 @@
 #include <QPdfSelection>
 #include <QScopeGuard>
 #include <QGuiApplication>
+#include <QMenu>
+#include <QMenuBar>
 #include <QProgressBar>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -59,6 +61,7 @@ private Q_SLOTS:
     void leavingRunawayStylesheetsFreesTheWorkers();
     void longLoadShowsItIsWorking();
     void pageAskedForDuringALoadingIsLoadedAfterItStops();
+    void xmlTreeAndBackFromContextMenuAndShortcut();
 
 private:
     QString writeFile(const QString &name, const QByteArray &content);
@@ -535,6 +538,55 @@ void ViewerTest::pageAskedForDuringALoadingIsLoadedAfterItStops()
     QCOMPARE(loads.at(2), qMakePair(QWebEngineLoadingInfo::LoadSucceededStatus, nextUrl));
     QVERIFY(commandsEnabled());
     QVERIFY(pageText(browser).contains(QStringLiteral("Выписка: Следующая")));
+}
+
+void ViewerTest::xmlTreeAndBackFromContextMenuAndShortcut()
+{
+    const QString first = writeFile(QStringLiteral("tree-a.xml"), extract("Дом у реки"));
+    const QString second = writeFile(QStringLiteral("tree-b.xml"), extract("Сарай"));
+    WebBrowser *browser = window->documentView();
+    QSignalSpy complete(browser, &WebBrowser::documentComplete);
+    window->OpenExtract(first);
+    QVERIFY2(complete.wait(kDocumentTimeoutMs), "the document view did not show tree-a.xml");
+    QVERIFY(pageText(browser).contains(QStringLiteral("Выписка: Дом у реки")));
+
+    // The view's context menu offers the tree; the main menus do not change.
+    std::unique_ptr<QMenu> menu(browser->createContextMenu());
+    QCOMPARE(menu->actions().size(), 1);
+    QAction *toggle = menu->actions().first();
+    QCOMPARE(toggle->text(), QStringLiteral("Показать XML-дерево"));
+    QVERIFY(toggle->isEnabled());
+    for (const QAction *item : window->menuBar()->actions())
+        QVERIFY(!item->menu() || !item->menu()->actions().contains(toggle));
+
+    toggle->trigger();
+    QVERIFY(!commandsEnabled());
+    QVERIFY2(complete.wait(kDocumentTimeoutMs), "the view did not show the XML tree of tree-a.xml");
+    QVERIFY(commandsEnabled());
+    QString shown = pageText(browser);
+    QVERIFY2(shown.contains(QStringLiteral("<Name>Дом у реки</Name>")), qPrintable(shown));
+    QVERIFY2(!shown.contains(QStringLiteral("Выписка:")), qPrintable(shown));
+    QCOMPARE(toggle->text(), QStringLiteral("Показать документ"));
+    // Printing prints what is shown.
+    const QString printed = pdfText(browser->renderPdf());
+    QVERIFY2(printed.contains(QStringLiteral("<Name>Дом у реки</Name>")), qPrintable(printed));
+
+    // Ctrl+U anywhere in the window brings the document back.
+    window->activateWindow();
+    QVERIFY2(QTest::qWaitForWindowActive(window.get()), "the main window did not become active");
+    window->fileList()->setFocus();
+    QTest::keyClick(window->fileList(), Qt::Key_U, Qt::ControlModifier);
+    QVERIFY2(complete.wait(kDocumentTimeoutMs), "Ctrl+U did not bring the document of tree-a.xml back");
+    QVERIFY(pageText(browser).contains(QStringLiteral("Выписка: Дом у реки")));
+    QCOMPARE(toggle->text(), QStringLiteral("Показать XML-дерево"));
+
+    // Another extract opens as a document even when the tree was shown last.
+    toggle->trigger();
+    QVERIFY2(complete.wait(kDocumentTimeoutMs), "the view did not show the XML tree again");
+    window->OpenExtract(second);
+    QVERIFY2(complete.wait(kDocumentTimeoutMs), "the document view did not show tree-b.xml");
+    QVERIFY(pageText(browser).contains(QStringLiteral("Выписка: Сарай")));
+    QCOMPARE(toggle->text(), QStringLiteral("Показать XML-дерево"));
 }
 
 NORVALIS_GUI_TEST_MAIN(ViewerTest)
