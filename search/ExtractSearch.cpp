@@ -45,7 +45,7 @@ struct FileDescriptor
 
 } // namespace
 
-const QString ExtractSearch::plainMask = ExtractFile::xmlMask();
+const QString ExtractSearch::plainMask = ExtractFile::listMask();
 const QString ExtractSearch::emptyResultMask = QStringLiteral("her-na-vorotnik.ololo");
 const QString ExtractSearch::tooShortMessage = QStringLiteral("Введите мининум 3 символа");
 

@@ -27,7 +27,7 @@ public:
         bool regularFile = false; // known to be a file; else checked when opened
     };
 
-    static const QString plainMask;       // "*.xml"
+    static const QString plainMask;       // "*.xml;*.zip"
     static const QString emptyResultMask; // names no file: the list shows only folders
 
     // The phrase is the text trimmed and lower-cased.
