@@ -9,7 +9,10 @@
 #include "platform/widgets/QuickBar.h"
 #include "app/search/SearchBox.h"
 #include "app/search/SearchController.h"
+#include "app/settings/APPConfig.h"
 #include "app/settings/WorkingFolders.h"
+#include "app/ZipDeliveries.h"
+#include "app/ZipStrip.h"
 #include "platform/print/PrintSpooler.h"
 #include "platform/browser/WebBrowser.h"
 #include "platform/shell/ShellBinding.h"
@@ -24,6 +27,8 @@
 #include <QAction>
 #include <QCloseEvent>
 #include <QFileInfo>
+#include <QFutureWatcher>
+#include <QtConcurrent/QtConcurrentRun>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QMenu>
@@ -111,7 +116,11 @@ TformMain::TformMain(BrowserContext &browsers, QWidget *parent) : QMainWindow(pa
     FormCreate();
 }
 
-TformMain::~TformMain() = default;
+TformMain::~TformMain()
+{
+    if (m_deliveries)
+        m_deliveries->removeAll();
+}
 
 QAction *TformMain::createAction(const QString &name, const QString &caption, const QString &hint,
                                  int imageIndex)
@@ -241,14 +250,9 @@ QWidget *TformMain::createMiddleBand()
     tv->setFont(shellFont());
     tv->setMinimumWidth(kMinimumPaneWidth);
 
-    wb = new WebBrowser(m_browsers, middleBand);
-    wb->setObjectName(QStringLiteral("wb"));
-    wb->setMinimumWidth(kMinimumPaneWidth);
-    connect(wb, &WebBrowser::documentComplete, this, &TformMain::wbDocumentComplete);
-
     middleBand->addWidget(tv);
     middleBand->addWidget(createListPanel());
-    middleBand->addWidget(wb);
+    middleBand->addWidget(createDocumentPane());
     middleBand->handle(1)->setObjectName(QStringLiteral("cxSplitter1"));
     middleBand->handle(2)->setObjectName(QStringLiteral("cxSplitter2"));
     // The document view fills the rest: the splitters resize only the tree and the panel.
@@ -282,6 +286,28 @@ QWidget *TformMain::createListPanel()
     layout->addWidget(lv, 1);
     m_search = new SearchController(beSearch, lv, this);
     return pnl;
+}
+
+// The document view under the strips that speak of the shown document.
+QWidget *TformMain::createDocumentPane()
+{
+    docPane = new QWidget(middleBand);
+    docPane->setObjectName(QStringLiteral("docPane"));
+    docPane->setMinimumWidth(kMinimumPaneWidth);
+    auto *layout = new QVBoxLayout(docPane);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+
+    zipStrip = new ZipStrip(docPane);
+    connect(zipStrip, &ZipStrip::extractChosen, this, &TformMain::OpenExtract);
+    layout->addWidget(zipStrip);
+
+    wb = new WebBrowser(m_browsers, docPane);
+    wb->setObjectName(QStringLiteral("wb"));
+    wb->setMinimumWidth(kMinimumPaneWidth);
+    connect(wb, &WebBrowser::documentComplete, this, &TformMain::wbDocumentComplete);
+    layout->addWidget(wb, 1);
+    return docPane;
 }
 
 void TformMain::createBanner()
@@ -339,6 +365,8 @@ void TformMain::FormCreate()
     setWindowTitle(QStringLiteral("Norvalis"));
     SetDocumentActionsEnabled(false);
     wbPrint->move(kPrintBrowserHiddenX, wbPrint->y());
+    m_deliveries = std::make_shared<ZipDeliveries>(GetTempFolder());
+    m_deliveries->removeLeftovers();
     RestoreLastFolder();
 }
 
@@ -350,6 +378,7 @@ void TformMain::FormShow()
 void TformMain::FormClose()
 {
     EmptyTempFolder();
+    m_deliveries->removeAll();
     SaveLastFolder();
 }
 
@@ -482,6 +511,34 @@ void TformMain::OpenExtract(const QString &path)
     wb->Navigate(path);
 }
 
+void TformMain::OpenDelivery(const QString &path)
+{
+    SetDocumentActionsEnabled(false);
+    zipStrip->clear();
+    const quint64 opening = ++m_opening;
+    auto *watcher = new QFutureWatcher<ZipUnpackResult>(this);
+    connect(watcher, &QFutureWatcher<ZipUnpackResult>::finished, this, [this, watcher, opening] {
+        watcher->deleteLater();
+        if (opening == m_opening)
+            ShowDelivery(watcher->result());
+    });
+    const std::shared_ptr<ZipDeliveries> deliveries = m_deliveries;
+    watcher->setFuture(QtConcurrent::run([deliveries, path] { return deliveries->unpack(path); }));
+}
+
+void TformMain::ShowDelivery(const ZipUnpackResult &result)
+{
+    if (result.hasExtracts()) {
+        zipStrip->showExtracts(result.archivePath, result.folder, result.extracts);
+        OpenExtract(result.extracts.first());
+    } else {
+        const QString title = result.ok() ? QStringLiteral("В архиве нет выписок")
+                                          : QStringLiteral("Архив не открыт");
+        wb->ShowMessage(result.archivePath, title, result.message());
+    }
+    Q_EMIT deliveryOpened(result.archivePath);
+}
+
 void TformMain::wbDocumentComplete()
 {
     SetDocumentActionsEnabled(true);
@@ -498,9 +555,15 @@ void TformMain::lvSelectItem(const QString &Item, bool Selected)
     if (paths.isEmpty())
         return;
     const QString &path = paths.first();
-    if (!ExtractFile::hasXmlExtension(path) || !ExtractFile::exists(path))
+    if (!ExtractFile::exists(path))
         return;
-    OpenExtract(path);
+    if (ExtractFile::hasZipExtension(path)) {
+        OpenDelivery(path);
+    } else if (ExtractFile::hasXmlExtension(path)) {
+        ++m_opening;
+        zipStrip->clear();
+        OpenExtract(path);
+    }
 }
 
 void TformMain::lvContextMenu(const QPoint &globalPos, bool hasSelection)

@@ -4,6 +4,8 @@
 
 #include <QMainWindow>
 
+#include <memory>
+
 class BannerImage;
 class CollapsibleSplitter;
 class QAction;
@@ -19,6 +21,9 @@ class ShellBreadcrumbEdit;
 class ShellListView;
 class ShellTreeView;
 class WebBrowser;
+class ZipDeliveries;
+class ZipStrip;
+class ZipUnpackResult;
 
 // The main window: folder tree, extract list and path bar beside the document
 // view, with the print commands, the banner and the information windows.
@@ -33,6 +38,9 @@ public:
     void PEvents(QObject *Sender);
     void SetDocumentActionsEnabled(bool Enabled);
     void OpenExtract(const QString &path);
+    // Unpacks a ZIP delivery off the user-interface thread and shows its first
+    // extract, or a page that says why there is none.
+    void OpenDelivery(const QString &path);
 
     // The bars' context menu: closes and customises the toolbar.
     QMenu *createPopupMenu() override;
@@ -40,12 +48,16 @@ public:
     WebBrowser *documentView() const { return wb; }
     ShellListView *fileList() const { return lv; }
     ShellTreeView *folderTree() const { return tv; }
+    ZipStrip *deliveryStrip() const { return zipStrip; }
     WebBrowser *printBrowser() const { return wbPrint; }
     GroupPrinter &groupPrinter() { return m_groupPrint; }
 
 Q_SIGNALS:
     // PEvents is about to run the named operation.
     void operationStarted(const QString &operation);
+    // A ZIP delivery has been unpacked (or has failed to) and its first
+    // extract, or the page in its place, asked for.
+    void deliveryOpened(const QString &zipPath);
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -62,6 +74,7 @@ private:
     void createPopupMenuOfList();
     QWidget *createMiddleBand();
     QWidget *createListPanel();
+    QWidget *createDocumentPane();
     void createBanner();
     void setFocusOrder();
 
@@ -89,6 +102,7 @@ private:
     void PClick(int AButtonIndex);
     void ResetSearch();
     void wbDocumentComplete();
+    void ShowDelivery(const ZipUnpackResult &result);
     void tmrTimer();
     void imgBannerClick();
     void N2Click();
@@ -120,6 +134,8 @@ private:
     QWidget *pnl = nullptr;
     SearchBox *beSearch = nullptr;
     ShellListView *lv = nullptr;
+    QWidget *docPane = nullptr;
+    ZipStrip *zipStrip = nullptr;
     WebBrowser *wb = nullptr;
     WebBrowser *wbPrint = nullptr;
     BannerImage *imgBanner = nullptr;
@@ -127,5 +143,8 @@ private:
 
     SearchController *m_search = nullptr;
     GroupPrinter m_groupPrint;
+    std::shared_ptr<ZipDeliveries> m_deliveries;
+    // Counts the documents asked for: a ZIP unpacked after a newer choice is not shown.
+    quint64 m_opening = 0;
     bool m_shownOnce = false;
 };

@@ -43,6 +43,9 @@ public:
 
     // A full path of an extract file, or "about:blank".
     void Navigate(const QString &url);
+    // Shows a page that says text under title in place of a document (a
+    // file that holds no extract); filePath is the file it speaks of.
+    void ShowMessage(const QString &filePath, const QString &title, const QString &text);
     int ReadyState() const;
     // True from Navigate until the document is complete.
     bool isBusy() const { return m_readyState > Uninitialized && m_readyState < Complete; }
