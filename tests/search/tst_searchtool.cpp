@@ -1,4 +1,5 @@
 #include "SearchFixture.h"
+#include "ZipFixture.h"
 
 #include <QProcess>
 #include <QTest>
@@ -34,6 +35,7 @@ private slots:
     void outcomes_data();
     void outcomes();
     void helpNamesTheOutputForms();
+    void zipDeliveriesSearched();
 };
 
 void SearchToolTest::outcomes_data()
@@ -102,6 +104,28 @@ void SearchToolTest::helpNamesTheOutputForms()
     QCOMPARE(outcome.err, QString());
     QVERIFY2(outcome.out.contains(QStringLiteral("-0 ")), qPrintable(outcome.out));
     QVERIFY2(outcome.out.contains(QStringLiteral("«\\n»")), qPrintable(outcome.out));
+}
+
+// The command reads inside ZIPs as the window's search does, the real ones too.
+void SearchToolTest::zipDeliveriesSearched()
+{
+    SearchFixture folder;
+    QVERIFY(ZipFixture::write(folder.path(QStringLiteral("match.zip")),
+                              {ZipFixture::file("a.xml", "<Note>Кадастровый номер</Note>\n")}));
+    QVERIFY(ZipFixture::write(folder.path(QStringLiteral("other.zip")),
+                              {ZipFixture::file("a.xml", "<Note>Условный номер</Note>\n")}));
+    const QString real = QStringLiteral(NORVALIS_REALDATA_DIR
+                                        "/Kit-Angelov__rabbitmq_worker_xml_parser/examples/kvzu07.zip");
+    const bool withReal = QFile::copy(real, folder.path(QStringLiteral("real.zip")));
+    const Outcome outcome = runTool({folder.path(), QStringLiteral("кадастровый")});
+    QCOMPARE(outcome.status, 0);
+    QCOMPARE(outcome.err, QString());
+    QCOMPARE(outcome.out, QStringLiteral("match.zip\n"));
+    if (!withReal)
+        QSKIP("the real extracts are not here");
+    const Outcome fromReal = runTool({folder.path(), QStringLiteral("reestr_extract_big/zu/07")});
+    QCOMPARE(fromReal.status, 0);
+    QCOMPARE(fromReal.out, QStringLiteral("real.zip\n"));
 }
 
 QTEST_GUILESS_MAIN(SearchToolTest)
