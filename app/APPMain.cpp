@@ -38,6 +38,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
 
 // Design sizes in pixels at 96 dots per inch.
@@ -378,7 +380,9 @@ void TformMain::FormShow()
 void TformMain::FormClose()
 {
     EmptyTempFolder();
-    m_deliveries->removeAll();
+    // A group print goes on after the window has closed: its extracts go when the window does.
+    if (!m_groupPrint.isRunning())
+        m_deliveries->removeAll();
     SaveLastFolder();
 }
 
@@ -461,14 +465,24 @@ void TformMain::PageSetupDocument()
     wb->ExecWB(WebBrowser::CmdPageSetup, WebBrowser::OptPromptUser);
 }
 
-QStringList TformMain::SelectedXmlFiles() const
+QStringList TformMain::SelectedExtractFiles() const
 {
     QStringList files;
     for (const QString &path : lv->SelectedFilePaths()) {
-        if (ExtractFile::hasXmlExtension(path))
+        if (ExtractFile::hasXmlExtension(path) || ExtractFile::hasZipExtension(path))
             files.append(path);
     }
     return files;
+}
+
+QStringList TformMain::ExtractsToPrint(const QStringList &files, QStringList *problems)
+{
+    if (std::none_of(files.begin(), files.end(), [](const QString &path) { return ExtractFile::hasZipExtension(path); }))
+        return files;
+    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    const QStringList extracts = m_deliveries->extractsOf(files, problems);
+    QGuiApplication::restoreOverrideCursor();
+    return extracts;
 }
 
 void TformMain::GroupPrint()
@@ -477,12 +491,18 @@ void TformMain::GroupPrint()
         ErrorBox::showMessage(QStringLiteral("Групповая печать уже идёт. Дождитесь её окончания."), this);
         return;
     }
-    if (SelectedXmlFiles().isEmpty()) {
+    const QStringList selected = SelectedExtractFiles();
+    if (selected.isEmpty()) {
         ErrorBox::showMessage(QStringLiteral("Не выделено ни одного XML-файла"), this);
         return;
     }
-    const QString question = QStringLiteral("Количество файлов к печати: %1\r\nПродолжить?")
-                                 .arg(SelectedXmlFiles().size());
+    QStringList problems;
+    const QStringList extracts = ExtractsToPrint(selected, &problems);
+    if (!problems.isEmpty())
+        ErrorBox::showMessage(QStringLiteral("Не будут напечатаны:\r\n") + problems.join(QStringLiteral("\r\n")), this);
+    if (extracts.isEmpty())
+        return;
+    const QString question = QStringLiteral("Количество файлов к печати: %1\r\nПродолжить?").arg(extracts.size());
     if (QMessageBox::question(this, ErrorBox::applicationTitle, question,
                               QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes)
         != QMessageBox::Yes)
@@ -491,7 +511,7 @@ void TformMain::GroupPrint()
         ErrorBox::showMessage(GroupPrinter::noPrinterMessage(), this);
         return;
     }
-    if (m_groupPrint.run(SelectedXmlFiles()) && isVisible())
+    if (m_groupPrint.run(extracts) && isVisible())
         ErrorBox::showMessage(QStringLiteral("Готово"), this);
 }
 

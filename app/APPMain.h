@@ -92,7 +92,11 @@ private:
     void EmptyTempFolder();
     void SaveLastFolder();
 
-    QStringList SelectedXmlFiles() const;
+    // The selected extracts and ZIP deliveries, in list order.
+    QStringList SelectedExtractFiles() const;
+    // The extracts to print: a ZIP replaced by those inside it; a ZIP that
+    // holds none is named in problems.
+    QStringList ExtractsToPrint(const QStringList &files, QStringList *problems);
 
     void lvSelectItem(const QString &Item, bool Selected);
     void lvContextMenu(const QPoint &globalPos, bool hasSelection);

@@ -1,5 +1,6 @@
 // norvalis-render as scripts use it: outputs, exit status, messages.
 #include "FixtureFiles.h"
+#include "ZipFixture.h"
 
 #include <QFileInfo>
 #include <QProcess>
@@ -20,6 +21,8 @@ private slots:
     void errorPageIsWrittenAndFails();
     void severalExtractsIntoFolder();
     void severalExtractsToPdf();
+    void zipDeliveries_data();
+    void zipDeliveries();
     void wrongArguments_data();
     void wrongArguments();
 
@@ -63,6 +66,8 @@ RenderToolTest::Run RenderToolTest::runTool(const QStringList &arguments) const
     environment.insert(QStringLiteral("XDG_CACHE_HOME"), path(QStringLiteral("cache")));
     environment.insert(QStringLiteral("XDG_CONFIG_HOME"), path(QStringLiteral("config")));
     environment.remove(QStringLiteral("NORVALIS_STYLESHEET_DIR"));
+    QDir().mkpath(path(QStringLiteral("tmp")));
+    environment.insert(QStringLiteral("TMPDIR"), path(QStringLiteral("tmp")));
     tool.setProcessEnvironment(environment);
     tool.start(QStringLiteral(NORVALIS_RENDER_TOOL), arguments);
     if (!tool.waitForFinished(60000))
@@ -164,6 +169,80 @@ void RenderToolTest::severalExtractsToPdf()
         QVERIFY2(qAbs(size.captured(1).toDouble() - 595.3) < 2 && qAbs(size.captured(2).toDouble() - 419.5) < 2,
                  qPrintable(size.captured(0)));
     }
+}
+
+void RenderToolTest::zipDeliveries_data()
+{
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<QStringList>("inputs");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QStringList>("outputs"); // files in the output folder "out"
+    QTest::addColumn<QString>("message");     // a part of stderr
+    const QStringList html{QStringLiteral("--output-dir"), QStringLiteral("out")};
+    const QStringList pdf{QStringLiteral("--pdf"), QStringLiteral("out")};
+    QTest::newRow("every extract of a ZIP, to HTML")
+        << html << QStringList{"two.zip", "plain.xml"} << 0 << QStringList{"a.html", "b.html", "plain.html"} << "";
+    QTest::newRow("every extract of a ZIP, to PDF")
+        << pdf << QStringList{"two.zip", "plain.xml"} << 0 << QStringList{"a.pdf", "b.pdf", "plain.pdf"} << "";
+    QTest::newRow("a ZIP without extracts fails, the rest is written")
+        << html << QStringList{"empty.zip", "plain.xml"} << 1 << QStringList{"plain.html"} << "нет выписок";
+    QTest::newRow("a broken ZIP fails, to PDF")
+        << pdf << QStringList{"broken.zip", "plain.xml"} << 1 << QStringList{"plain.pdf"} << "broken.zip";
+    QTest::newRow("a ZIP with one extract, to standard output")
+        << QStringList() << QStringList{"one.zip"} << 0 << QStringList() << "";
+    QTest::newRow("a ZIP with two extracts needs a folder")
+        << QStringList() << QStringList{"two.zip"} << 2 << QStringList() << "--output-dir";
+}
+
+// A ZIP delivery stands for the extracts inside it; what was unpacked goes.
+void RenderToolTest::zipDeliveries()
+{
+    QFETCH(QStringList, options);
+    QFETCH(QStringList, inputs);
+    QFETCH(int, exitCode);
+    QFETCH(QStringList, outputs);
+    QFETCH(QString, message);
+    const QByteArray style = FixtureFiles::read(path(QStringLiteral("view.xsl")));
+    auto extract = [](const QByteArray &name) {
+        return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<?xml-stylesheet type=\"text/xsl\" href=\"view.xsl\"?>\n"
+               "<Extract><Name>" + name + "</Name></Extract>\n";
+    };
+    QVERIFY(ZipFixture::write(path(QStringLiteral("two.zip")),
+                              {ZipFixture::file("a.xml", extract("Дом")), ZipFixture::file("view.xsl", style),
+                               ZipFixture::file("b.xml", extract("Сад"))}));
+    QVERIFY(ZipFixture::write(path(QStringLiteral("one.zip")),
+                              {ZipFixture::file("a.xml", extract("Дом")), ZipFixture::file("view.xsl", style)}));
+    QVERIFY(ZipFixture::write(path(QStringLiteral("empty.zip")), {ZipFixture::file("readme.txt", "текст")}));
+    FixtureFiles::write(path(QStringLiteral("broken.zip")), "PK\x03\x04 not an archive");
+    writeGoodExtract(QStringLiteral("plain.xml"));
+    QStringList arguments;
+    for (const QString &option : options)
+        arguments << (option == QLatin1String("out") ? path(option) : option);
+    for (const QString &input : inputs)
+        arguments << path(input);
+
+    const Run run = runTool(arguments);
+    QCOMPARE(run.exitCode, exitCode);
+    if (!message.isEmpty())
+        QVERIFY2(run.err.contains(message), qPrintable(run.err));
+    else if (!options.contains(QLatin1String("--pdf"))) // the browser engine talks on stderr
+        QCOMPARE(run.err, QString());
+    if (options.isEmpty() && exitCode == 0)
+        QVERIFY2(QString::fromUtf8(run.out).contains(QStringLiteral("Объект: Дом")), run.out.constData());
+    QStringList written = QDir(path(QStringLiteral("out"))).entryList(QDir::Files);
+    written.sort();
+    QCOMPARE(written, outputs);
+    for (const QString &output : outputs) {
+        const QString file = path(QStringLiteral("out/") + output);
+        const QString text = output.endsWith(QLatin1String(".pdf")) ? runPoppler(QStringLiteral("pdftotext"), file)
+                                                                    : QString::fromUtf8(FixtureFiles::read(file));
+        const QString expected = output.startsWith(QLatin1Char('a')) ? QStringLiteral("Объект: Дом")
+                               : output.startsWith(QLatin1Char('b')) ? QStringLiteral("Объект: Сад")
+                                                                     : QStringLiteral("Объект: Квартира");
+        QVERIFY2(text.contains(expected), qPrintable(output + QLatin1String(": ") + text));
+    }
+    QCOMPARE(QDir(path(QStringLiteral("tmp"))).entryList({QStringLiteral("norvalis-*")}, QDir::AllEntries | QDir::Hidden),
+             QStringList());
 }
 
 void RenderToolTest::wrongArguments_data()
