@@ -10,6 +10,9 @@
 #include "app/search/SearchBox.h"
 #include "app/search/SearchController.h"
 #include "app/settings/APPConfig.h"
+#include "app/settings/SignatureSettingsLoader.h"
+#include "app/SignatureStrip.h"
+#include "platform/signature/SignatureVerifier.h"
 #include "app/settings/WorkingFolders.h"
 #include "app/ZipDeliveries.h"
 #include "app/ZipStrip.h"
@@ -303,6 +306,8 @@ QWidget *TformMain::createDocumentPane()
     zipStrip = new ZipStrip(docPane);
     connect(zipStrip, &ZipStrip::extractChosen, this, &TformMain::OpenExtract);
     layout->addWidget(zipStrip);
+    sigStrip = new SignatureStrip(docPane);
+    layout->addWidget(sigStrip);
 
     wb = new WebBrowser(m_browsers, docPane);
     wb->setObjectName(QStringLiteral("wb"));
@@ -526,15 +531,41 @@ void TformMain::GroupPrintPageSetup()
 void TformMain::OpenExtract(const QString &path)
 {
     SetDocumentActionsEnabled(false);
-    if (!ExtractFile::exists(path))
+    if (!ExtractFile::exists(path)) {
+        ++m_signatureCheck;
+        sigStrip->clear();
         return;
+    }
     wb->Navigate(path);
+    CheckSignature(path);
+}
+
+void TformMain::CheckSignature(const QString &path)
+{
+    const quint64 check = ++m_signatureCheck;
+    sigStrip->showChecking();
+    const QString caFile = loadSignatureCaFile();
+    auto *watcher = new QFutureWatcher<SignatureResult>(this);
+    connect(watcher, &QFutureWatcher<SignatureResult>::finished, this, [this, watcher, check, caFile, path] {
+        watcher->deleteLater();
+        if (check != m_signatureCheck)
+            return;
+        sigStrip->showResult(watcher->result(), !caFile.isEmpty());
+        Q_EMIT signatureChecked(path);
+    });
+    watcher->setFuture(QtConcurrent::run([path, caFile] {
+        SignatureVerifier verifier;
+        verifier.setCaFile(caFile);
+        return verifier.verifyFile(path);
+    }));
 }
 
 void TformMain::OpenDelivery(const QString &path)
 {
     SetDocumentActionsEnabled(false);
     zipStrip->clear();
+    ++m_signatureCheck;
+    sigStrip->clear();
     const quint64 opening = ++m_opening;
     auto *watcher = new QFutureWatcher<ZipUnpackResult>(this);
     connect(watcher, &QFutureWatcher<ZipUnpackResult>::finished, this, [this, watcher, opening] {

@@ -21,6 +21,7 @@ class ShellBreadcrumbEdit;
 class ShellListView;
 class ShellTreeView;
 class WebBrowser;
+class SignatureStrip;
 class ZipDeliveries;
 class ZipStrip;
 class ZipUnpackResult;
@@ -49,6 +50,7 @@ public:
     ShellListView *fileList() const { return lv; }
     ShellTreeView *folderTree() const { return tv; }
     ZipStrip *deliveryStrip() const { return zipStrip; }
+    SignatureStrip *signatureStrip() const { return sigStrip; }
     WebBrowser *printBrowser() const { return wbPrint; }
     GroupPrinter &groupPrinter() { return m_groupPrint; }
 
@@ -58,6 +60,8 @@ Q_SIGNALS:
     // A ZIP delivery has been unpacked (or has failed to) and its first
     // extract, or the page in its place, asked for.
     void deliveryOpened(const QString &zipPath);
+    // The signature of the shown extract has been checked and the strip tells the result.
+    void signatureChecked(const QString &extractPath);
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -107,6 +111,8 @@ private:
     void ResetSearch();
     void wbDocumentComplete();
     void ShowDelivery(const ZipUnpackResult &result);
+    // Checks the extract's signature off the user-interface thread; the strip tells the result.
+    void CheckSignature(const QString &path);
     void tmrTimer();
     void imgBannerClick();
     void N2Click();
@@ -140,6 +146,7 @@ private:
     ShellListView *lv = nullptr;
     QWidget *docPane = nullptr;
     ZipStrip *zipStrip = nullptr;
+    SignatureStrip *sigStrip = nullptr;
     WebBrowser *wb = nullptr;
     WebBrowser *wbPrint = nullptr;
     BannerImage *imgBanner = nullptr;
@@ -150,5 +157,7 @@ private:
     std::shared_ptr<ZipDeliveries> m_deliveries;
     // Counts the documents asked for: a ZIP unpacked after a newer choice is not shown.
     quint64 m_opening = 0;
+    // Counts the signature checks: only the last one's result is shown.
+    quint64 m_signatureCheck = 0;
     bool m_shownOnce = false;
 };
