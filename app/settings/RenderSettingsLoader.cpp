@@ -1,6 +1,7 @@
 #include "app/settings/RenderSettingsLoader.h"
 
 #include "app/settings/APPConfig.h"
+#include "app/settings/SignatureSettingsLoader.h"
 #include "platform/profile/PrivateProfile.h"
 
 #include <QDir>
@@ -24,5 +25,9 @@ RenderSettings loadRenderSettings()
     RenderSettings settings = RenderSettings::fromEnvironment();
     takeFromFile(settings.stylesheetDir, "NORVALIS_STYLESHEET_DIR", QStringLiteral("StylesheetDir"));
     takeFromFile(settings.caFile, "NORVALIS_CA_FILE", QStringLiteral("CAFile"));
+    const QString signatureCaFile = loadSignatureCaFile();
+    settings.pageAddition = [signatureCaFile](const QString &extractPath) {
+        return signaturePrintStamp(extractPath, signatureCaFile);
+    };
     return settings;
 }

@@ -6,5 +6,6 @@
 // folder and the CA file that the environment leaves empty
 // (NORVALIS_STYLESHEET_DIR, NORVALIS_CA_FILE), the keys "StylesheetDir" and
 // "CAFile" of section "Render" of the settings file. A relative path in the
-// file is taken from the settings folder. Nothing writes these keys.
+// file is taken from the settings folder. Nothing writes these keys. A signed
+// extract's page gets the signature stamp for print (signaturePrintStamp).
 RenderSettings loadRenderSettings();

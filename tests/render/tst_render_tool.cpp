@@ -1,6 +1,7 @@
 // norvalis-render as scripts use it: outputs, exit status, messages.
 #include "FixtureFiles.h"
 #include "ZipFixture.h"
+#include "platform/archive/ZipArchive.h"
 
 #include <QFileInfo>
 #include <QProcess>
@@ -23,6 +24,8 @@ private slots:
     void severalExtractsToPdf();
     void zipDeliveries_data();
     void zipDeliveries();
+    void signedExtractStamped_data();
+    void signedExtractStamped();
     void wrongArguments_data();
     void wrongArguments();
 
@@ -32,7 +35,7 @@ private:
         QByteArray out;
         QString err;
     };
-    Run runTool(const QStringList &arguments) const;
+    Run runTool(const QStringList &arguments, int timeoutMs = 60000) const;
     QString path(const QString &name) const { return m_work->filePath(name); }
     QString writeGoodExtract(const QString &name) const;
 
@@ -57,7 +60,7 @@ void RenderToolTest::init()
                         "</xsl:stylesheet>");
 }
 
-RenderToolTest::Run RenderToolTest::runTool(const QStringList &arguments) const
+RenderToolTest::Run RenderToolTest::runTool(const QStringList &arguments, int timeoutMs) const
 {
     Run run;
 #ifdef NORVALIS_RENDER_TOOL
@@ -70,13 +73,14 @@ RenderToolTest::Run RenderToolTest::runTool(const QStringList &arguments) const
     environment.insert(QStringLiteral("TMPDIR"), path(QStringLiteral("tmp")));
     tool.setProcessEnvironment(environment);
     tool.start(QStringLiteral(NORVALIS_RENDER_TOOL), arguments);
-    if (!tool.waitForFinished(60000))
+    if (!tool.waitForFinished(timeoutMs))
         return run;
     run.exitCode = tool.exitStatus() == QProcess::NormalExit ? tool.exitCode() : -1;
     run.out = tool.readAllStandardOutput();
     run.err = QString::fromUtf8(tool.readAllStandardError());
 #else
     Q_UNUSED(arguments);
+    Q_UNUSED(timeoutMs);
 #endif
     return run;
 }
@@ -243,6 +247,73 @@ void RenderToolTest::zipDeliveries()
     }
     QCOMPARE(QDir(path(QStringLiteral("tmp"))).entryList({QStringLiteral("norvalis-*")}, QDir::AllEntries | QDir::Hidden),
              QStringList());
+}
+
+void RenderToolTest::signedExtractStamped_data()
+{
+    QTest::addColumn<bool>("pdf");
+    QTest::addColumn<bool>("changed"); // one byte of the extract changed after signing
+    QTest::addColumn<QStringList>("says");
+    const QStringList stamp{QStringLiteral("ДОКУМЕНТ ПОДПИСАН"), QStringLiteral("ЭЛЕКТРОННОЙ ПОДПИСЬЮ"),
+                            QStringLiteral("Сертификат: 997677571357444803515711381783445926050"),
+                            QStringLiteral("Владелец: Росреестр"),
+                            QStringLiteral("Действителен: с 23.03.2021 по 23.06.2022")};
+    QTest::newRow("PDF") << true << false << stamp + QStringList{"Проверка: Подпись верна"};
+    QTest::newRow("HTML, for print only") << false << false
+                                          << stamp + QStringList{"Проверка: Подпись верна", "@media screen"};
+    QTest::newRow("HTML, changed after signing") << false << true
+                                                 << stamp + QStringList{"Подпись не соответствует документу"};
+}
+
+// A signed extract's printed pages carry the registry's stamp and our check.
+void RenderToolTest::signedExtractStamped()
+{
+    QFETCH(bool, pdf);
+    QFETCH(bool, changed);
+    QFETCH(QStringList, says);
+    const QString real = QStringLiteral(NORVALIS_REALDATA_DIR
+                                        "/EgorTuryshev__Xml2Shape/samples/zip_stock_xml_samples/11190801017.zip");
+    if (!QFileInfo::exists(real))
+        QSKIP("the real signed ZIP is not here");
+    QString input = real;
+    if (changed) {
+        // The same ZIP with one byte of the extract changed.
+        ZipArchive zip;
+        QVERIFY(zip.open(real));
+        QVector<ZipFixture::Entry> entries;
+        for (const ZipEntry &entry : zip.entries()) {
+            QByteArray data;
+            QCOMPARE(zip.readAll(entry, 1 << 24, &data), ZipArchive::ReadOutcome::Done);
+            if (entry.isXml())
+                data[data.size() / 2] = data.at(data.size() / 2) == 'a' ? 'b' : 'a';
+            entries << ZipFixture::file(entry.rawName, data);
+        }
+        input = path(QStringLiteral("changed.zip"));
+        QVERIFY(ZipFixture::write(input, entries));
+    }
+    const QString out = path(QStringLiteral("out"));
+    const Run run = runTool({pdf ? QStringLiteral("--pdf") : QStringLiteral("--output-dir"), out, input}, 300000);
+    QCOMPARE(run.exitCode, 0);
+    const QStringList written = QDir(out).entryList(QDir::Files);
+    QCOMPARE(written.size(), 1);
+    QString text;
+    if (pdf) {
+        text = runPoppler(QStringLiteral("pdftotext"), out + QLatin1Char('/') + written.first());
+    } else {
+        // Non-ASCII characters of the stamp stand as character references.
+        const QString html = QString::fromUtf8(FixtureFiles::read(out + QLatin1Char('/') + written.first()));
+        for (qsizetype i = 0; i < html.size(); ++i) {
+            const qsizetype end = html.indexOf(QLatin1Char(';'), i);
+            if (html.mid(i, 2) == QLatin1String("&#") && end > i) {
+                text += QChar(html.mid(i + 2, end - i - 2).toUInt());
+                i = end;
+            } else {
+                text += html.at(i);
+            }
+        }
+    }
+    for (const QString &part : says)
+        QVERIFY2(text.contains(part), qPrintable(part));
 }
 
 void RenderToolTest::wrongArguments_data()

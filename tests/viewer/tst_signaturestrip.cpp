@@ -1,16 +1,20 @@
 #include "GuiTestMain.h"
 #include "SignatureFixture.h"
 #include "ZipFixture.h"
+#include "LocalCupsServer.h"
 
 #include "app/APPMain.h"
 #include "app/SignatureStrip.h"
 #include "app/settings/APPConfig.h"
+#include "app/settings/RenderSettingsLoader.h"
 #include "platform/browser/BrowserContext.h"
 #include "platform/browser/WebBrowser.h"
 #include "platform/shell/ShellListModel.h"
 #include "platform/shell/ShellListView.h"
 
 #include <QItemSelectionModel>
+#include <QWebEnginePage>
+#include <QWebEngineView>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QThreadPool>
@@ -41,6 +45,7 @@ private Q_SLOTS:
     void stripTellsTheCheck();
     void zipDeliveryChecked();
     void stripFollowsTheShownExtract();
+    void printedPagesCarryTheStamp();
 
 private:
     void openWindow();
@@ -209,6 +214,44 @@ void SignatureStripTest::stripFollowsTheShownExtract()
     QCOMPARE(checked.size(), 1);
     QVERIFY(checked.first().first().toString().endsWith(QLatin1String("b-plain.xml")));
     QCOMPARE(window->signatureStrip()->state(), SignatureStrip::State::NoSignature);
+}
+
+// Print, preview and group print take the page's PDF: the stamp is in it,
+// and not on the screen, where the strip tells the same.
+void SignatureStripTest::printedPagesCarryTheStamp()
+{
+    if (!QFileInfo::exists(SignatureFixture::realZip()))
+        QSKIP("the real ZIP is not here");
+    QVERIFY(QFile::copy(SignatureFixture::realZip(), m_dir->filePath(QStringLiteral("delivery.zip"))));
+    BrowserContext browsers(loadRenderSettings()); // as the program makes it
+    window = std::make_unique<TformMain>(browsers);
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    WebBrowser *view = window->documentView();
+    QSignalSpy complete(view, &WebBrowser::documentComplete);
+    QVERIFY(selectAndWaitForCheck(QStringLiteral("delivery.zip")));
+    QVERIFY2(!complete.isEmpty() || complete.wait(kCheckTimeoutMs), "the extract was not shown");
+
+    const QString pdf = SignatureFixture::write(m_dir->filePath(QStringLiteral("printed.pdf")), view->renderPdf())
+        ? m_dir->filePath(QStringLiteral("printed.pdf"))
+        : QString();
+    QVERIFY(!pdf.isEmpty());
+    const QString printed = LocalCupsServer::pdfText(pdf);
+    for (const QString &line : {QStringLiteral("ДОКУМЕНТ ПОДПИСАН"), QStringLiteral("Сертификат: 997677571357444803515711381783445926050"),
+                                QStringLiteral("Владелец: Росреестр"), QStringLiteral("Действителен: с 23.03.2021 по 23.06.2022"),
+                                QStringLiteral("Проверка: Подпись верна")})
+        QVERIFY2(printed.contains(line), qPrintable(line));
+
+    QString onScreen;
+    bool read = false;
+    view->view()->page()->toPlainText([&](const QString &text) {
+        onScreen = text;
+        read = true;
+    });
+    QTRY_VERIFY2_WITH_TIMEOUT(read, "the page's text did not arrive", kCheckTimeoutMs);
+    QVERIFY(!onScreen.isEmpty());
+    QVERIFY(!onScreen.contains(QStringLiteral("ДОКУМЕНТ ПОДПИСАН")));
+    window.reset(); // before the browser context it uses
 }
 
 NORVALIS_GUI_TEST_MAIN(SignatureStripTest)
