@@ -6,6 +6,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QToolButton>
 
 ZipStrip::ZipStrip(QWidget *parent) : QWidget(parent)
@@ -26,12 +27,15 @@ ZipStrip::ZipStrip(QWidget *parent) : QWidget(parent)
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
     scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     scroll->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     m_buttonRow = new QWidget(scroll);
     m_buttonLayout = new QHBoxLayout(m_buttonRow);
     m_buttonLayout->setContentsMargins(0, 0, 0, 0);
     m_buttonLayout->addStretch(1);
     scroll->setWidget(m_buttonRow);
+    // One row of buttons, and room for the scroll bar that a long row needs.
+    scroll->setFixedHeight(QToolButton().sizeHint().height() + scroll->horizontalScrollBar()->sizeHint().height());
     layout->addWidget(scroll, 1);
 
     m_group = new QButtonGroup(this);

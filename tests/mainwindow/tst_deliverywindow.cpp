@@ -19,8 +19,9 @@
 
 namespace {
 
-// An extract rendered and shown in the document view, on a slow machine.
-constexpr int kDocumentTimeoutMs = 30000;
+// An extract rendered and shown in the document view, on a slow machine (the
+// real ones are up to 1.4 MB, shown as their XML tree).
+constexpr int kDocumentTimeoutMs = 120000;
 // A folder read by the list; a small ZIP unpacked.
 constexpr int kDiskTimeoutMs = 10000;
 

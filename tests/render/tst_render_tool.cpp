@@ -251,6 +251,7 @@ void RenderToolTest::zipDeliveries()
 
 void RenderToolTest::signedExtractStamped_data()
 {
+    QTest::addColumn<QString>("source"); // "real": the real signed ZIP; "made": one signed here
     QTest::addColumn<bool>("pdf");
     QTest::addColumn<bool>("changed"); // one byte of the extract changed after signing
     QTest::addColumn<QStringList>("says");
@@ -258,28 +259,46 @@ void RenderToolTest::signedExtractStamped_data()
                             QStringLiteral("Сертификат: 997677571357444803515711381783445926050"),
                             QStringLiteral("Владелец: Росреестр"),
                             QStringLiteral("Действителен: с 23.03.2021 по 23.06.2022")};
-    QTest::newRow("PDF") << true << false << stamp + QStringList{"Проверка: Подпись верна"};
-    QTest::newRow("HTML, for print only") << false << false
+    // A page of PDF: the real extract makes 174.
+    QTest::newRow("PDF") << "made" << true << false
+                         << QStringList{"ДОКУМЕНТ ПОДПИСАН", "ЭЛЕКТРОННОЙ ПОДПИСЬЮ", "Сертификат: ",
+                                        "Владелец: Тестовый подписант", "Действителен: с ",
+                                        "Проверка: Подпись верна"};
+    QTest::newRow("HTML, for print only") << "real" << false << false
                                           << stamp + QStringList{"Проверка: Подпись верна", "@media screen"};
-    QTest::newRow("HTML, changed after signing") << false << true
+    QTest::newRow("HTML, changed after signing") << "real" << false << true
                                                  << stamp + QStringList{"Подпись не соответствует документу"};
 }
 
 // A signed extract's printed pages carry the registry's stamp and our check.
 void RenderToolTest::signedExtractStamped()
 {
+    QFETCH(QString, source);
     QFETCH(bool, pdf);
     QFETCH(bool, changed);
     QFETCH(QStringList, says);
-    const QString real = QStringLiteral(NORVALIS_REALDATA_DIR
-                                        "/EgorTuryshev__Xml2Shape/samples/zip_stock_xml_samples/11190801017.zip");
-    if (!QFileInfo::exists(real))
+    QString input = QStringLiteral(NORVALIS_REALDATA_DIR
+                                   "/EgorTuryshev__Xml2Shape/samples/zip_stock_xml_samples/11190801017.zip");
+    if (source == QLatin1String("made")) {
+        // A small extract signed with a fresh certificate by the openssl command.
+        input = writeGoodExtract(QStringLiteral("signed/doc.xml"));
+        FixtureFiles::write(path(QStringLiteral("signed/view.xsl")), FixtureFiles::read(path(QStringLiteral("view.xsl"))));
+        QProcess openssl;
+        openssl.setWorkingDirectory(path(QStringLiteral("signed")));
+        openssl.start(QStringLiteral("openssl"), {"req", "-x509", "-newkey", "rsa:2048", "-nodes", "-keyout", "key.pem",
+                                                  "-out", "cert.pem", "-days", "30", "-utf8", "-subj",
+                                                  "/CN=Тестовый подписант/O=Проверка"});
+        QVERIFY2(openssl.waitForFinished(60000) && openssl.exitCode() == 0, openssl.readAllStandardError().constData());
+        openssl.start(QStringLiteral("openssl"), {"cms", "-sign", "-binary", "-in", "doc.xml", "-signer", "cert.pem",
+                                                  "-inkey", "key.pem", "-outform", "DER", "-out", "doc.xml.sig"});
+        QVERIFY2(openssl.waitForFinished(60000) && openssl.exitCode() == 0, openssl.readAllStandardError().constData());
+    } else if (!QFileInfo::exists(input)) {
         QSKIP("the real signed ZIP is not here");
-    QString input = real;
+    }
     if (changed) {
         // The same ZIP with one byte of the extract changed.
         ZipArchive zip;
-        QVERIFY(zip.open(real));
+        QVERIFY(zip.open(input));
         QVector<ZipFixture::Entry> entries;
         for (const ZipEntry &entry : zip.entries()) {
             QByteArray data;
@@ -313,7 +332,7 @@ void RenderToolTest::signedExtractStamped()
         }
     }
     for (const QString &part : says)
-        QVERIFY2(text.contains(part), qPrintable(part));
+        QVERIFY2(text.contains(part), qPrintable(part + QLatin1String(" in ") + text.left(2000)));
 }
 
 void RenderToolTest::wrongArguments_data()
