@@ -9,8 +9,14 @@
 #include "platform/widgets/QuickBar.h"
 #include "app/search/SearchBox.h"
 #include "app/search/SearchController.h"
+#include "app/settings/APPConfig.h"
+#include "app/settings/SignatureSettingsLoader.h"
+#include "app/SignatureStrip.h"
+#include "platform/signature/SignatureVerifier.h"
 #include "app/settings/WorkingFolders.h"
 #include "app/table/SummaryTableCommand.h"
+#include "app/ZipDeliveries.h"
+#include "app/ZipStrip.h"
 #include "platform/print/PrintSpooler.h"
 #include "platform/browser/WebBrowser.h"
 #include "platform/shell/ShellBinding.h"
@@ -25,6 +31,8 @@
 #include <QAction>
 #include <QCloseEvent>
 #include <QFileInfo>
+#include <QFutureWatcher>
+#include <QtConcurrent/QtConcurrentRun>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QMenu>
@@ -33,6 +41,8 @@
 #include <QScreen>
 #include <QTimer>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 
@@ -112,7 +122,11 @@ TformMain::TformMain(BrowserContext &browsers, QWidget *parent) : QMainWindow(pa
     FormCreate();
 }
 
-TformMain::~TformMain() = default;
+TformMain::~TformMain()
+{
+    if (m_deliveries)
+        m_deliveries->removeAll();
+}
 
 QAction *TformMain::createAction(const QString &name, const QString &caption, const QString &hint,
                                  int imageIndex)
@@ -252,16 +266,9 @@ QWidget *TformMain::createMiddleBand()
     tv->setFont(shellFont());
     tv->setMinimumWidth(kMinimumPaneWidth);
 
-    wb = new WebBrowser(m_browsers, middleBand);
-    wb->setObjectName(QStringLiteral("wb"));
-    wb->setMinimumWidth(kMinimumPaneWidth);
-    connect(wb, &WebBrowser::documentComplete, this, &TformMain::wbDocumentComplete);
-    wb->offerTreeToggle();
-    connect(wb->treeToggleAction(), &QAction::triggered, this, [this] { SetDocumentActionsEnabled(false); });
-
     middleBand->addWidget(tv);
     middleBand->addWidget(createListPanel());
-    middleBand->addWidget(wb);
+    middleBand->addWidget(createDocumentPane());
     middleBand->handle(1)->setObjectName(QStringLiteral("cxSplitter1"));
     middleBand->handle(2)->setObjectName(QStringLiteral("cxSplitter2"));
     // The document view fills the rest: the splitters resize only the tree and the panel.
@@ -295,6 +302,32 @@ QWidget *TformMain::createListPanel()
     layout->addWidget(lv, 1);
     m_search = new SearchController(beSearch, lv, this);
     return pnl;
+}
+
+// The document view under the strips that speak of the shown document.
+QWidget *TformMain::createDocumentPane()
+{
+    docPane = new QWidget(middleBand);
+    docPane->setObjectName(QStringLiteral("docPane"));
+    docPane->setMinimumWidth(kMinimumPaneWidth);
+    auto *layout = new QVBoxLayout(docPane);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+
+    zipStrip = new ZipStrip(docPane);
+    connect(zipStrip, &ZipStrip::extractChosen, this, &TformMain::OpenExtract);
+    layout->addWidget(zipStrip);
+    sigStrip = new SignatureStrip(docPane);
+    layout->addWidget(sigStrip);
+
+    wb = new WebBrowser(m_browsers, docPane);
+    wb->setObjectName(QStringLiteral("wb"));
+    wb->setMinimumWidth(kMinimumPaneWidth);
+    connect(wb, &WebBrowser::documentComplete, this, &TformMain::wbDocumentComplete);
+    wb->offerTreeToggle();
+    connect(wb->treeToggleAction(), &QAction::triggered, this, [this] { SetDocumentActionsEnabled(false); });
+    layout->addWidget(wb, 1);
+    return docPane;
 }
 
 void TformMain::createBanner()
@@ -352,6 +385,8 @@ void TformMain::FormCreate()
     setWindowTitle(QStringLiteral("Norvalis"));
     SetDocumentActionsEnabled(false);
     wbPrint->move(kPrintBrowserHiddenX, wbPrint->y());
+    m_deliveries = std::make_shared<ZipDeliveries>(GetTempFolder());
+    m_deliveries->removeLeftovers();
     RestoreLastFolder();
 }
 
@@ -363,6 +398,9 @@ void TformMain::FormShow()
 void TformMain::FormClose()
 {
     EmptyTempFolder();
+    // A group print goes on after the window has closed: its extracts go when the window does.
+    if (!m_groupPrint.isRunning())
+        m_deliveries->removeAll();
     SaveLastFolder();
 }
 
@@ -445,14 +483,24 @@ void TformMain::PageSetupDocument()
     wb->ExecWB(WebBrowser::CmdPageSetup, WebBrowser::OptPromptUser);
 }
 
-QStringList TformMain::SelectedXmlFiles() const
+QStringList TformMain::SelectedExtractFiles() const
 {
     QStringList files;
     for (const QString &path : lv->SelectedFilePaths()) {
-        if (ExtractFile::hasXmlExtension(path))
+        if (ExtractFile::hasXmlExtension(path) || ExtractFile::hasZipExtension(path))
             files.append(path);
     }
     return files;
+}
+
+QStringList TformMain::ExtractsToPrint(const QStringList &files, QStringList *problems)
+{
+    if (std::none_of(files.begin(), files.end(), [](const QString &path) { return ExtractFile::hasZipExtension(path); }))
+        return files;
+    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    const QStringList extracts = m_deliveries->extractsOf(files, problems);
+    QGuiApplication::restoreOverrideCursor();
+    return extracts;
 }
 
 void TformMain::GroupPrint()
@@ -461,12 +509,18 @@ void TformMain::GroupPrint()
         ErrorBox::showMessage(QStringLiteral("Групповая печать уже идёт. Дождитесь её окончания."), this);
         return;
     }
-    if (SelectedXmlFiles().isEmpty()) {
+    const QStringList selected = SelectedExtractFiles();
+    if (selected.isEmpty()) {
         ErrorBox::showMessage(QStringLiteral("Не выделено ни одного XML-файла"), this);
         return;
     }
-    const QString question = QStringLiteral("Количество файлов к печати: %1\r\nПродолжить?")
-                                 .arg(SelectedXmlFiles().size());
+    QStringList problems;
+    const QStringList extracts = ExtractsToPrint(selected, &problems);
+    if (!problems.isEmpty())
+        ErrorBox::showMessage(QStringLiteral("Не будут напечатаны:\r\n") + problems.join(QStringLiteral("\r\n")), this);
+    if (extracts.isEmpty())
+        return;
+    const QString question = QStringLiteral("Количество файлов к печати: %1\r\nПродолжить?").arg(extracts.size());
     if (QMessageBox::question(this, ErrorBox::applicationTitle, question,
                               QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes)
         != QMessageBox::Yes)
@@ -475,7 +529,7 @@ void TformMain::GroupPrint()
         ErrorBox::showMessage(GroupPrinter::noPrinterMessage(), this);
         return;
     }
-    if (m_groupPrint.run(SelectedXmlFiles()) && isVisible())
+    if (m_groupPrint.run(extracts) && isVisible())
         ErrorBox::showMessage(QStringLiteral("Готово"), this);
 }
 
@@ -490,9 +544,63 @@ void TformMain::GroupPrintPageSetup()
 void TformMain::OpenExtract(const QString &path)
 {
     SetDocumentActionsEnabled(false);
-    if (!ExtractFile::exists(path))
+    if (!ExtractFile::exists(path)) {
+        ++m_signatureCheck;
+        sigStrip->clear();
         return;
+    }
     wb->Navigate(path);
+    CheckSignature(path);
+}
+
+void TformMain::CheckSignature(const QString &path)
+{
+    const quint64 check = ++m_signatureCheck;
+    sigStrip->showChecking();
+    const QString caFile = loadSignatureCaFile();
+    auto *watcher = new QFutureWatcher<SignatureResult>(this);
+    connect(watcher, &QFutureWatcher<SignatureResult>::finished, this, [this, watcher, check, caFile, path] {
+        watcher->deleteLater();
+        if (check != m_signatureCheck)
+            return;
+        sigStrip->showResult(watcher->result(), !caFile.isEmpty());
+        Q_EMIT signatureChecked(path);
+    });
+    watcher->setFuture(QtConcurrent::run([path, caFile] {
+        SignatureVerifier verifier;
+        verifier.setCaFile(caFile);
+        return verifier.verifyFile(path);
+    }));
+}
+
+void TformMain::OpenDelivery(const QString &path)
+{
+    SetDocumentActionsEnabled(false);
+    zipStrip->clear();
+    ++m_signatureCheck;
+    sigStrip->clear();
+    const quint64 opening = ++m_opening;
+    auto *watcher = new QFutureWatcher<ZipUnpackResult>(this);
+    connect(watcher, &QFutureWatcher<ZipUnpackResult>::finished, this, [this, watcher, opening] {
+        watcher->deleteLater();
+        if (opening == m_opening)
+            ShowDelivery(watcher->result());
+    });
+    const std::shared_ptr<ZipDeliveries> deliveries = m_deliveries;
+    watcher->setFuture(QtConcurrent::run([deliveries, path] { return deliveries->unpack(path); }));
+}
+
+void TformMain::ShowDelivery(const ZipUnpackResult &result)
+{
+    if (result.hasExtracts()) {
+        zipStrip->showExtracts(result.archivePath, result.folder, result.extracts);
+        OpenExtract(result.extracts.first());
+    } else {
+        const QString title = result.ok() ? QStringLiteral("В архиве нет выписок")
+                                          : QStringLiteral("Архив не открыт");
+        wb->ShowMessage(result.archivePath, title, result.message());
+    }
+    Q_EMIT deliveryOpened(result.archivePath);
 }
 
 void TformMain::wbDocumentComplete()
@@ -511,9 +619,15 @@ void TformMain::lvSelectItem(const QString &Item, bool Selected)
     if (paths.isEmpty())
         return;
     const QString &path = paths.first();
-    if (!ExtractFile::hasXmlExtension(path) || !ExtractFile::exists(path))
+    if (!ExtractFile::exists(path))
         return;
-    OpenExtract(path);
+    if (ExtractFile::hasZipExtension(path)) {
+        OpenDelivery(path);
+    } else if (ExtractFile::hasXmlExtension(path)) {
+        ++m_opening;
+        zipStrip->clear();
+        OpenExtract(path);
+    }
 }
 
 void TformMain::lvContextMenu(const QPoint &globalPos, bool hasSelection)

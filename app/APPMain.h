@@ -4,6 +4,8 @@
 
 #include <QMainWindow>
 
+#include <memory>
+
 class BannerImage;
 class CollapsibleSplitter;
 class QAction;
@@ -20,6 +22,10 @@ class ShellListView;
 class ShellTreeView;
 class SummaryTableCommand;
 class WebBrowser;
+class SignatureStrip;
+class ZipDeliveries;
+class ZipStrip;
+class ZipUnpackResult;
 
 // The main window: folder tree, extract list and path bar beside the document
 // view, with the print commands, the banner and the information windows.
@@ -34,6 +40,9 @@ public:
     void PEvents(QObject *Sender);
     void SetDocumentActionsEnabled(bool Enabled);
     void OpenExtract(const QString &path);
+    // Unpacks a ZIP delivery off the user-interface thread and shows its first
+    // extract, or a page that says why there is none.
+    void OpenDelivery(const QString &path);
 
     // The bars' context menu: closes and customises the toolbar.
     QMenu *createPopupMenu() override;
@@ -41,6 +50,8 @@ public:
     WebBrowser *documentView() const { return wb; }
     ShellListView *fileList() const { return lv; }
     ShellTreeView *folderTree() const { return tv; }
+    ZipStrip *deliveryStrip() const { return zipStrip; }
+    SignatureStrip *signatureStrip() const { return sigStrip; }
     WebBrowser *printBrowser() const { return wbPrint; }
     GroupPrinter &groupPrinter() { return m_groupPrint; }
     SummaryTableCommand *summaryTable() const { return m_summaryTable; }
@@ -48,6 +59,11 @@ public:
 Q_SIGNALS:
     // PEvents is about to run the named operation.
     void operationStarted(const QString &operation);
+    // A ZIP delivery has been unpacked (or has failed to) and its first
+    // extract, or the page in its place, asked for.
+    void deliveryOpened(const QString &zipPath);
+    // The signature of the shown extract has been checked and the strip tells the result.
+    void signatureChecked(const QString &extractPath);
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -64,6 +80,7 @@ private:
     void createPopupMenuOfList();
     QWidget *createMiddleBand();
     QWidget *createListPanel();
+    QWidget *createDocumentPane();
     void createBanner();
     void setFocusOrder();
 
@@ -81,7 +98,11 @@ private:
     void EmptyTempFolder();
     void SaveLastFolder();
 
-    QStringList SelectedXmlFiles() const;
+    // The selected extracts and ZIP deliveries, in list order.
+    QStringList SelectedExtractFiles() const;
+    // The extracts to print: a ZIP replaced by those inside it; a ZIP that
+    // holds none is named in problems.
+    QStringList ExtractsToPrint(const QStringList &files, QStringList *problems);
 
     void lvSelectItem(const QString &Item, bool Selected);
     void lvContextMenu(const QPoint &globalPos, bool hasSelection);
@@ -91,6 +112,9 @@ private:
     void PClick(int AButtonIndex);
     void ResetSearch();
     void wbDocumentComplete();
+    void ShowDelivery(const ZipUnpackResult &result);
+    // Checks the extract's signature off the user-interface thread; the strip tells the result.
+    void CheckSignature(const QString &path);
     void tmrTimer();
     void imgBannerClick();
     void N2Click();
@@ -126,6 +150,9 @@ private:
     QWidget *pnl = nullptr;
     SearchBox *beSearch = nullptr;
     ShellListView *lv = nullptr;
+    QWidget *docPane = nullptr;
+    ZipStrip *zipStrip = nullptr;
+    SignatureStrip *sigStrip = nullptr;
     WebBrowser *wb = nullptr;
     WebBrowser *wbPrint = nullptr;
     BannerImage *imgBanner = nullptr;
@@ -134,5 +161,10 @@ private:
     SearchController *m_search = nullptr;
     GroupPrinter m_groupPrint;
     SummaryTableCommand *m_summaryTable = nullptr;
+    std::shared_ptr<ZipDeliveries> m_deliveries;
+    // Counts the documents asked for: a ZIP unpacked after a newer choice is not shown.
+    quint64 m_opening = 0;
+    // Counts the signature checks: only the last one's result is shown.
+    quint64 m_signatureCheck = 0;
     bool m_shownOnce = false;
 };

@@ -1,5 +1,6 @@
 #include "search/ExtractSearch.h"
 
+#include "platform/archive/ZipXmlReader.h"
 #include "platform/core/AppError.h"
 #include "platform/core/ExtractFile.h"
 #include "platform/core/FolderEntries.h"
@@ -45,7 +46,7 @@ struct FileDescriptor
 
 } // namespace
 
-const QString ExtractSearch::plainMask = ExtractFile::xmlMask();
+const QString ExtractSearch::plainMask = ExtractFile::listMask();
 const QString ExtractSearch::emptyResultMask = QStringLiteral("her-na-vorotnik.ololo");
 const QString ExtractSearch::tooShortMessage = QStringLiteral("Введите мининум 3 символа");
 
@@ -101,7 +102,7 @@ QVector<ExtractSearch::Entry> ExtractSearch::listExtracts(const QString &folder)
         return entries;
     FolderEntries dir(withSeparator(folder));
     while (const dirent *item = dir.next()) {
-        if (!ExtractFile::hasXmlExtension(item->d_name))
+        if (!ExtractFile::hasXmlExtension(item->d_name) && !ExtractFile::hasZipExtension(item->d_name))
             continue;
         Entry entry{QFile::decodeName(item->d_name), QByteArray(item->d_name), item->d_type == DT_REG};
         if (item->d_type == DT_LNK || item->d_type == DT_UNKNOWN) {
@@ -136,7 +137,22 @@ bool ExtractSearch::entryMatches(int folderFd, const QByteArray &folderPath, con
         if (!S_ISREG(status.st_mode))
             return false;
     }
+    if (ExtractFile::hasZipExtension(entry.name))
+        return zipMatches(folderPath + entry.fileName, reader);
     return reader.containsPhrase(file.fd);
+}
+
+// A ZIP matches when one of its extracts (a ZIP inside it included) does; one
+// that is not a readable ZIP holds no extract and does not.
+bool ExtractSearch::zipMatches(const QByteArray &path, ExtractTextReader &reader) const
+{
+    bool found = false;
+    ZipXmlReader zip;
+    zip.read(QFile::decodeName(path), [&](const ZipXmlReader::Item &item) {
+        found = reader.containsPhrase(item.data);
+        return !found;
+    });
+    return found;
 }
 
 QStringList ExtractSearch::matchingNames(const QString &folder, const QVector<Entry> &entries) const

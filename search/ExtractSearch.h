@@ -11,7 +11,8 @@ class ExtractTextReader;
 
 // The search of a folder's extracts for a phrase. Every file of the folder
 // whose name matches "*.xml" (hidden ones too) is read as text until a line
-// holds the phrase, without regard to case; the result is the file mask that
+// holds the phrase, without regard to case; of a ZIP ("*.zip") the XML
+// entries are read so, in memory, and the ZIP matches when one of them does; the result is the file mask that
 // lists those files, in the order the folder yields them. Links count as what
 // they lead to; subfolders, pipes and devices are passed over. Reading fails with AppError at
 // the first entry, in folder order, that cannot be read; nothing is cached.
@@ -27,7 +28,7 @@ public:
         bool regularFile = false; // known to be a file; else checked when opened
     };
 
-    static const QString plainMask;       // "*.xml"
+    static const QString plainMask;       // "*.xml;*.zip"
     static const QString emptyResultMask; // names no file: the list shows only folders
 
     // The phrase is the text trimmed and lower-cased.
@@ -62,6 +63,7 @@ public:
 private:
     bool entryMatches(int folderFd, const QByteArray &folderPath, const Entry &entry,
                       ExtractTextReader &reader) const;
+    bool zipMatches(const QByteArray &path, ExtractTextReader &reader) const;
 
     QString m_phrase;
     PhraseMatcher m_matcher;

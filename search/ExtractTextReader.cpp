@@ -70,9 +70,9 @@ ExtractTextReader::~ExtractTextReader() = default;
 
 // Reads once into at[0, room): CRs dropped, cut at a Ctrl-Z; `ended` is set
 // at the end of the file or at a Ctrl-Z. Returns the bytes kept.
-qsizetype ExtractTextReader::fill(int fd, uchar *at, qsizetype room, bool &ended)
+qsizetype ExtractTextReader::fill(const Source &source, uchar *at, qsizetype room, bool &ended)
 {
-    qsizetype got = readSome(fd, at, room);
+    qsizetype got = source(at, room);
     if (got == 0) {
         ended = true;
         return 0;
@@ -89,16 +89,32 @@ qsizetype ExtractTextReader::fill(int fd, uchar *at, qsizetype room, bool &ended
 }
 
 // An empty phrase is in every line: a file matches when it has one.
-bool ExtractTextReader::hasAnyLine(int fd)
+bool ExtractTextReader::hasAnyLine(const Source &source)
 {
     uchar first = 0;
-    return readSome(fd, &first, 1) == 1 && first != kEndOfFile;
+    return source(&first, 1) == 1 && first != kEndOfFile;
 }
 
 bool ExtractTextReader::containsPhrase(int fd)
 {
+    return scan([fd](uchar *at, qsizetype room) { return readSome(fd, at, room); });
+}
+
+bool ExtractTextReader::containsPhrase(const QByteArray &data)
+{
+    qsizetype position = 0;
+    return scan([&data, &position](uchar *at, qsizetype room) {
+        const qsizetype count = std::min(room, data.size() - position);
+        std::memcpy(at, data.constData() + position, size_t(count));
+        position += count;
+        return count;
+    });
+}
+
+bool ExtractTextReader::scan(const Source &source)
+{
     if (m_matcher.isEmpty())
-        return hasAnyLine(fd);
+        return hasAnyLine(source);
     uchar *buffer = m_buffer.get();
     const qsizetype before = m_matcher.contextBefore();
     const qsizetype after = m_matcher.contextAfter();
@@ -108,7 +124,7 @@ bool ExtractTextReader::containsPhrase(int fd)
     bool ended = false;
     qsizetype readSize = std::min(kFirstRead, m_chunk);
     for (;;) {
-        size += fill(fd, buffer + size, std::min(readSize, m_capacity - size), ended);
+        size += fill(source, buffer + size, std::min(readSize, m_capacity - size), ended);
         readSize = std::min(2 * readSize, m_chunk);
         const qsizetype to = ended ? size : size - after;
         if (!impossible && to > scanned) {

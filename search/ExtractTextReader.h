@@ -1,7 +1,9 @@
 #pragma once
 
+#include <QByteArray>
 #include <QtGlobal>
 
+#include <functional>
 #include <memory>
 
 class PhraseMatcher;
@@ -22,10 +24,16 @@ public:
     // True when a line of the open file holds the phrase. Reading stops at the
     // chunk that holds the first such line. Throws AppError when reading fails.
     bool containsPhrase(int fd);
+    // The same for a file held in memory (an extract read from a ZIP).
+    bool containsPhrase(const QByteArray &data);
 
 private:
-    qsizetype fill(int fd, uchar *at, qsizetype room, bool &ended);
-    bool hasAnyLine(int fd);
+    // Reads at most room bytes into at; 0 at the end; throws AppError.
+    using Source = std::function<qsizetype(uchar *at, qsizetype room)>;
+
+    bool scan(const Source &source);
+    qsizetype fill(const Source &source, uchar *at, qsizetype room, bool &ended);
+    bool hasAnyLine(const Source &source);
 
     const PhraseMatcher &m_matcher;
     qsizetype m_chunk = 0;

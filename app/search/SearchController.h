@@ -9,7 +9,7 @@ class ShellListView;
 // What the search box does to the extract list: a search narrows the list,
 // through its file mask, to the extracts that hold the box's text and tints
 // the box; a reset (the second button, Esc, a change of folder) brings back
-// "*.xml", clears the box and restores its colour. The state lives in the box
+// "*.xml;*.zip", clears the box and restores its colour. The state lives in the box
 // and the list only. A search runs to its end on the calling thread, which
 // handles no events meanwhile; one that fails changes nothing and shows its
 // error.

@@ -1,6 +1,7 @@
 #include "app/settings/RenderSettingsLoader.h"
 
 #include "app/settings/APPConfig.h"
+#include "app/settings/SignatureSettingsLoader.h"
 #include "platform/profile/PrivateProfile.h"
 
 #include <QDir>
@@ -25,5 +26,9 @@ RenderSettings loadRenderSettings()
     takeFromFile(settings.stylesheetDir, "NORVALIS_STYLESHEET_DIR", QStringLiteral("StylesheetDir"));
     takeFromFile(settings.caFile, "NORVALIS_CA_FILE", QStringLiteral("CAFile"));
     takeFromFile(settings.templateDir, "NORVALIS_TEMPLATE_DIR", QStringLiteral("TemplateDir"));
+    const QString signatureCaFile = loadSignatureCaFile();
+    settings.pageAddition = [signatureCaFile](const QString &extractPath) {
+        return signaturePrintStamp(extractPath, signatureCaFile);
+    };
     return settings;
 }

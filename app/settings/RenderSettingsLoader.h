@@ -6,6 +6,7 @@
 // folder, the CA file and the template folder that the environment leaves empty
 // (NORVALIS_STYLESHEET_DIR, NORVALIS_CA_FILE, NORVALIS_TEMPLATE_DIR), the keys
 // "StylesheetDir", "CAFile" and "TemplateDir" of section "Render" of the
-// settings file. A relative path in the
-// file is taken from the settings folder. Nothing writes these keys.
+// settings file. A relative path in the file is taken from the settings
+// folder. Nothing writes these keys. A signed extract's page gets the
+// signature stamp for print (signaturePrintStamp).
 RenderSettings loadRenderSettings();

@@ -1,5 +1,7 @@
 #include "platform/browser/WebBrowser.h"
 
+#include "platform/render/ErrorPage.h"
+
 #include "platform/browser/BrowserContext.h"
 #include "platform/browser/PageSchemeHandler.h"
 #include "platform/print/PrintPreviewDialog.h"
@@ -146,6 +148,18 @@ void WebBrowser::navigate(const QString &url, ExtractRenderer::View view)
     const std::shared_ptr<std::atomic<quint64>> current = m_currentNavigation;
     watcher->setFuture(m_context.renderService().renderAsync(
         url, [current, navigation] { return current->load() == navigation; }, view));
+}
+
+void WebBrowser::ShowMessage(const QString &filePath, const QString &title, const QString &text)
+{
+    const quint64 navigation = ++m_navigation;
+    m_currentNavigation->store(navigation);
+    setReadyState(Loading);
+    if (m_targetUrl.isValid() && m_targetUrl != m_shownPageUrl)
+        m_pages->release(m_targetUrl);
+    m_targetUrl = QUrl();
+    m_loadWaiting = false;
+    showRenderedPage(navigation, ErrorPage::make(title, RenderProblem{text, QString()}), filePath);
 }
 
 int WebBrowser::ReadyState() const

@@ -58,6 +58,9 @@ public:
     // Shows the current extract again, as its XML tree or as a document.
     void showXmlTree(bool tree);
     bool showsXmlTree() const { return m_shownAs == ExtractRenderer::View::XmlTree; }
+    // Shows a page that says text under title in place of a document (a
+    // file that holds no extract); filePath is the file it speaks of.
+    void ShowMessage(const QString &filePath, const QString &title, const QString &text);
     int ReadyState() const;
     // True from Navigate until the document is complete.
     bool isBusy() const { return m_readyState > Uninitialized && m_readyState < Complete; }

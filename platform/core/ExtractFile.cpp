@@ -5,23 +5,53 @@
 
 #include <cstring>
 
-bool ExtractFile::hasXmlExtension(const QString &path)
+namespace {
+
+bool hasExtension(const QString &path, QLatin1String extension)
 {
     const QString name = QFileInfo(path).fileName();
     const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
-    return dot >= 0 && name.mid(dot).toLower() == QLatin1String(".xml");
+    return dot >= 0 && name.mid(dot).toLower() == extension;
+}
+
+// extension: a dot and three lower-case ASCII letters.
+bool hasExtension(const char *name, const char *extension)
+{
+    const size_t length = std::strlen(name);
+    return length >= 4 && name[length - 4] == '.' && (name[length - 3] | 0x20) == extension[1]
+        && (name[length - 2] | 0x20) == extension[2] && (name[length - 1] | 0x20) == extension[3];
+}
+
+} // namespace
+
+bool ExtractFile::hasXmlExtension(const QString &path)
+{
+    return hasExtension(path, QLatin1String(".xml"));
 }
 
 bool ExtractFile::hasXmlExtension(const char *name)
 {
-    const size_t length = std::strlen(name);
-    return length >= 4 && name[length - 4] == '.' && (name[length - 3] | 0x20) == 'x'
-        && (name[length - 2] | 0x20) == 'm' && (name[length - 1] | 0x20) == 'l';
+    return hasExtension(name, ".xml");
+}
+
+bool ExtractFile::hasZipExtension(const QString &path)
+{
+    return hasExtension(path, QLatin1String(".zip"));
+}
+
+bool ExtractFile::hasZipExtension(const char *name)
+{
+    return hasExtension(name, ".zip");
 }
 
 QString ExtractFile::xmlMask()
 {
     return QStringLiteral("*.xml");
+}
+
+QString ExtractFile::listMask()
+{
+    return QStringLiteral("*.xml;*.zip");
 }
 
 bool ExtractFile::exists(const QString &path)

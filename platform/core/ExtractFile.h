@@ -10,8 +10,13 @@ public:
     static bool hasXmlExtension(const QString &path);
     // The same test on a name as the system gives it (bytes, no folder).
     static bool hasXmlExtension(const char *name);
-    // The file mask that shows every extract: "*.xml".
+    // The same for a ZIP delivery: ".zip".
+    static bool hasZipExtension(const QString &path);
+    static bool hasZipExtension(const char *name);
+    // The file mask that matches every extract file: "*.xml".
     static QString xmlMask();
+    // The list's default mask: the extracts and the ZIP deliveries, "*.xml;*.zip".
+    static QString listMask();
     // A file is there: a folder does not count; a link counts when its target
     // can be opened.
     static bool exists(const QString &path);

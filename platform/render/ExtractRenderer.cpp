@@ -4,6 +4,7 @@
 #include "platform/render/ErrorPage.h"
 #include "platform/render/ExtractDocument.h"
 #include "platform/render/ExtractTemplates.h"
+#include "platform/render/HtmlPage.h"
 #include "platform/render/RenderSession.h"
 #include "platform/render/ResourceAddress.h"
 #include "platform/render/ResourceLoader.h"
@@ -56,7 +57,14 @@ RenderedPage ExtractRenderer::render(const QString &extractPath, const std::func
                                      View view) const
 {
     try {
-        return d->renderExtract(extractPath, stillWanted, view);
+        RenderedPage page = d->renderExtract(extractPath, stillWanted, view);
+        if (d->settings.pageAddition && page.kind != RenderedPage::Kind::Error
+            && page.mimeType.startsWith("text/html")) {
+            const QString addition = d->settings.pageAddition(extractPath);
+            if (!addition.isEmpty())
+                HtmlPage::insertAtBodyEnd(page.html, addition);
+        }
+        return page;
     } catch (const std::bad_alloc &) {
         return ErrorPage::make(QFileInfo(extractPath).fileName(),
                                {QStringLiteral("Недостаточно памяти, чтобы показать выписку. Закройте другие "

@@ -1,5 +1,7 @@
 #include "platform/render/HtmlPage.h"
 
+#include <QList>
+
 namespace {
 
 const char commonCss[] =
@@ -60,4 +62,19 @@ QByteArray HtmlPage::escaped(const QString &text)
     QByteArray out;
     appendEscaped(out, text);
     return out;
+}
+
+void HtmlPage::insertAtBodyEnd(QByteArray &page, const QString &html)
+{
+    QByteArray ascii;
+    ascii.reserve(html.size() + 64);
+    const QList<uint> codes = html.toUcs4();
+    for (const uint code : codes) {
+        if (code < 0x80)
+            ascii += char(code);
+        else
+            ascii += "&#" + QByteArray::number(code) + ';';
+    }
+    const qsizetype end = page.toLower().lastIndexOf("</body");
+    page.insert(end >= 0 ? end : page.size(), ascii);
 }

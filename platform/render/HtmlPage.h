@@ -16,4 +16,8 @@ public:
     static void appendEscaped(QByteArray &out, const QByteArray &utf8);
     static void appendEscaped(QByteArray &out, const QString &text);
     static QByteArray escaped(const QString &text);
+    // Puts html before the page's closing body tag (at its end when it has
+    // none), non-ASCII characters as character references, so that it reads
+    // the same in whatever encoding the page is written.
+    static void insertAtBodyEnd(QByteArray &page, const QString &html);
 };

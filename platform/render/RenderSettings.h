@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <functional>
+
 // Where the extract renderer looks for stylesheets and how it fetches them.
 struct RenderSettings
 {
@@ -28,6 +30,10 @@ struct RenderSettings
     qint64 transformTimePerMegabyteMs = 1000;
     qint64 transformMemoryLimitBytes = 1024LL * 1024 * 1024;
     qint64 transformMemoryPerMegabyteBytes = 16LL * 1024 * 1024;
+    // HTML added at the end of an extract's page (not of an error page): the
+    // signature stamp for print. Called on the render's worker thread with the
+    // extract's path; empty: nothing. Unset: nothing is added.
+    std::function<QString(const QString &extractPath)> pageAddition;
 
     // Defaults: the cache under the user's cache folder; the stylesheet folder,
     // the CA file and the template folder from NORVALIS_STYLESHEET_DIR,

@@ -90,7 +90,7 @@ private:
     void announce(const QItemSelection &items, bool selected);
 
     QString m_folder;
-    FileMask m_mask{ExtractFile::xmlMask()};
+    FileMask m_mask{ExtractFile::listMask()};
     ViewStyle m_style = vsReport;
     ShellListModel *m_model = nullptr;
     QItemSelectionModel *m_selection = nullptr;

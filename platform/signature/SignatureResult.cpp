@@ -40,7 +40,7 @@ QString SignatureResult::chainText() const
 {
     if (chainChecked)
         return QStringLiteral("цепочка сертификатов проверена на момент подписания");
-    return QStringLiteral("цепочка сертификатов не проверялась");
+    return QStringLiteral("цепочка сертификатов не проверена");
 }
 
 QString SignatureResult::summary() const

@@ -4,6 +4,8 @@
 #include "ModalAnswerer.h"
 #include "ExtractFixture.h"
 #include "LocalHttpServer.h"
+#include "FixtureFiles.h"
+#include "ZipFixture.h"
 
 #include "app/APPMain.h"
 #include "platform/print/PrintPreviewDialog.h"
@@ -51,6 +53,8 @@ private Q_SLOTS:
     void closingTheWindowLetsAGroupPrintFinish();
     void groupPrintStopsAtAFileThatDoesNotLoad();
     void groupPrintWithNothingSelectedSaysSo();
+    void groupPrintPrintsTheExtractsOfZips_data();
+    void groupPrintPrintsTheExtractsOfZips();
     void groupPrintAnsweredNoPrintsNothing();
     void groupPageSetupOpensOnTheBlankPage();
 
@@ -359,6 +363,53 @@ void PrintingTest::groupPrintWithNothingSelectedSaysSo()
     answers->enqueue(ModalAnswerer::clickMessageBoxButton(QMessageBox::Ok));
     action("actGroupPrint")->trigger();
     QCOMPARE(answers->seen(), QStringList{QStringLiteral("QMessageBox: Не выделено ни одного XML-файла")});
+}
+
+void PrintingTest::groupPrintPrintsTheExtractsOfZips_data()
+{
+    QTest::addColumn<QStringList>("selection");
+    QTest::addColumn<QStringList>("messages"); // the modal boxes, in order
+    QTest::addColumn<QStringList>("printed");  // "Выписка №…" of each job, in order
+    const QString ask = QStringLiteral("QMessageBox: Количество файлов к печати: %1\r\nПродолжить?");
+    const QString done = QStringLiteral("QMessageBox: Готово");
+    const QString skipped = QStringLiteral("QMessageBox: Не будут напечатаны:\r\nz-empty.zip: В архиве «z-empty.zip» "
+                                           "нет выписок (файлов XML).");
+    QTest::newRow("every extract of a ZIP, in order")
+        << QStringList{"a.xml", "p-pack.zip"} << QStringList{ask.arg(3), done} << QStringList{"a", "e", "f"};
+    QTest::newRow("a ZIP without extracts is told and passed over")
+        << QStringList{"b.xml", "z-empty.zip"} << QStringList{skipped, ask.arg(1), done} << QStringList{"b"};
+    QTest::newRow("only a ZIP without extracts") << QStringList{"z-empty.zip"} << QStringList{skipped}
+                                                 << QStringList{};
+}
+
+void PrintingTest::groupPrintPrintsTheExtractsOfZips()
+{
+    QFETCH(QStringList, selection);
+    QFETCH(QStringList, messages);
+    QFETCH(QStringList, printed);
+    const QByteArray style = FixtureFiles::read(m_files.path() + QStringLiteral("/style.xsl"));
+    auto extract = [](const QByteArray &name) {
+        return "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<?xml-stylesheet type=\"text/xsl\" href=\"style.xsl\"?>\n"
+               "<Extract><Name>" + name + "</Name></Extract>\n";
+    };
+    QVERIFY(ZipFixture::write(m_files.path() + QStringLiteral("/p-pack.zip"),
+                              {ZipFixture::file("e.xml", extract("№e")), ZipFixture::file("style.xsl", style),
+                               ZipFixture::file("f.xml", extract("№f"))}));
+    QVERIFY(ZipFixture::write(m_files.path() + QStringLiteral("/z-empty.zip"), {ZipFixture::file("readme.txt", "-")}));
+    showFolderAndSelect(selection);
+    const int before = jobsBefore();
+    for (int i = 0; i < messages.size(); ++i)
+        answers->enqueue(ModalAnswerer::clickMessageBoxButton(messages.at(i).contains(QStringLiteral("Продолжить"))
+                                                                  ? QMessageBox::Yes
+                                                                  : QMessageBox::Ok));
+    action("actGroupPrint")->trigger();
+    QCOMPARE(answers->seen(), messages);
+    if (!printed.isEmpty())
+        QVERIFY2(m_cups.waitForJobs(before + int(printed.size())), "the scheduler did not receive every job");
+    const QStringList texts = jobTexts(before);
+    QCOMPARE(texts.size(), printed.size());
+    for (int i = 0; i < printed.size(); ++i)
+        QVERIFY2(texts.at(i).contains(QStringLiteral("Выписка №") + printed.at(i)), qPrintable(texts.at(i)));
 }
 
 void PrintingTest::groupPrintAnsweredNoPrintsNothing()

@@ -1,8 +1,11 @@
 // norvalis-render as scripts use it: outputs, exit status, messages.
 #include "FixtureFiles.h"
 #include "ToolRun.h"
+#include "ZipFixture.h"
+#include "platform/archive/ZipArchive.h"
 
 #include <QFileInfo>
+#include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
@@ -22,11 +25,15 @@ private slots:
     void severalExtractsToPdf();
     void propertyExtractPdfKeepsTextAndHeadings_data();
     void propertyExtractPdfKeepsTextAndHeadings();
+    void zipDeliveries_data();
+    void zipDeliveries();
+    void signedExtractStamped_data();
+    void signedExtractStamped();
     void wrongArguments_data();
     void wrongArguments();
 
 private:
-    ToolRun runTool(const QStringList &arguments) const;
+    ToolRun runTool(const QStringList &arguments, int timeoutMs = 60000) const;
     QString path(const QString &name) const { return m_work->filePath(name); }
     QString writeGoodExtract(const QString &name) const;
 
@@ -51,7 +58,7 @@ void RenderToolTest::init()
                         "</xsl:stylesheet>");
 }
 
-ToolRun RenderToolTest::runTool(const QStringList &arguments) const
+ToolRun RenderToolTest::runTool(const QStringList &arguments, int timeoutMs) const
 {
 #ifdef NORVALIS_RENDER_TOOL
     ToolRun::Options options;
@@ -59,9 +66,13 @@ ToolRun RenderToolTest::runTool(const QStringList &arguments) const
     options.environment.insert(QStringLiteral("XDG_CONFIG_HOME"), path(QStringLiteral("config")));
     options.environment.remove(QStringLiteral("NORVALIS_STYLESHEET_DIR"));
     options.environment.remove(QStringLiteral("NORVALIS_TEMPLATE_DIR"));
+    QDir().mkpath(path(QStringLiteral("tmp")));
+    options.environment.insert(QStringLiteral("TMPDIR"), path(QStringLiteral("tmp")));
+    options.timeoutMs = timeoutMs;
     return ToolRun::run(QStringLiteral(NORVALIS_RENDER_TOOL), arguments, options);
 #else
     Q_UNUSED(arguments);
+    Q_UNUSED(timeoutMs);
     return {};
 #endif
 }
@@ -263,6 +274,164 @@ void RenderToolTest::propertyExtractPdfKeepsTextAndHeadings()
             }
         }
     }
+void RenderToolTest::zipDeliveries_data()
+{
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<QStringList>("inputs");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QStringList>("outputs"); // files in the output folder "out"
+    QTest::addColumn<QString>("message");     // a part of stderr
+    const QStringList html{QStringLiteral("--output-dir"), QStringLiteral("out")};
+    const QStringList pdf{QStringLiteral("--pdf"), QStringLiteral("out")};
+    QTest::newRow("every extract of a ZIP, to HTML")
+        << html << QStringList{"two.zip", "plain.xml"} << 0 << QStringList{"a.html", "b.html", "plain.html"} << "";
+    QTest::newRow("every extract of a ZIP, to PDF")
+        << pdf << QStringList{"two.zip", "plain.xml"} << 0 << QStringList{"a.pdf", "b.pdf", "plain.pdf"} << "";
+    QTest::newRow("a ZIP without extracts fails, the rest is written")
+        << html << QStringList{"empty.zip", "plain.xml"} << 1 << QStringList{"plain.html"} << "нет выписок";
+    QTest::newRow("a broken ZIP fails, to PDF")
+        << pdf << QStringList{"broken.zip", "plain.xml"} << 1 << QStringList{"plain.pdf"} << "broken.zip";
+    QTest::newRow("a ZIP with one extract, to standard output")
+        << QStringList() << QStringList{"one.zip"} << 0 << QStringList() << "";
+    QTest::newRow("a ZIP with two extracts needs a folder")
+        << QStringList() << QStringList{"two.zip"} << 2 << QStringList() << "--output-dir";
+}
+
+// A ZIP delivery stands for the extracts inside it; what was unpacked goes.
+void RenderToolTest::zipDeliveries()
+{
+    QFETCH(QStringList, options);
+    QFETCH(QStringList, inputs);
+    QFETCH(int, exitCode);
+    QFETCH(QStringList, outputs);
+    QFETCH(QString, message);
+    const QByteArray style = FixtureFiles::read(path(QStringLiteral("view.xsl")));
+    auto extract = [](const QByteArray &name) {
+        return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<?xml-stylesheet type=\"text/xsl\" href=\"view.xsl\"?>\n"
+               "<Extract><Name>" + name + "</Name></Extract>\n";
+    };
+    QVERIFY(ZipFixture::write(path(QStringLiteral("two.zip")),
+                              {ZipFixture::file("a.xml", extract("Дом")), ZipFixture::file("view.xsl", style),
+                               ZipFixture::file("b.xml", extract("Сад"))}));
+    QVERIFY(ZipFixture::write(path(QStringLiteral("one.zip")),
+                              {ZipFixture::file("a.xml", extract("Дом")), ZipFixture::file("view.xsl", style)}));
+    QVERIFY(ZipFixture::write(path(QStringLiteral("empty.zip")), {ZipFixture::file("readme.txt", "текст")}));
+    FixtureFiles::write(path(QStringLiteral("broken.zip")), "PK\x03\x04 not an archive");
+    writeGoodExtract(QStringLiteral("plain.xml"));
+    QStringList arguments;
+    for (const QString &option : options)
+        arguments << (option == QLatin1String("out") ? path(option) : option);
+    for (const QString &input : inputs)
+        arguments << path(input);
+
+    const ToolRun run = runTool(arguments);
+    QCOMPARE(run.exitCode, exitCode);
+    if (!message.isEmpty())
+        QVERIFY2(run.err.contains(message), qPrintable(run.err));
+    else if (!options.contains(QLatin1String("--pdf"))) // the browser engine talks on stderr
+        QCOMPARE(run.err, QString());
+    if (options.isEmpty() && exitCode == 0)
+        QVERIFY2(QString::fromUtf8(run.out).contains(QStringLiteral("Объект: Дом")), run.out.constData());
+    QStringList written = QDir(path(QStringLiteral("out"))).entryList(QDir::Files);
+    written.sort();
+    QCOMPARE(written, outputs);
+    for (const QString &output : outputs) {
+        const QString file = path(QStringLiteral("out/") + output);
+        const QString text = output.endsWith(QLatin1String(".pdf")) ? runPoppler(QStringLiteral("pdftotext"), file)
+                                                                    : QString::fromUtf8(FixtureFiles::read(file));
+        const QString expected = output.startsWith(QLatin1Char('a')) ? QStringLiteral("Объект: Дом")
+                               : output.startsWith(QLatin1Char('b')) ? QStringLiteral("Объект: Сад")
+                                                                     : QStringLiteral("Объект: Квартира");
+        QVERIFY2(text.contains(expected), qPrintable(output + QLatin1String(": ") + text));
+    }
+    QCOMPARE(QDir(path(QStringLiteral("tmp"))).entryList({QStringLiteral("norvalis-*")}, QDir::AllEntries | QDir::Hidden),
+             QStringList());
+}
+
+void RenderToolTest::signedExtractStamped_data()
+{
+    QTest::addColumn<QString>("source"); // "real": the real signed ZIP; "made": one signed here
+    QTest::addColumn<bool>("pdf");
+    QTest::addColumn<bool>("changed"); // one byte of the extract changed after signing
+    QTest::addColumn<QStringList>("says");
+    const QStringList stamp{QStringLiteral("ДОКУМЕНТ ПОДПИСАН"), QStringLiteral("ЭЛЕКТРОННОЙ ПОДПИСЬЮ"),
+                            QStringLiteral("Сертификат: 997677571357444803515711381783445926050"),
+                            QStringLiteral("Владелец: Росреестр"),
+                            QStringLiteral("Действителен: с 23.03.2021 по 23.06.2022")};
+    // A page of PDF: the real extract makes 174.
+    QTest::newRow("PDF") << "made" << true << false
+                         << QStringList{"ДОКУМЕНТ ПОДПИСАН", "ЭЛЕКТРОННОЙ ПОДПИСЬЮ", "Сертификат: ",
+                                        "Владелец: Тестовый подписант", "Действителен: с ",
+                                        "Проверка: Подпись верна"};
+    QTest::newRow("HTML, for print only") << "real" << false << false
+                                          << stamp + QStringList{"Проверка: Подпись верна", "@media screen"};
+    QTest::newRow("HTML, changed after signing") << "real" << false << true
+                                                 << stamp + QStringList{"Подпись не соответствует документу"};
+}
+
+// A signed extract's printed pages carry the registry's stamp and our check.
+void RenderToolTest::signedExtractStamped()
+{
+    QFETCH(QString, source);
+    QFETCH(bool, pdf);
+    QFETCH(bool, changed);
+    QFETCH(QStringList, says);
+    QString input = QStringLiteral(NORVALIS_REALDATA_DIR
+                                   "/EgorTuryshev__Xml2Shape/samples/zip_stock_xml_samples/11190801017.zip");
+    if (source == QLatin1String("made")) {
+        // A small extract signed with a fresh certificate by the openssl command.
+        input = writeGoodExtract(QStringLiteral("signed/doc.xml"));
+        FixtureFiles::write(path(QStringLiteral("signed/view.xsl")), FixtureFiles::read(path(QStringLiteral("view.xsl"))));
+        QProcess openssl;
+        openssl.setWorkingDirectory(path(QStringLiteral("signed")));
+        openssl.start(QStringLiteral("openssl"), {"req", "-x509", "-newkey", "rsa:2048", "-nodes", "-keyout", "key.pem",
+                                                  "-out", "cert.pem", "-days", "30", "-utf8", "-subj",
+                                                  "/CN=Тестовый подписант/O=Проверка"});
+        QVERIFY2(openssl.waitForFinished(60000) && openssl.exitCode() == 0, openssl.readAllStandardError().constData());
+        openssl.start(QStringLiteral("openssl"), {"cms", "-sign", "-binary", "-in", "doc.xml", "-signer", "cert.pem",
+                                                  "-inkey", "key.pem", "-outform", "DER", "-out", "doc.xml.sig"});
+        QVERIFY2(openssl.waitForFinished(60000) && openssl.exitCode() == 0, openssl.readAllStandardError().constData());
+    } else if (!QFileInfo::exists(input)) {
+        QSKIP("the real signed ZIP is not here");
+    }
+    if (changed) {
+        // The same ZIP with one byte of the extract changed.
+        ZipArchive zip;
+        QVERIFY(zip.open(input));
+        QVector<ZipFixture::Entry> entries;
+        for (const ZipEntry &entry : zip.entries()) {
+            QByteArray data;
+            QCOMPARE(zip.readAll(entry, 1 << 24, &data), ZipArchive::ReadOutcome::Done);
+            if (entry.isXml())
+                data[data.size() / 2] = data.at(data.size() / 2) == 'a' ? 'b' : 'a';
+            entries << ZipFixture::file(entry.rawName, data);
+        }
+        input = path(QStringLiteral("changed.zip"));
+        QVERIFY(ZipFixture::write(input, entries));
+    }
+    const QString out = path(QStringLiteral("out"));
+    const ToolRun run = runTool({pdf ? QStringLiteral("--pdf") : QStringLiteral("--output-dir"), out, input}, 300000);
+    QCOMPARE(run.exitCode, 0);
+    const QStringList written = QDir(out).entryList(QDir::Files);
+    QCOMPARE(written.size(), 1);
+    QString text;
+    if (pdf) {
+        text = runPoppler(QStringLiteral("pdftotext"), out + QLatin1Char('/') + written.first());
+    } else {
+        // Non-ASCII characters of the stamp stand as character references.
+        const QString html = QString::fromUtf8(FixtureFiles::read(out + QLatin1Char('/') + written.first()));
+        for (qsizetype i = 0; i < html.size(); ++i) {
+            const qsizetype end = html.indexOf(QLatin1Char(';'), i);
+            if (html.mid(i, 2) == QLatin1String("&#") && end > i) {
+                text += QChar(html.mid(i + 2, end - i - 2).toUInt());
+                i = end;
+            } else {
+                text += html.at(i);
+            }
+        }
+    }
+    for (const QString &part : says)
+        QVERIFY2(text.contains(part), qPrintable(part + QLatin1String(" in ") + text.left(2000)));
 }
 
 void RenderToolTest::wrongArguments_data()

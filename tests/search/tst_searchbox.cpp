@@ -332,7 +332,7 @@ void SearchBoxTest::otherKeysDoNothing()
     QTest::keyClicks(box, QStringLiteral("number"));
     QTest::keyClick(box, Qt::Key_Space);
     QTest::keyClick(box, Qt::Key_Tab);
-    QCOMPARE(m_panel->list->fileMask(), QStringLiteral("*.xml"));
+    QCOMPARE(m_panel->list->fileMask(), QStringLiteral("*.xml;*.zip"));
     QCOMPARE(box->color(), SearchBox::windowColor());
     QCOMPARE(box->text(), QStringLiteral("number "));
 }
@@ -357,7 +357,7 @@ void SearchBoxTest::resets()
         QTest::mouseClick(m_panel->button(SearchBox::ResetButton), Qt::LeftButton);
     else
         QTest::keyClick(box, Qt::Key_Escape, how == QLatin1String("esc") ? Qt::NoModifier : Qt::ControlModifier);
-    QCOMPARE(m_panel->list->fileMask(), QStringLiteral("*.xml"));
+    QCOMPARE(m_panel->list->fileMask(), QStringLiteral("*.xml;*.zip"));
     QCOMPARE(box->text(), QString());
     QCOMPARE(box->color(), SearchBox::windowColor());
     QVERIFY(m_panel->waitLoaded());
@@ -373,7 +373,7 @@ void SearchBoxTest::escWithoutSearchClearsText()
     QTest::keyClick(box, Qt::Key_Escape);
     QCOMPARE(box->text(), QString());
     QCOMPARE(box->color(), SearchBox::windowColor());
-    QCOMPARE(m_panel->list->fileMask(), QStringLiteral("*.xml"));
+    QCOMPARE(m_panel->list->fileMask(), QStringLiteral("*.xml;*.zip"));
     QVERIFY(!m_panel->list->isLoading());
     QCOMPARE(reads.count(), 0);
 }
@@ -390,7 +390,7 @@ void SearchBoxTest::changeOfFolderResets()
 
     m_panel->controller->resetSearch();
     showFolder(other.path());
-    QCOMPARE(m_panel->list->fileMask(), QStringLiteral("*.xml"));
+    QCOMPARE(m_panel->list->fileMask(), QStringLiteral("*.xml;*.zip"));
     QCOMPARE(m_panel->box->text(), QString());
     QCOMPARE(m_panel->box->color(), SearchBox::windowColor());
     QCOMPARE(m_panel->listed(), QStringList{"a.xml"});
@@ -453,7 +453,7 @@ void SearchBoxTest::keyPressedElsewhereDoesNotActOnRelease_data()
                                   << none;
     QTest::newRow("Enter on a short text") << int(Qt::Key_Return) << int(Qt::NoModifier) << "ус" << "match 1.xml"
                                            << tooShort;
-    QTest::newRow("Esc") << int(Qt::Key_Escape) << int(Qt::NoModifier) << "условный" << "*.xml" << none;
+    QTest::newRow("Esc") << int(Qt::Key_Escape) << int(Qt::NoModifier) << "условный" << "*.xml;*.zip" << none;
 }
 
 void SearchBoxTest::keyPressedElsewhereDoesNotActOnRelease()
@@ -527,7 +527,7 @@ void SearchBoxTest::keyThatClosedAMessageBoxDoesNotReopenIt()
     QTest::keyRelease(box, Qt::Key(closingKey), opening);
     QCOMPARE(boxes.texts.size(), 1);
     QCOMPARE(box->text(), QStringLiteral("ка"));
-    QCOMPARE(m_panel->list->fileMask(), QStringLiteral("*.xml"));
+    QCOMPARE(m_panel->list->fileMask(), QStringLiteral("*.xml;*.zip"));
 }
 
 QTEST_MAIN(SearchBoxTest)

@@ -1,5 +1,6 @@
 #include "FolderFixture.h"
 #include "OtherUser.h"
+#include "ZipFixture.h"
 
 #include "platform/core/AppError.h"
 #include "search/ExtractSearch.h"
@@ -8,6 +9,8 @@
 #include <QTest>
 
 #include <sys/stat.h>
+
+Q_DECLARE_METATYPE(QVector<ZipFixture::Entry>)
 
 namespace {
 
@@ -36,6 +39,8 @@ private slots:
     void whichEntriesAreRead_data();
     void whichEntriesAreRead();
     void otherEntriesPassedOver();
+    void zipsSearchedInside_data();
+    void zipsSearchedInside();
     void specialCharactersStayExact();
     void namesDifferingOnlyInCaseStayApart();
     void noMatchAndNoFolder_data();
@@ -109,6 +114,61 @@ void SearchFolderTest::otherEntriesPassedOver()
     QStringList listed = mask.split(QLatin1Char(';'));
     listed.sort();
     QCOMPARE(listed, (QStringList{"a.xml", "to-a.xml"}));
+}
+
+void SearchFolderTest::zipsSearchedInside_data()
+{
+    using Entries = QVector<ZipFixture::Entry>;
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<Entries>("entries"); // empty: the file holds kMatching as plain text
+    QTest::addColumn<bool>("listed");
+
+    const ZipFixture::Entry matching = ZipFixture::file("a.xml", kMatching);
+    const ZipFixture::Entry other = ZipFixture::file("b.xml", kOther);
+    QTest::newRow("its extract matches") << "d.zip" << Entries{matching} << true;
+    QTest::newRow("its extract does not") << "d.zip" << Entries{other} << false;
+    QTest::newRow("the second extract matches") << "d.zip" << Entries{other, matching} << true;
+    QTest::newRow("capital extension") << "D.ZIP" << Entries{ZipFixture::file("A.XML", kMatching)} << true;
+    QTest::newRow("case of the phrase") << "d.zip" << Entries{ZipFixture::file("a.xml", "КАДАСТРОВЫЙ\n")}
+                                        << true;
+    QTest::newRow("a CR inside the phrase counts for nothing")
+        << "d.zip" << Entries{ZipFixture::file("a.xml", "<N>Кадастр\rовый</N>\n")} << true;
+    QTest::newRow("a Ctrl-Z ends the extract")
+        << "d.zip" << Entries{ZipFixture::file("a.xml", "<N/>\x1a<N>Кадастровый</N>\n")} << false;
+    QTest::newRow("only a non-XML entry matches")
+        << "d.zip" << Entries{ZipFixture::file("notes.txt", kMatching), other} << false;
+    QTest::newRow("extract in a ZIP inside the ZIP") << "d.zip" << Entries{} << true;
+    QTest::newRow("encrypted extract") << "d.zip" << Entries{ZipFixture::encrypted("a.xml", kMatching)} << false;
+    QTest::newRow("not a ZIP, though the text matches") << "d.zip" << Entries() << false;
+}
+
+// A ZIP is listed when one of its extracts holds the phrase, read by the same
+// rules as an extract file; nothing else in it counts.
+void SearchFolderTest::zipsSearchedInside()
+{
+    using Entries = QVector<ZipFixture::Entry>;
+    QFETCH(QString, name);
+    QFETCH(Entries, entries);
+    QFETCH(bool, listed);
+    FolderFixture folder;
+    folder.make(QStringLiteral("plain.xml"), kOther);
+    const QString zip = folder.path(name);
+    const QString tag = QString::fromLatin1(QTest::currentDataTag());
+    if (tag.startsWith(QLatin1String("not a ZIP"))) {
+        folder.make(name, kMatching);
+    } else if (tag.contains(QLatin1String("inside the ZIP"))) {
+        const QString inner = folder.path(QStringLiteral("inner.bin"));
+        QVERIFY(ZipFixture::write(inner, {ZipFixture::file("deep.xml", kMatching)}));
+        QFile innerFile(inner);
+        QVERIFY(innerFile.open(QIODevice::ReadOnly));
+        QVERIFY(ZipFixture::write(zip, {ZipFixture::file("b.xml", kOther), ZipFixture::file("inner.zip", innerFile.readAll())}));
+        innerFile.close();
+        QVERIFY(innerFile.remove());
+    } else {
+        QVERIFY(ZipFixture::write(zip, entries));
+    }
+    const QString mask = ExtractSearch::searchExtracts(folder.path(), kText);
+    QCOMPARE(mask, listed ? name : ExtractSearch::emptyResultMask);
 }
 
 // A name with ";", "*", "?" or a backslash is written so that the mask lets

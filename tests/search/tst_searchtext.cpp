@@ -1,5 +1,6 @@
 #include "FolderFixture.h"
 
+#include "platform/archive/ZipXmlReader.h"
 #include "search/ExtractSearch.h"
 
 #include <QDirIterator>
@@ -316,6 +317,16 @@ void SearchTextTest::realExtracts()
                 QFile file(folder + QLatin1Char('/') + name);
                 QVERIFY(file.open(QIODevice::ReadOnly));
                 if (anyLineHolds(file.readAll(), text))
+                    expected.append(name);
+            }
+            // A ZIP delivery is listed when one of its extracts holds the text.
+            for (const QString &name : QDir(folder).entryList({QStringLiteral("*.zip")}, QDir::Files | QDir::Hidden)) {
+                bool holds = false;
+                ZipXmlReader().read(folder + QLatin1Char('/') + name, [&](const ZipXmlReader::Item &item) {
+                    holds = anyLineHolds(item.data, text);
+                    return !holds;
+                });
+                if (holds)
                     expected.append(name);
             }
             const QString mask = ExtractSearch::searchExtracts(folder, text);

@@ -1,5 +1,6 @@
 #include "FolderFixture.h"
 #include "ToolRun.h"
+#include "ZipFixture.h"
 
 #include <QTest>
 
@@ -19,6 +20,7 @@ private slots:
     void outcomes_data();
     void outcomes();
     void helpNamesTheOutputForms();
+    void zipDeliveriesSearched();
 };
 
 void SearchToolTest::outcomes_data()
@@ -87,6 +89,28 @@ void SearchToolTest::helpNamesTheOutputForms()
     QCOMPARE(outcome.err, QString());
     QVERIFY2(outcome.outText().contains(QStringLiteral("-0 ")), outcome.out.constData());
     QVERIFY2(outcome.outText().contains(QStringLiteral("«\\n»")), outcome.out.constData());
+}
+
+// The command reads inside ZIPs as the window's search does, the real ones too.
+void SearchToolTest::zipDeliveriesSearched()
+{
+    FolderFixture folder;
+    QVERIFY(ZipFixture::write(folder.path(QStringLiteral("match.zip")),
+                              {ZipFixture::file("a.xml", "<Note>Кадастровый номер</Note>\n")}));
+    QVERIFY(ZipFixture::write(folder.path(QStringLiteral("other.zip")),
+                              {ZipFixture::file("a.xml", "<Note>Условный номер</Note>\n")}));
+    const QString real = QStringLiteral(NORVALIS_REALDATA_DIR
+                                        "/Kit-Angelov__rabbitmq_worker_xml_parser/examples/kvzu07.zip");
+    const bool withReal = QFile::copy(real, folder.path(QStringLiteral("real.zip")));
+    const ToolRun outcome = runTool({folder.path(), QStringLiteral("кадастровый")});
+    QCOMPARE(outcome.exitCode, 0);
+    QCOMPARE(outcome.err, QString());
+    QCOMPARE(outcome.outText(), QStringLiteral("match.zip\n"));
+    if (!withReal)
+        QSKIP("the real extracts are not here");
+    const ToolRun fromReal = runTool({folder.path(), QStringLiteral("reestr_extract_big/zu/07")});
+    QCOMPARE(fromReal.exitCode, 0);
+    QCOMPARE(fromReal.outText(), QStringLiteral("real.zip\n"));
 }
 
 QTEST_GUILESS_MAIN(SearchToolTest)

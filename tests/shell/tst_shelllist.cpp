@@ -57,6 +57,7 @@ class ShellListTest : public QObject
 private slots:
     void listing_data();
     void listing();
+    void defaultMaskListsExtractsAndDeliveries();
     void linksCountAsTheirTargets();
     void sameMaskChangesNothing();
     void otherMaskReadsAgainAtOnce();
@@ -119,6 +120,18 @@ void ShellListTest::listing()
     QCOMPARE(listedNames(list), expected);
 }
 
+// A new list shows the extracts and the ZIP deliveries, nothing else.
+void ShellListTest::defaultMaskListsExtractsAndDeliveries()
+{
+    FolderFixture folder;
+    folder.makeAll({"a.xml", "b.ZIP", "c.zip.txt", "d.xml.sig", "e.zipx", "sub/"});
+    ShellListView list;
+    QCOMPARE(list.fileMask(), QStringLiteral("*.xml;*.zip"));
+    list.setAbsolutePath(folder.path());
+    QVERIFY(waitLoaded(list));
+    QCOMPARE(listedNames(list), (QStringList{"sub", "a.xml", "b.ZIP"}));
+}
+
 void ShellListTest::linksCountAsTheirTargets()
 {
     FolderFixture folder;
@@ -146,7 +159,7 @@ void ShellListTest::sameMaskChangesNothing()
                                   QItemSelectionModel::Select | QItemSelectionModel::Rows);
     QSignalSpy selections(&list, &ShellListView::selectItem);
 
-    list.setFileMask(QStringLiteral("*.xml"));
+    list.setFileMask(QStringLiteral("*.xml;*.zip"));
     QVERIFY(!list.isLoading());
     QCOMPARE(selections.count(), 0);
     QCOMPARE(list.SelectedFilePaths(), QStringList{folder.path("b.xml")});

@@ -40,7 +40,7 @@ void SignatureStampTest::lines_data()
     QTest::addColumn<QString>("check");
 
     QTest::newRow("verified") << Status::Verified << "" << false
-                              << "Проверка: Подпись верна; цепочка сертификатов не проверялась";
+                              << "Проверка: Подпись верна; цепочка сертификатов не проверена";
     QTest::newRow("verified with chain") << Status::Verified << "" << true
                                          << "Проверка: Подпись верна; цепочка сертификатов проверена на момент подписания";
     QTest::newRow("changed") << Status::Mismatch << "документ изменён после подписания" << false

@@ -1,6 +1,7 @@
 #include "PdfCommand.h"
 
 #include "PdfExport.h"
+#include "ZipInput.h"
 
 #include "app/settings/RenderSettingsLoader.h"
 #include "platform/browser/BrowserContext.h"
@@ -22,11 +23,14 @@ int PdfCommand::run()
         RenderCommand::complain(QStringLiteral("не удалось создать папку %1").arg(m_options.pdfDir()));
         return RenderCommand::UsageError;
     }
+    ZipInput input;
+    QStringList failed;
+    const QStringList extracts = input.expand(m_options.extracts(), &failed);
+    const qsizetype total = extracts.size() + failed.size();
     BrowserContext browsers(loadRenderSettings());
     PdfExport exporter(browsers, layout);
-    QStringList failed;
     QStringList usedNames;
-    for (const QString &extract : m_options.extracts()) {
+    for (const QString &extract : extracts) {
         const QString output =
             QDir(m_options.pdfDir()).filePath(RenderCommand::outputNameFor(extract, QStringLiteral(".pdf"), usedNames));
         const QString problem = exporter.exportExtract(extract, output);
@@ -35,6 +39,6 @@ int PdfCommand::run()
             failed << extract;
         }
     }
-    m_options.reportFailures(failed);
+    m_options.reportFailures(failed, total);
     return failed.isEmpty() ? RenderCommand::Success : RenderCommand::RenderFailed;
 }

@@ -1,5 +1,7 @@
 #include "RenderCommand.h"
 
+#include "ZipInput.h"
+
 #include "app/settings/RenderSettingsLoader.h"
 #include "platform/render/ExtractRenderer.h"
 
@@ -33,7 +35,8 @@ RenderCommand::RenderCommand(const QStringList &arguments)
                                      QStringLiteral("ММ"), QStringLiteral("10"));
     const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")}, QStringLiteral("Показать эту справку."));
     parser.addOptions({outputFile, outputDir, pdfDir, paper, orientation, margins, help});
-    parser.addPositionalArgument(QStringLiteral("ВЫПИСКА"), QStringLiteral("XML-файл выписки."),
+    parser.addPositionalArgument(QStringLiteral("ВЫПИСКА"),
+                                 QStringLiteral("XML-файл выписки или ZIP-архив с выписками (каждая выписка архива)."),
                                  QStringLiteral("ВЫПИСКА…"));
     m_usage = parser.helpText();
 
@@ -74,8 +77,21 @@ int RenderCommand::run()
         complain(QStringLiteral("PDF пишет norvalis-render-pdf"));
         return UsageError;
     }
+    ZipInput input;
+    QStringList failed;
+    const QStringList extracts = input.expand(m_extracts, &failed);
+    if (m_outputDir.isEmpty() && extracts.size() > 1) {
+        complain(QStringLiteral("в архиве несколько выписок: нужна --output-dir"));
+        return UsageError;
+    }
+    if (extracts.isEmpty()) {
+        reportFailures(failed);
+        return RenderFailed;
+    }
     ExtractRenderer renderer(loadRenderSettings());
-    return m_outputDir.isEmpty() ? renderToFileOrStdout(renderer) : renderIntoFolder(renderer);
+    const int status = m_outputDir.isEmpty() ? renderToFileOrStdout(renderer, extracts.first())
+                                             : renderIntoFolder(renderer, extracts, failed);
+    return status == Success && !failed.isEmpty() ? RenderFailed : status;
 }
 
 bool RenderCommand::wantsPdf(int argc, char *argv[])
@@ -88,19 +104,18 @@ bool RenderCommand::wantsPdf(int argc, char *argv[])
     return false;
 }
 
-void RenderCommand::reportFailures(const QStringList &failed) const
+void RenderCommand::reportFailures(const QStringList &failed, qsizetype total) const
 {
     if (failed.isEmpty())
         return;
     complain(QStringLiteral("не показаны %1 из %2: %3")
                  .arg(failed.size())
-                 .arg(m_extracts.size())
+                 .arg(total < 0 ? m_extracts.size() : total)
                  .arg(failed.join(QStringLiteral(", "))));
 }
 
-int RenderCommand::renderToFileOrStdout(ExtractRenderer &renderer)
+int RenderCommand::renderToFileOrStdout(ExtractRenderer &renderer, const QString &extract)
 {
-    const QString extract = m_extracts.first();
     const RenderedPage page = renderer.render(extract);
     if (m_outputFile.isEmpty()) {
         std::fwrite(page.html.constData(), 1, size_t(page.html.size()), stdout);
@@ -112,16 +127,16 @@ int RenderCommand::renderToFileOrStdout(ExtractRenderer &renderer)
     return page.kind == RenderedPage::Kind::Error ? RenderFailed : Success;
 }
 
-int RenderCommand::renderIntoFolder(ExtractRenderer &renderer)
+int RenderCommand::renderIntoFolder(ExtractRenderer &renderer, const QStringList &extracts, QStringList failed)
 {
     if (!QDir().mkpath(m_outputDir)) {
         complain(QStringLiteral("не удалось создать папку %1").arg(m_outputDir));
         return UsageError;
     }
-    QStringList failed;
+    const qsizetype unusableZips = failed.size();
     QStringList usedNames;
     bool outputFailed = false;
-    for (const QString &extract : m_extracts) {
+    for (const QString &extract : extracts) {
         const RenderedPage page = renderer.render(extract);
         const QString output = QDir(m_outputDir).filePath(outputNameFor(extract, QStringLiteral(".html"), usedNames));
         outputFailed |= !writeOutput(output, page.html);
@@ -129,7 +144,7 @@ int RenderCommand::renderIntoFolder(ExtractRenderer &renderer)
         if (page.kind == RenderedPage::Kind::Error)
             failed << extract;
     }
-    reportFailures(failed);
+    reportFailures(failed, extracts.size() + unusableZips);
     return outputFailed ? UsageError : failed.isEmpty() ? Success : RenderFailed;
 }
 

@@ -11,6 +11,7 @@ struct RenderedPage;
 //   norvalis-render --output-dir DIR EXTRACT…   DIR/<name>.html for each
 //   norvalis-render --pdf DIR [--paper A4] [--orientation portrait]
 //                   [--margins MM[,MM,MM,MM]] EXTRACT…   DIR/<name>.pdf for each
+// A ZIP delivery stands for every extract inside it.
 // Exit status: 0 all shown, 1 some extract got an error page (the page is
 // still written), 2 wrong arguments or an output that cannot be written.
 class RenderCommand
@@ -34,13 +35,15 @@ public:
     const QString &margins() const { return m_margins; }
 
     static QString outputNameFor(const QString &extract, const QString &suffix, QStringList &usedNames);
-    void reportFailures(const QStringList &failed) const;
+    // total: the documents tried; the extracts named when negative.
+    void reportFailures(const QStringList &failed, qsizetype total = -1) const;
     static void complain(const QString &message);
 
 private:
 
-    int renderToFileOrStdout(ExtractRenderer &renderer);
-    int renderIntoFolder(ExtractRenderer &renderer);
+    int renderToFileOrStdout(ExtractRenderer &renderer, const QString &extract);
+    // failed: the ZIPs named that held no extract.
+    int renderIntoFolder(ExtractRenderer &renderer, const QStringList &extracts, QStringList failed);
     static bool writeOutput(const QString &path, const QByteArray &bytes);
     static void reportProblem(const QString &extract, const RenderedPage &page);
 

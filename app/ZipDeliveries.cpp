@@ -1,0 +1,73 @@
+#include "app/ZipDeliveries.h"
+
+#include "platform/archive/ZipUnpacker.h"
+#include "platform/core/ExtractFile.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QLockFile>
+#include <QMutexLocker>
+
+ZipDeliveries::ZipDeliveries(const QString &temporaryFolder, const ZipLimits &limits)
+    : m_temporaryFolder(temporaryFolder), m_limits(limits)
+{
+}
+
+ZipDeliveries::~ZipDeliveries() = default;
+
+ZipUnpackResult ZipDeliveries::unpack(const QString &zipPath)
+{
+    const QFileInfo info(zipPath);
+    const QString key = info.absoluteFilePath();
+    {
+        QMutexLocker locker(&m_mutex);
+        const auto known = m_unpacked.constFind(key);
+        if (known != m_unpacked.constEnd() && known->modified == info.lastModified() && known->size == info.size()
+            && (known->result.folder.isEmpty() || QFileInfo(known->result.folder).isDir()))
+            return known->result;
+    }
+    ZipUnpackResult result = ZipUnpacker(m_temporaryFolder, m_limits).unpack(zipPath);
+    QMutexLocker locker(&m_mutex);
+    if (!result.folder.isEmpty())
+        m_folders.append(result.folder);
+    m_unpacked.insert(key, Unpacked{info.lastModified(), info.size(), result});
+    return result;
+}
+
+void ZipDeliveries::removeAll()
+{
+    QMutexLocker locker(&m_mutex);
+    const QString prefix = QDir(m_temporaryFolder).absoluteFilePath(ZipUnpacker::folderPrefix());
+    for (const QString &folder : std::as_const(m_folders)) {
+        // Only what unpacking made: a folder of ours right under the temporary folder.
+        if (QDir(folder).absolutePath().startsWith(prefix) && !QFileInfo(folder).isSymLink())
+            QDir(folder).removeRecursively();
+    }
+    m_folders.clear();
+    m_unpacked.clear();
+}
+
+void ZipDeliveries::removeLeftovers()
+{
+    if (!QDir().mkpath(m_temporaryFolder))
+        return;
+    m_lock = std::make_unique<QLockFile>(QDir(m_temporaryFolder).filePath(QStringLiteral("norvalis-zip.lock")));
+    if (m_lock->tryLock(0))
+        ZipUnpacker::removeUnpacked(m_temporaryFolder);
+}
+
+QStringList ZipDeliveries::extractsOf(const QStringList &paths, QStringList *problems)
+{
+    QStringList extracts;
+    for (const QString &path : paths) {
+        if (!ExtractFile::hasZipExtension(path)) {
+            extracts.append(path);
+            continue;
+        }
+        const ZipUnpackResult result = unpack(path);
+        extracts += result.extracts;
+        if (!result.hasExtracts() && problems)
+            problems->append(QStringLiteral("%1: %2").arg(QFileInfo(path).fileName(), result.message()));
+    }
+    return extracts;
+}

@@ -1,0 +1,58 @@
+#pragma once
+
+#include "platform/archive/ZipLimits.h"
+#include "platform/archive/ZipUnpackResult.h"
+
+#include <QDateTime>
+#include <QHash>
+#include <QMutex>
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+
+class QLockFile;
+
+// The ZIP deliveries the window has opened: each unpacked once into a folder
+// of its own under the temporary folder, again when the ZIP has changed since;
+// every such folder removed when the window closes. Safe to call from several
+// threads at once.
+class ZipDeliveries
+{
+public:
+    explicit ZipDeliveries(const QString &temporaryFolder, const ZipLimits &limits = ZipLimits());
+    ~ZipDeliveries();
+    ZipDeliveries(const ZipDeliveries &) = delete;
+    ZipDeliveries &operator=(const ZipDeliveries &) = delete;
+
+    QString temporaryFolder() const { return m_temporaryFolder; }
+
+    // The ZIP unpacked (or as unpacked before, when unchanged and still there).
+    ZipUnpackResult unpack(const QString &zipPath);
+    // Removes every folder this object has unpacked into.
+    void removeAll();
+    // Removes the unpacked folders that an earlier run left behind (a crash),
+    // unless another running program still uses the temporary folder: the
+    // first program to start holds a lock on it until it ends.
+    void removeLeftovers();
+
+    // Files and ZIPs in: the extracts to print or convert, ZIPs replaced by the
+    // extracts inside them, in order. A ZIP without extracts adds its message
+    // to problems (prefixed by its name).
+    QStringList extractsOf(const QStringList &paths, QStringList *problems);
+
+private:
+    struct Unpacked
+    {
+        QDateTime modified;
+        qint64 size = 0;
+        ZipUnpackResult result;
+    };
+
+    QString m_temporaryFolder;
+    ZipLimits m_limits;
+    QMutex m_mutex;
+    QHash<QString, Unpacked> m_unpacked; // by the ZIP's absolute path
+    QStringList m_folders;
+    std::unique_ptr<QLockFile> m_lock;
+};

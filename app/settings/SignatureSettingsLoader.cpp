@@ -1,0 +1,28 @@
+#include "app/settings/SignatureSettingsLoader.h"
+
+#include "app/settings/APPConfig.h"
+#include "platform/profile/PrivateProfile.h"
+#include "platform/signature/SignatureStamp.h"
+#include "platform/signature/SignatureVerifier.h"
+
+#include <QDir>
+
+QString loadSignatureCaFile()
+{
+    const QString value =
+        PrivateProfile::readString(GetSettingsFile(), QStringLiteral("Signature"), QStringLiteral("CAFile"), QString());
+    return value.isEmpty() ? QString() : QDir(GetSettingsFolder()).absoluteFilePath(value);
+}
+
+QString signaturePrintStamp(const QString &extractPath, const QString &caFile)
+{
+    SignatureVerifier verifier;
+    verifier.setCaFile(caFile);
+    const QString stamp = SignatureStamp::html(verifier.verifyFile(extractPath));
+    if (stamp.isEmpty())
+        return QString();
+    // The strip above the document tells the same on screen.
+    return QStringLiteral("<div class=\"norvalis-print-stamp\">"
+                          "<style>@media screen{.norvalis-print-stamp{display:none}}</style>\n")
+           + stamp + QStringLiteral("</div>\n");
+}

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QString>
+
+#include <functional>
+
+// The CA certificates (PEM) that signers' certificate chains are checked
+// against: the key "CAFile" of section "Signature" of the settings file, a
+// relative path taken from the settings folder. Empty when not set: the
+// signature and the document are then checked, the chain is not. Nothing
+// writes this key.
+QString loadSignatureCaFile();
+
+// The stamp a signed extract's printed pages carry, as HTML that shows in
+// print only: the signature beside the extract checked with caFile. Empty
+// for an extract without a signature. Safe to call from any thread.
+QString signaturePrintStamp(const QString &extractPath, const QString &caFile);

@@ -1,0 +1,258 @@
+#include "GuiTestMain.h"
+#include "SignatureFixture.h"
+#include "ZipFixture.h"
+#include "LocalCupsServer.h"
+
+#include "app/APPMain.h"
+#include "app/SignatureStrip.h"
+#include "app/settings/APPConfig.h"
+#include "app/settings/RenderSettingsLoader.h"
+#include "platform/browser/BrowserContext.h"
+#include "platform/browser/WebBrowser.h"
+#include "platform/shell/ShellListModel.h"
+#include "platform/shell/ShellListView.h"
+
+#include <QItemSelectionModel>
+#include <QWebEnginePage>
+#include <QWebEngineView>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QThreadPool>
+
+#include <memory>
+
+Q_DECLARE_METATYPE(SignatureStrip::State)
+
+namespace {
+
+// The real 1.9 MB extract rendered and its signature checked, on a slow machine.
+constexpr int kCheckTimeoutMs = 60000;
+constexpr int kDiskTimeoutMs = 10000;
+
+} // namespace
+
+// The signature strip above the shown extract, checked off the user-interface
+// thread, with the CA file of the settings file or without one.
+class SignatureStripTest : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void stripTellsTheCheck_data();
+    void stripTellsTheCheck();
+    void zipDeliveryChecked();
+    void stripFollowsTheShownExtract();
+    void printedPagesCarryTheStamp();
+
+private:
+    void openWindow();
+    // Selects the named file and waits until the strip tells its check.
+    bool selectAndWaitForCheck(const QString &name);
+    void writeSettings(const QByteArray &text);
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+    BrowserContext m_browsers{RenderSettings::fromEnvironment()};
+    std::unique_ptr<TformMain> window;
+};
+
+void SignatureStripTest::initTestCase()
+{
+    if (!SignatureFixture::realDataPresent())
+        QSKIP("the real signed extract is not here");
+}
+
+void SignatureStripTest::init()
+{
+    m_dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_dir->isValid());
+    writeSettings({});
+}
+
+void SignatureStripTest::cleanup()
+{
+    window.reset();
+    m_dir.reset();
+}
+
+void SignatureStripTest::writeSettings(const QByteArray &text)
+{
+    QFile settings(GetSettingsFile());
+    QVERIFY(settings.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    settings.write(text);
+}
+
+void SignatureStripTest::openWindow()
+{
+    window = std::make_unique<TformMain>(m_browsers);
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+}
+
+bool SignatureStripTest::selectAndWaitForCheck(const QString &name)
+{
+    ShellListView *list = window->fileList();
+    if (list->absolutePath() != m_dir->path() && !list->setAbsolutePath(m_dir->path()))
+        return false;
+    if (!QTest::qWaitFor([&] { return !list->isLoading() && list->model()->rowOf(name) >= 0; }, kDiskTimeoutMs)) {
+        qWarning("the list did not show %s", qPrintable(name));
+        return false;
+    }
+    QSignalSpy checked(window.get(), &TformMain::signatureChecked);
+    list->selectionModel()->select(list->model()->index(list->model()->rowOf(name), 0),
+                                   QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    if (!checked.wait(kCheckTimeoutMs)) {
+        qWarning("the signature of %s was not checked", qPrintable(name));
+        return false;
+    }
+    return true;
+}
+
+void SignatureStripTest::stripTellsTheCheck_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<SignatureStrip::State>("state");
+    QTest::addColumn<QStringList>("says");
+    const QStringList signer{QStringLiteral("Шибаева Анна Сергеевна"), QStringLiteral("Филиал ФГБУ"),
+                             QStringLiteral("22.11.2016 14:52:29"), QStringLiteral("393274175551273810639155"),
+                             QStringLiteral("с 22.12.2015 по 22.12.2030")};
+    QTest::newRow("verified, no CA file") << "intact" << SignatureStrip::State::Verified
+                                          << signer + QStringList{"Цепочка сертификатов не проверена", "CAFile"};
+    QTest::newRow("verified, chain checked") << "root CA" << SignatureStrip::State::Verified
+                                             << signer + QStringList{"Цепочка сертификатов проверена"};
+    QTest::newRow("CA that did not issue it") << "unrelated CA" << SignatureStrip::State::NotTrusted
+                                              << QStringList{"сертификат не подтверждён"};
+    QTest::newRow("one byte changed") << "changed" << SignatureStrip::State::Mismatch
+                                      << QStringList{"не соответствует", "изменён после подписания"};
+    QTest::newRow("signature of another document") << "other" << SignatureStrip::State::Mismatch
+                                                   << QStringList{"не соответствует"};
+    QTest::newRow("signature not CMS") << "not CMS" << SignatureStrip::State::CannotCheck
+                                       << QStringList{"не удалось проверить", "CMS"};
+    QTest::newRow("truncated signature") << "truncated" << SignatureStrip::State::CannotCheck
+                                         << QStringList{"не удалось проверить"};
+    QTest::newRow("no signature") << "none" << SignatureStrip::State::NoSignature
+                                  << QStringList{"подпись не найдена"};
+}
+
+void SignatureStripTest::stripTellsTheCheck()
+{
+    QFETCH(QString, kind);
+    QFETCH(SignatureStrip::State, state);
+    QFETCH(QStringList, says);
+    QByteArray document = SignatureFixture::read(SignatureFixture::realXml());
+    QByteArray signature = SignatureFixture::read(SignatureFixture::realSignature());
+    if (kind == QLatin1String("changed"))
+        document[document.size() / 2] = document.at(document.size() / 2) == 'a' ? 'b' : 'a';
+    else if (kind == QLatin1String("other"))
+        document = SignatureFixture::read(SignatureFixture::otherXml());
+    else if (kind == QLatin1String("not CMS"))
+        signature = "<?xml version=\"1.0\"?><Signature>не подпись</Signature>";
+    else if (kind == QLatin1String("truncated"))
+        signature.truncate(signature.size() / 2);
+    const QString caFile = m_dir->filePath(QStringLiteral("ca/roots.pem"));
+    QVERIFY(QDir().mkpath(QFileInfo(caFile).path()));
+    if (kind == QLatin1String("root CA"))
+        QVERIFY(SignatureFixture::writeCertificate(signature, SignatureFixture::Certificate::SelfSigned, caFile));
+    else if (kind == QLatin1String("unrelated CA"))
+        QVERIFY(SignatureFixture::writeUnrelatedCertificate(caFile));
+    if (kind.endsWith(QLatin1String(" CA")))
+        writeSettings("[Signature]\r\nCAFile=" + QFile::encodeName(caFile) + "\r\n");
+    QVERIFY(SignatureFixture::write(m_dir->filePath(QStringLiteral("doc.xml")), document));
+    if (kind != QLatin1String("none"))
+        QVERIFY(SignatureFixture::write(m_dir->filePath(QStringLiteral("doc_xml.sig")), signature));
+
+    openWindow();
+    QVERIFY(selectAndWaitForCheck(QStringLiteral("doc.xml")));
+    SignatureStrip *strip = window->signatureStrip();
+    QVERIFY(strip->isVisible());
+    QCOMPARE(strip->state(), state);
+    for (const QString &part : says)
+        QVERIFY2(strip->text().contains(part, Qt::CaseInsensitive), qPrintable(strip->text()));
+    if (state == SignatureStrip::State::Mismatch)
+        QVERIFY2(strip->background().red() > 150 && strip->background().green() < 100, "the strip is not red");
+}
+
+// Both signatures of a real ZIP delivery (GOST R 34.10-2012) lie in the same
+// ZIP; the unpacked extract is checked against its neighbour.
+void SignatureStripTest::zipDeliveryChecked()
+{
+    if (!QFileInfo::exists(SignatureFixture::realZip()))
+        QSKIP("the real ZIP is not here");
+    QVERIFY(QFile::copy(SignatureFixture::realZip(), m_dir->filePath(QStringLiteral("delivery.zip"))));
+    openWindow();
+    QVERIFY(selectAndWaitForCheck(QStringLiteral("delivery.zip")));
+    SignatureStrip *strip = window->signatureStrip();
+    QCOMPARE(strip->state(), SignatureStrip::State::Verified);
+    QVERIFY2(strip->text().contains(QStringLiteral("Подписал:")), qPrintable(strip->text()));
+}
+
+// A check that ends after another extract was chosen does not speak for it.
+void SignatureStripTest::stripFollowsTheShownExtract()
+{
+    QVERIFY(SignatureFixture::write(m_dir->filePath(QStringLiteral("a-signed.xml")),
+                                    SignatureFixture::read(SignatureFixture::realXml())));
+    QVERIFY(SignatureFixture::write(m_dir->filePath(QStringLiteral("a-signed.xml.sig")),
+                                    SignatureFixture::read(SignatureFixture::realSignature())));
+    QVERIFY(SignatureFixture::write(m_dir->filePath(QStringLiteral("b-plain.xml")), "<?xml version=\"1.0\"?><E/>"));
+    openWindow();
+    ShellListView *list = window->fileList();
+    QVERIFY(list->setAbsolutePath(m_dir->path()));
+    QTRY_VERIFY2_WITH_TIMEOUT(list->model()->rowOf(QStringLiteral("b-plain.xml")) >= 0, "the list did not show the files",
+                              kDiskTimeoutMs);
+    QSignalSpy checked(window.get(), &TformMain::signatureChecked);
+    list->selectionModel()->select(list->model()->index(list->model()->rowOf(QStringLiteral("a-signed.xml")), 0),
+                                   QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    list->selectionModel()->select(list->model()->index(list->model()->rowOf(QStringLiteral("b-plain.xml")), 0),
+                                   QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    QVERIFY2(checked.wait(kCheckTimeoutMs), "no signature check ended");
+    // The check of the first one has ended too and its result has been delivered.
+    QVERIFY2(QThreadPool::globalInstance()->waitForDone(kCheckTimeoutMs), "the signature checks did not end");
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+    QCOMPARE(checked.size(), 1);
+    QVERIFY(checked.first().first().toString().endsWith(QLatin1String("b-plain.xml")));
+    QCOMPARE(window->signatureStrip()->state(), SignatureStrip::State::NoSignature);
+}
+
+// Print, preview and group print take the page's PDF: the stamp is in it,
+// and not on the screen, where the strip tells the same.
+void SignatureStripTest::printedPagesCarryTheStamp()
+{
+    if (!QFileInfo::exists(SignatureFixture::realZip()))
+        QSKIP("the real ZIP is not here");
+    QVERIFY(QFile::copy(SignatureFixture::realZip(), m_dir->filePath(QStringLiteral("delivery.zip"))));
+    BrowserContext browsers(loadRenderSettings()); // as the program makes it
+    window = std::make_unique<TformMain>(browsers);
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    WebBrowser *view = window->documentView();
+    QSignalSpy complete(view, &WebBrowser::documentComplete);
+    QVERIFY(selectAndWaitForCheck(QStringLiteral("delivery.zip")));
+    QVERIFY2(!complete.isEmpty() || complete.wait(kCheckTimeoutMs), "the extract was not shown");
+
+    const QString pdf = SignatureFixture::write(m_dir->filePath(QStringLiteral("printed.pdf")), view->renderPdf())
+        ? m_dir->filePath(QStringLiteral("printed.pdf"))
+        : QString();
+    QVERIFY(!pdf.isEmpty());
+    const QString printed = LocalCupsServer::pdfText(pdf);
+    for (const QString &line : {QStringLiteral("ДОКУМЕНТ ПОДПИСАН"), QStringLiteral("Сертификат: 997677571357444803515711381783445926050"),
+                                QStringLiteral("Владелец: Росреестр"), QStringLiteral("Действителен: с 23.03.2021 по 23.06.2022"),
+                                QStringLiteral("Проверка: Подпись верна")})
+        QVERIFY2(printed.contains(line), qPrintable(line));
+
+    QString onScreen;
+    bool read = false;
+    view->view()->page()->toPlainText([&](const QString &text) {
+        onScreen = text;
+        read = true;
+    });
+    QTRY_VERIFY2_WITH_TIMEOUT(read, "the page's text did not arrive", kCheckTimeoutMs);
+    QVERIFY(!onScreen.isEmpty());
+    QVERIFY(!onScreen.contains(QStringLiteral("ДОКУМЕНТ ПОДПИСАН")));
+    window.reset(); // before the browser context it uses
+}
+
+NORVALIS_GUI_TEST_MAIN(SignatureStripTest)
+#include "tst_signaturestrip.moc"
