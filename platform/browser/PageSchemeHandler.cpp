@@ -14,6 +14,9 @@ const QByteArray PageSchemeHandler::schemeName = "norvalis";
 
 namespace {
 
+// The site under which every page has its own host.
+constexpr char pageSite[] = "norvalis.arpa";
+
 // Pictures and style sheets next to an extract are small.
 const qint64 maxNeighbourFileBytes = 64LL * 1024 * 1024;
 
@@ -32,7 +35,11 @@ PageSchemeHandler::PageSchemeHandler(QObject *parent) : QWebEngineUrlSchemeHandl
 
 QUrl PageSchemeHandler::publish(const RenderedPage &page, const QString &extractPath)
 {
-    const QString host = QStringLiteral("page-%1").arg(m_nextPage++);
+    // Each page has an origin of its own, but all of them are one site (the
+    // engine takes the site from the name under a known top-level domain, and
+    // .arpa names are nobody's): one renderer process serves page after page,
+    // where a site per page started a new process for every extract shown.
+    const QString host = QStringLiteral("page-%1.%2").arg(m_nextPage++).arg(QLatin1String(pageSite));
     m_pages.insert(host, PublishedPage{page, extractPath});
     QUrl url;
     url.setScheme(QString::fromLatin1(schemeName));

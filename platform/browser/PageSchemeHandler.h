@@ -9,9 +9,9 @@
 class QWebEngineProfile;
 
 // Serves rendered extracts to the web views under the "norvalis" scheme.
-// A page lives at norvalis://page-N/<file name>; any other path under the same
-// host is a file next to the extract (a picture or style sheet the page names),
-// served only from inside the extract's folder.
+// A page lives at norvalis://page-N.norvalis.arpa/<file name>; any other path
+// under the same host is a file next to the extract (a picture or style sheet
+// the page names), served only from inside the extract's folder.
 class PageSchemeHandler : public QWebEngineUrlSchemeHandler
 {
     Q_OBJECT

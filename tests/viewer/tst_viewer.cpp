@@ -16,6 +16,7 @@
 #include <QPdfDocument>
 #include <QPdfSelection>
 #include <QScopeGuard>
+#include <QSet>
 #include <QGuiApplication>
 #include <QMenu>
 #include <QMenuBar>
@@ -51,6 +52,7 @@ private Q_SLOTS:
     void vanishedFileLeavesViewAndCommandsOff();
     void secondQuickNavigationWins();
     void reopeningTheShownFileLoadsItAgain();
+    void extractsInTurnKeepOwnOriginsInOneRendererProcess();
     void readyStateIsBelowCompleteRightAfterNavigate();
     void stylesheetFromFileRendersCyrillic();
     void largeExtractDisplays();
@@ -223,6 +225,27 @@ void ViewerTest::reopeningTheShownFileLoadsItAgain()
     QVERIFY(!commandsEnabled());
     QVERIFY2(complete.wait(kDocumentTimeoutMs), "the document view did not show again.xml the second time");
     QVERIFY(commandsEnabled());
+}
+
+void ViewerTest::extractsInTurnKeepOwnOriginsInOneRendererProcess()
+{
+    // A renderer process started for every extract shown cost a tenth of a
+    // second or more per click; the pages must still not share an origin.
+    WebBrowser *browser = window->documentView();
+    QSignalSpy complete(browser, &WebBrowser::documentComplete);
+    QList<QUrl> urls;
+    QList<qint64> processes;
+    for (const QByteArray &name : {QByteArray("Первая"), QByteArray("Вторая"), QByteArray("Третья")}) {
+        const QString path = writeFile(QString::fromUtf8("turn-" + name + ".xml"), extract(name));
+        browser->Navigate(path);
+        QVERIFY2(complete.wait(kDocumentTimeoutMs), qPrintable(QStringLiteral("the view did not show ") + path));
+        QVERIFY(pageText(browser).contains(QStringLiteral("Выписка: ") + QString::fromUtf8(name)));
+        urls.append(browser->view()->url());
+        processes.append(browser->view()->page()->renderProcessPid());
+    }
+    QCOMPARE(QSet<QString>({urls[0].host(), urls[1].host(), urls[2].host()}).size(), 3);
+    QVERIFY(processes[1] > 0);
+    QCOMPARE(processes[2], processes[1]);
 }
 
 void ViewerTest::readyStateIsBelowCompleteRightAfterNavigate()
