@@ -3,7 +3,7 @@
 // the document view's document-complete. Every copy is selected once, so the
 // ZIP is unpacked every time. Prints the median of each and their ratio.
 //   norvalis-open-bench FOLDER RUNS
-// FOLDER holds xml-N.xml and zip-N.zip for N = 1..RUNS (bench/zip-open writes them).
+// FOLDER holds xml-N.xml and zip-N.zip for N = 0..RUNS (bench/zip-open writes them).
 #include "app/APPMain.h"
 #include "app/Application.h"
 #include "app/settings/RenderSettingsLoader.h"
@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <vector>
 
 namespace {
@@ -71,7 +72,7 @@ int main(int argc, char *argv[])
     std::vector<double> xml;
     std::vector<double> zip;
     for (int run = 0; run <= runs; ++run) {
-        const int n = std::max(run, 1);
+        const int n = run;
         const double x = timeSelection(window, QStringLiteral("xml-%1.xml").arg(n));
         const double z = timeSelection(window, QStringLiteral("zip-%1.zip").arg(n));
         if (x < 0 || z < 0) {
@@ -89,5 +90,7 @@ int main(int argc, char *argv[])
                 "ZIP/XML", z / x);
     std::fflush(stdout);
     window.close();
-    return z / x > 1.2 ? 1 : 0;
+    // What the window unpacked is gone with the close; the engine's own
+    // shutdown is no part of the measure and is not waited for.
+    std::_Exit(z / x > 1.2 ? 1 : 0);
 }
