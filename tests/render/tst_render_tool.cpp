@@ -274,6 +274,8 @@ void RenderToolTest::propertyExtractPdfKeepsTextAndHeadings()
             }
         }
     }
+}
+
 void RenderToolTest::zipDeliveries_data()
 {
     QTest::addColumn<QStringList>("options");
