@@ -435,11 +435,11 @@ void TformMain::PEvents(QObject *Sender)
         void (TformMain::*run)();
         int (*show)();
     } table[] = {
-        {actPrint, "PrintDocument", &TformMain::PrintDocument},
-        {actPageSetup, "PageSetupDocument", &TformMain::PageSetupDocument},
-        {actPreview, "PreviewDocument", &TformMain::PreviewDocument},
-        {actGroupPrint, "GroupPrint", &TformMain::GroupPrint},
-        {actGroupPrintPageSetup, "GroupPrintPageSetup", &TformMain::GroupPrintPageSetup},
+        {actPrint, "PrintDocument", &TformMain::PrintDocument, nullptr},
+        {actPageSetup, "PageSetupDocument", &TformMain::PageSetupDocument, nullptr},
+        {actPreview, "PreviewDocument", &TformMain::PreviewDocument, nullptr},
+        {actGroupPrint, "GroupPrint", &TformMain::GroupPrint, nullptr},
+        {actGroupPrintPageSetup, "GroupPrintPageSetup", &TformMain::GroupPrintPageSetup, nullptr},
         {actAbout, "ShowAboutWindow", nullptr, &ShowAboutWindow},
         {actOrderExtract, "ShowOrderWindow", nullptr, &ShowOrderWindow},
         {actHelp, "ShowHelpWindow", nullptr, &ShowHelpWindow},

@@ -4,7 +4,7 @@
 #include "app/TerminationSignals.h"
 #include "platform/browser/BrowserContext.h"
 
-int main(int argc, char *argv[])
+int main(int /*argc*/, char *argv[])
 {
     // The program takes no command-line arguments: whatever is given is ignored.
     Application::prepare();

@@ -127,14 +127,7 @@ void WebBrowser::navigate(const QString &url, ExtractRenderer::View view)
     m_extractPath = url == kBlankPage ? QString() : url;
     m_shownAs = view;
     updateTreeToggle();
-    const quint64 navigation = ++m_navigation;
-    m_currentNavigation->store(navigation);
-    setReadyState(Loading);
-    if (m_targetUrl.isValid() && m_targetUrl != m_shownPageUrl)
-        m_pages->release(m_targetUrl);
-    m_targetUrl = QUrl();
-    m_loadWaiting = false;
-
+    const quint64 navigation = startNavigation();
     m_renderError.clear();
     if (url == kBlankPage) {
         loadIntoView(QUrl(kBlankPage));
@@ -150,7 +143,9 @@ void WebBrowser::navigate(const QString &url, ExtractRenderer::View view)
         url, [current, navigation] { return current->load() == navigation; }, view));
 }
 
-void WebBrowser::ShowMessage(const QString &filePath, const QString &title, const QString &text)
+// A new page is wanted: pages still on their way are no longer shown, and the
+// page that was about to be loaded is let go.
+quint64 WebBrowser::startNavigation()
 {
     const quint64 navigation = ++m_navigation;
     m_currentNavigation->store(navigation);
@@ -159,6 +154,12 @@ void WebBrowser::ShowMessage(const QString &filePath, const QString &title, cons
         m_pages->release(m_targetUrl);
     m_targetUrl = QUrl();
     m_loadWaiting = false;
+    return navigation;
+}
+
+void WebBrowser::ShowMessage(const QString &filePath, const QString &title, const QString &text)
+{
+    const quint64 navigation = startNavigation();
     showRenderedPage(navigation, ErrorPage::make(title, RenderProblem{text, QString()}), filePath);
 }
 

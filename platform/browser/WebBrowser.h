@@ -102,6 +102,7 @@ private:
     void navigate(const QString &url, ExtractRenderer::View view);
     void updateTreeToggle();
     void setReadyState(int state);
+    quint64 startNavigation();
     void showBusy(bool shown);
     void updateBusyCursor();
     void showRenderedPage(quint64 navigation, const RenderedPage &page, const QString &path);
