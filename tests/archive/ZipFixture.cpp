@@ -1,4 +1,5 @@
 #include "ZipFixture.h"
+#include "FixtureFiles.h"
 
 #include <QFile>
 #include <QtEndian>
@@ -8,12 +9,6 @@
 #include <zip.h>
 
 namespace {
-
-QByteArray readAll(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 bool writeAll(const QString &path, const QByteArray &bytes)
 {
@@ -102,7 +97,7 @@ bool ZipFixture::write(const QString &path, const QVector<Entry> &entries)
 bool ZipFixture::replaceBytes(const QString &path, const QByteArray &from, const QByteArray &to)
 {
     Q_ASSERT(from.size() == to.size());
-    QByteArray bytes = readAll(path);
+    QByteArray bytes = FixtureFiles::readIfAny(path);
     if (!bytes.contains(from))
         return false;
     bytes.replace(from, to);
@@ -111,7 +106,7 @@ bool ZipFixture::replaceBytes(const QString &path, const QByteArray &from, const
 
 bool ZipFixture::setDeclaredSizes(const QString &path, quint32 size)
 {
-    QByteArray bytes = readAll(path);
+    QByteArray bytes = FixtureFiles::readIfAny(path);
     int patched = 0;
     // Local file header: size at 22; central directory header: size at 24.
     const struct { QByteArray signature; int offset; } headers[] = {
@@ -135,7 +130,7 @@ bool ZipFixture::truncate(const QString &path, qint64 size)
 
 bool ZipFixture::flipByte(const QString &path, qint64 offset)
 {
-    QByteArray bytes = readAll(path);
+    QByteArray bytes = FixtureFiles::readIfAny(path);
     if (offset >= bytes.size())
         return false;
     bytes[offset] = char(~bytes.at(offset));

@@ -1,4 +1,5 @@
 #include "ArchiveTestData.h"
+#include "FixtureFiles.h"
 #include "ZipFixture.h"
 
 #include "platform/archive/ZipUnpacker.h"
@@ -11,16 +12,6 @@
 
 using namespace ArchiveTestData;
 using Entries = QVector<ZipFixture::Entry>;
-
-namespace {
-
-QByteArray fileBytes(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-} // namespace
 
 class ZipUnpackerTest : public QObject
 {
@@ -104,22 +95,22 @@ QString ZipUnpackerTest::makeCase(const QString &kind)
         const QString inner = input(QStringLiteral("inner.zip"));
         if (!ZipFixture::write(inner, {ZipFixture::file("b.xml", xml), ZipFixture::file("b.xml.sig", "signature")}))
             return QString();
-        entries = {ZipFixture::file("a.xml", xml), ZipFixture::file("inner.zip", fileBytes(inner))};
+        entries = {ZipFixture::file("a.xml", xml), ZipFixture::file("inner.zip", FixtureFiles::readIfAny(inner))};
     } else if (kind == QLatin1String("office file")) {
         // A ZIP in all but name, holding XML: a table, not a delivery.
         const QString table = input(QStringLiteral("table.xlsx"));
         if (!ZipFixture::write(table, {ZipFixture::file("xl/workbook.xml", "<workbook/>")}))
             return QString();
-        entries = {ZipFixture::file("a.xml", xml), ZipFixture::file("table.xlsx", fileBytes(table))};
+        entries = {ZipFixture::file("a.xml", xml), ZipFixture::file("table.xlsx", FixtureFiles::readIfAny(table))};
     } else if (kind == QLatin1String("three levels") || kind == QLatin1String("nested bomb")) {
         const QString deep = input(QStringLiteral("deep.zip"));
         const QString middle = input(QStringLiteral("middle.zip"));
         const bool bomb = kind == QLatin1String("nested bomb");
         if (!ZipFixture::write(deep, {ZipFixture::file("c.xml", xml)})
             || !ZipFixture::write(middle, {bomb ? ZipFixture::file("bomb.xml", QByteArray(24 << 20, '\0'))
-                                                : ZipFixture::file("deep.zip", fileBytes(deep))}))
+                                                : ZipFixture::file("deep.zip", FixtureFiles::readIfAny(deep))}))
             return QString();
-        entries = {ZipFixture::file("middle.zip", fileBytes(middle))};
+        entries = {ZipFixture::file("middle.zip", FixtureFiles::readIfAny(middle))};
     }
     if (!ZipFixture::write(zip, entries))
         return QString();
@@ -231,7 +222,7 @@ void ZipUnpackerTest::freshFolderEachTime()
     QVERIFY(first.ok() && second.ok());
     QVERIFY(first.folder != second.folder);
     QCOMPARE(first.extracts.size(), 1);
-    QCOMPARE(fileBytes(first.extracts.at(0)), extract(1000));
+    QCOMPARE(FixtureFiles::readIfAny(first.extracts.at(0)), extract(1000));
     QCOMPARE(first.signatures, QStringList{first.folder + QStringLiteral("/a.xml.sig")});
     QVERIFY(first.message().isEmpty());
 }
@@ -241,7 +232,7 @@ void ZipUnpackerTest::removeUnpacked()
     const QString zip = input(QStringLiteral("nested.zip"));
     QVERIFY(ZipFixture::write(input(QStringLiteral("inner.zip")), {ZipFixture::file("b.xml", "<b/>")}));
     QVERIFY(ZipFixture::write(zip, {ZipFixture::file("a.xml", "<a/>"), ZipFixture::file("a.xml.sig", "s"),
-                                    ZipFixture::file("inner.zip", fileBytes(input(QStringLiteral("inner.zip"))))}));
+                                    ZipFixture::file("inner.zip", FixtureFiles::readIfAny(input(QStringLiteral("inner.zip"))))}));
     ZipUnpacker unpacker(temporaryFolder());
     QVERIFY(unpacker.unpack(zip).ok());
     QVERIFY(unpacker.unpack(zip).ok());

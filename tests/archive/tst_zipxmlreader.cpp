@@ -1,4 +1,5 @@
 #include "ArchiveTestData.h"
+#include "FixtureFiles.h"
 #include "ZipFixture.h"
 
 #include "platform/archive/ZipArchive.h"
@@ -10,16 +11,6 @@
 #include <QTest>
 
 using namespace ArchiveTestData;
-
-namespace {
-
-QByteArray fileBytes(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-} // namespace
 
 class ZipXmlReaderTest : public QObject
 {
@@ -64,7 +55,7 @@ void ZipXmlReaderTest::readsExtractsOfBothLevels()
     QVERIFY(ZipFixture::write(path("inner.zip"), {ZipFixture::file("b.xml", extract(2000)),
                                                   ZipFixture::file("b.xml.sig", "sig")}));
     QVERIFY(ZipFixture::write(path("outer.zip"), {ZipFixture::file("a.xml", extract(1000)),
-                                                  ZipFixture::file("inner.zip", fileBytes(path("inner.zip"))),
+                                                  ZipFixture::file("inner.zip", FixtureFiles::readIfAny(path("inner.zip"))),
                                                   ZipFixture::file(cp866Hello() + ".XML", "<c/>")}));
     ZipXmlReader reader;
     QStringList names;
@@ -130,8 +121,8 @@ void ZipXmlReaderTest::skipsWhatItMustNotRead()
     } else if (kind == QLatin1String("deep")) {
         QVERIFY(ZipFixture::write(path("deep.zip"), {ZipFixture::file("c.xml", "<c/>")}));
         QVERIFY(ZipFixture::write(path("middle.zip"), {ZipFixture::file("b.xml", "<b/>"),
-                                                       ZipFixture::file("deep.zip", fileBytes(path("deep.zip")))}));
-        entries.append(ZipFixture::file("middle.zip", fileBytes(path("middle.zip"))));
+                                                       ZipFixture::file("deep.zip", FixtureFiles::readIfAny(path("deep.zip")))}));
+        entries.append(ZipFixture::file("middle.zip", FixtureFiles::readIfAny(path("middle.zip"))));
     } else if (kind == QLatin1String("symlink")) {
         entries.append(ZipFixture::symlink("link.xml", "/etc/passwd"));
     } else if (kind == QLatin1String("none")) {
@@ -164,7 +155,7 @@ void ZipXmlReaderTest::writesNothing()
 {
     QVERIFY(ZipFixture::write(path("inner.zip"), {ZipFixture::file("b.xml", "<b/>")}));
     QVERIFY(ZipFixture::write(path("a.zip"), {ZipFixture::file("a.xml", "<a/>"),
-                                              ZipFixture::file("inner.zip", fileBytes(path("inner.zip")))}));
+                                              ZipFixture::file("inner.zip", FixtureFiles::readIfAny(path("inner.zip")))}));
     const QStringList before = QDir(m_dir->path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
     ZipXmlReader reader;
     QCOMPARE(readAll(reader, path("a.zip")).size(), 2);

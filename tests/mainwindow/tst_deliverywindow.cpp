@@ -1,4 +1,5 @@
 #include "GuiTestMain.h"
+#include "ShellTestInput.h"
 #include "ZipFixture.h"
 
 #include "app/APPMain.h"
@@ -19,11 +20,9 @@
 
 namespace {
 
-// An extract rendered and shown in the document view, on a slow machine (the
-// real ones are up to 1.4 MB, shown as their XML tree).
-constexpr int kDocumentTimeoutMs = 120000;
-// A folder read by the list; a small ZIP unpacked.
-constexpr int kDiskTimeoutMs = 10000;
+// An extract of a ZIP rendered and shown in the document view, on a slow
+// machine (the real ones are up to 1.4 MB, shown as their XML tree).
+constexpr int kZipDocumentTimeoutMs = 120000;
 
 QByteArray extract(const QByteArray &title)
 {
@@ -99,21 +98,16 @@ void DeliveryWindowTest::openWindow()
 bool DeliveryWindowTest::selectAndWait(const QString &name)
 {
     ShellListView *list = window->fileList();
-    if (list->absolutePath() != m_dir->path() && !list->setAbsolutePath(m_dir->path()))
+    if (!showInList(*list, m_dir->path(), name))
         return false;
-    if (!QTest::qWaitFor([&] { return !list->isLoading() && list->model()->rowOf(name) >= 0; }, kDiskTimeoutMs)) {
-        qWarning("the list did not show %s", qPrintable(name));
-        return false;
-    }
     QSignalSpy opened(window.get(), &TformMain::deliveryOpened);
     QSignalSpy complete(window->documentView(), &WebBrowser::documentComplete);
-    list->selectionModel()->select(list->model()->index(list->model()->rowOf(name), 0),
-                                   QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    selectOnly(*list, name);
     if (!opened.wait(kDiskTimeoutMs)) {
         qWarning("the ZIP %s was not unpacked", qPrintable(name));
         return false;
     }
-    if (complete.isEmpty() && !complete.wait(kDocumentTimeoutMs)) {
+    if (complete.isEmpty() && !complete.wait(kZipDocumentTimeoutMs)) {
         qWarning("the document view did not complete after selecting %s", qPrintable(name));
         return false;
     }
@@ -145,7 +139,7 @@ void DeliveryWindowTest::severalExtractsShowTheFirstAndAStrip()
     QVERIFY(second);
     QCOMPARE(second->text(), QStringLiteral("second.xml"));
     second->click();
-    QVERIFY2(complete.wait(kDocumentTimeoutMs), "the second extract was not shown");
+    QVERIFY2(complete.wait(kZipDocumentTimeoutMs), "the second extract was not shown");
     QCOMPARE(view->documentUrl().fileName(), QStringLiteral("second.xml"));
     QCOMPARE(QFileInfo(strip->current()).fileName(), QStringLiteral("second.xml"));
     QVERIFY(strip->isVisible());
@@ -239,9 +233,8 @@ void DeliveryWindowTest::unusableZipShowsAPage()
     QTRY_VERIFY2_WITH_TIMEOUT(list->model()->rowOf(QStringLiteral("good.xml")) >= 0, "the list did not show good.xml",
                               kDiskTimeoutMs);
     QSignalSpy complete(view, &WebBrowser::documentComplete);
-    list->selectionModel()->select(list->model()->index(list->model()->rowOf(QStringLiteral("good.xml")), 0),
-                                   QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
-    QVERIFY2(complete.wait(kDocumentTimeoutMs), "good.xml was not shown after the bad ZIP");
+    selectOnly(*list, QStringLiteral("good.xml"));
+    QVERIFY2(complete.wait(kZipDocumentTimeoutMs), "good.xml was not shown after the bad ZIP");
     QCOMPARE(view->documentUrl().fileName(), QStringLiteral("good.xml"));
     QVERIFY(view->renderError().isEmpty());
 }
@@ -260,10 +253,9 @@ void DeliveryWindowTest::extractAfterZipHidesTheStrip()
 
     ShellListView *list = window->fileList();
     QSignalSpy complete(window->documentView(), &WebBrowser::documentComplete);
-    list->selectionModel()->select(list->model()->index(list->model()->rowOf(QStringLiteral("plain.xml")), 0),
-                                   QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    selectOnly(*list, QStringLiteral("plain.xml"));
     QVERIFY(!window->deliveryStrip()->isVisible());
-    QVERIFY2(complete.wait(kDocumentTimeoutMs), "plain.xml was not shown");
+    QVERIFY2(complete.wait(kZipDocumentTimeoutMs), "plain.xml was not shown");
     QCOMPARE(window->documentView()->documentUrl().fileName(), QStringLiteral("plain.xml"));
 }
 

@@ -1,4 +1,5 @@
 #include "platform/core/AppError.h"
+#include "FixtureFiles.h"
 #include "platform/profile/PrivateProfile.h"
 
 #include <QDir>
@@ -53,12 +54,6 @@ template<size_t N>
 QByteArray bytesOf(const char (&text)[N])
 {
     return QByteArray(text, N - 1);
-}
-
-QByteArray readFile(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 QString writeError(const QString &file, const QString &value)
@@ -265,7 +260,7 @@ void TestPrivateProfile::writeString()
 
     PrivateProfile::writeString(file, section, key, value);
 
-    QCOMPARE(readFile(file), stored(after, storage));
+    QCOMPARE(FixtureFiles::readIfAny(file), stored(after, storage));
     // Nothing left beside the file.
     QCOMPARE(QDir(m_dir->path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
              QStringList{QStringLiteral("Norvalis.ini")});
@@ -311,7 +306,7 @@ void TestPrivateProfile::writeKeepsBytesOfOtherLines()
 
     PrivateProfile::writeString(file, QStringLiteral("System"), QStringLiteral("LastDir"), QStringLiteral("/new"));
 
-    QCOMPARE(readFile(file), after);
+    QCOMPARE(FixtureFiles::readIfAny(file), after);
     QCOMPARE(PrivateProfile::readString(file, QStringLiteral("System"), QStringLiteral("LastDir"), QString()),
              QStringLiteral("/new"));
 }
@@ -436,7 +431,7 @@ void TestPrivateProfile::writeRemovesStaleTemporaries()
     struct stat status;
     QCOMPARE(::lstat(QFile::encodeName(candidate).constData(), &status) != 0, removed);
     if (kind == u"link" || kind == u"hard link")
-        QCOMPARE(readFile(other), settings);
+        QCOMPARE(FixtureFiles::readIfAny(other), settings);
     QCOMPARE(PrivateProfile::readString(file, QStringLiteral("System"), QStringLiteral("LastDir"), QString()),
              QStringLiteral("/new"));
 }
@@ -451,7 +446,7 @@ void TestPrivateProfile::writeThroughLinkReplacesTarget()
     PrivateProfile::writeString(link, QStringLiteral("System"), QStringLiteral("LastDir"), QStringLiteral("/new"));
 
     QVERIFY(QFileInfo(link).isSymLink());
-    QCOMPARE(readFile(target), QByteArray("[System]\nLastDir=/new\n"));
+    QCOMPARE(FixtureFiles::readIfAny(target), QByteArray("[System]\nLastDir=/new\n"));
 }
 
 void TestPrivateProfile::writeKeepsPermissions()
@@ -504,7 +499,7 @@ void TestPrivateProfile::writeFailure()
     QCOMPARE(message, QStringLiteral("Unable to write to ") + file);
     if (!setup.isEmpty() && setup != u"folder" && setup != u"pipe") {
         ::chmod(QFile::encodeName(file), 0644);
-        QCOMPARE(readFile(file), before);
+        QCOMPARE(FixtureFiles::readIfAny(file), before);
     }
     QVERIFY(!QFileInfo::exists(path(QStringLiteral("missing"))));
 }

@@ -1,3 +1,4 @@
+#include "FixtureFiles.h"
 #include "app/settings/APPConfig.h"
 #include "platform/core/AppError.h"
 #include "app/settings/RenderSettingsLoader.h"
@@ -60,7 +61,6 @@ private:
     QString documents() const { return root(QStringLiteral("home/Documents")); }
     QString settingsFile() const { return config() + QStringLiteral("/Norvalis/Norvalis.ini"); }
     void writeFile(const QString &path, const QByteArray &bytes);
-    QByteArray readFile(const QString &path) const;
 
     QString m_systemTemp;
     std::unique_ptr<QTemporaryDir> m_root;
@@ -77,12 +77,6 @@ void TestWorkingFolders::writeFile(const QString &path, const QByteArray &bytes)
     QFile file(path);
     QVERIFY(file.open(QIODevice::WriteOnly));
     QCOMPARE(file.write(bytes), bytes.size());
-}
-
-QByteArray TestWorkingFolders::readFile(const QString &path) const
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 void TestWorkingFolders::initTestCase()
@@ -315,7 +309,7 @@ void TestWorkingFolders::saveLastFolder()
 
     WorkingFolders::saveLastFolder(path);
 
-    QCOMPARE(readFile(settingsFile()), "[System]\n" + line + "\n");
+    QCOMPARE(FixtureFiles::readIfAny(settingsFile()), "[System]\n" + line + "\n");
     QCOMPARE(PrivateProfile::readString(settingsFile(), QStringLiteral("System"), QStringLiteral("LastDir"),
                                         QStringLiteral("default")),
              readBack);
@@ -329,7 +323,7 @@ void TestWorkingFolders::saveKeepsOtherLines()
 
     WorkingFolders::saveLastFolder(folder);
 
-    QCOMPARE(readFile(settingsFile()),
+    QCOMPARE(FixtureFiles::readIfAny(settingsFile()),
              "; Norvalis\r\n[Render]\r\nCAFile=/ca.pem\r\n\r\n[system]\r\nLASTDIR=" + folder.toUtf8() + "\r\n");
     QCOMPARE(WorkingFolders::restoreLastFolder(), folder);
 }
@@ -346,7 +340,7 @@ void TestWorkingFolders::saveToReadOnlyFile()
     } catch (const AppError &error) {
         QCOMPARE(error.message(), "Unable to write to " + settingsFile());
     }
-    QCOMPARE(readFile(settingsFile()), before);
+    QCOMPARE(FixtureFiles::readIfAny(settingsFile()), before);
 }
 
 void TestWorkingFolders::emptyTempFolder_data()
@@ -494,7 +488,7 @@ void TestWorkingFolders::renderSettings()
     const QString settingsFolder = config() + QStringLiteral("/Norvalis/");
     QCOMPARE(settings.stylesheetDir, expectedDir.replace(QStringLiteral("{settings}"), settingsFolder));
     QCOMPARE(settings.caFile, expectedCa.replace(QStringLiteral("{settings}"), settingsFolder));
-    QCOMPARE(readFile(settingsFile()), text);
+    QCOMPARE(FixtureFiles::readIfAny(settingsFile()), text);
 }
 
 void TestWorkingFolders::templateDirSetting_data()

@@ -80,7 +80,7 @@ void HostileFilesTest::hostileFileEndsTheRenderWithAPage_data()
         {QStringLiteral("folder"), QStringLiteral("папка")},
         {QStringLiteral("vanished"), QStringLiteral("не найден")},
     };
-    for (const QString role : {QStringLiteral("extract"), QStringLiteral("stylesheet"), QStringLiteral("include"),
+    for (const QString &role : {QStringLiteral("extract"), QStringLiteral("stylesheet"), QStringLiteral("include"),
                                QStringLiteral("document"), QStringLiteral("CA file")}) {
         for (const auto &[kind, reason] : kinds)
             QTest::addRow("%s, %s", qPrintable(role), qPrintable(kind)) << role << kind << reason;

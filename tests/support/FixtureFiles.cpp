@@ -21,6 +21,12 @@ QByteArray FixtureFiles::read(const QString &path)
     return file.readAll();
 }
 
+QByteArray FixtureFiles::readIfAny(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
 QByteArray FixtureFiles::testData(const QString &dataDir, const QString &relativePath)
 {
     return read(dataDir + QLatin1Char('/') + relativePath);

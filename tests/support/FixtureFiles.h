@@ -10,6 +10,9 @@ public:
     // Writes bytes to path, creating the folders on the way; returns path.
     static QString write(const QString &path, const QByteArray &bytes);
     static QByteArray read(const QString &path);
+    // The file's bytes, or empty when there is no file to read (a check that
+    // something was not written).
+    static QByteArray readIfAny(const QString &path);
     // A test data file from the area's data folder.
     static QByteArray testData(const QString &dataDir, const QString &relativePath);
     // Text as the program's pages write it in HTML (& < > " ' escaped).

@@ -2,7 +2,10 @@
 
 #include "TestTimeouts.h"
 
+#include "platform/shell/ShellListModel.h"
 #include "platform/shell/ShellListView.h"
+
+#include <QItemSelectionModel>
 
 #include <QApplication>
 #include <QMouseEvent>
@@ -15,6 +18,25 @@ inline bool waitLoaded(const ShellListView &list, int timeoutMs = kDiskTimeoutMs
         return true;
     qWarning("the list did not finish reading %s within %d ms", qPrintable(list.absolutePath()), timeoutMs);
     return false;
+}
+
+// Shows the folder in the list, unless it already does, and waits until the
+// list holds the name; says so when it does not.
+inline bool showInList(ShellListView &list, const QString &folder, const QString &name, int timeoutMs = kDiskTimeoutMs)
+{
+    if (list.absolutePath() != folder && !list.setAbsolutePath(folder))
+        return false;
+    if (QTest::qWaitFor([&] { return !list.isLoading() && list.model()->rowOf(name) >= 0; }, timeoutMs))
+        return true;
+    qWarning("the list did not show %s", qPrintable(name));
+    return false;
+}
+
+// Selects the named row alone, as a click on it does.
+inline void selectOnly(ShellListView &list, const QString &name)
+{
+    list.selectionModel()->select(list.model()->index(list.model()->rowOf(name), 0),
+                                  QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
 }
 
 // Press, release, press, double click, release: the order a platform sends.

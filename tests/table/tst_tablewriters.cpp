@@ -1,6 +1,7 @@
 // The writers of the summary table: values typed as spreadsheets expect, the
 // CSV details, the workbook's parts, and the workbook as LibreOffice reads it.
 #include "platform/archive/ZipXmlReader.h"
+#include "FixtureFiles.h"
 #include "table/CsvTableWriter.h"
 #include "table/SummaryTable.h"
 #include "table/SummaryTableWriter.h"
@@ -39,12 +40,6 @@ SummaryTable sampleTable()
     restriction[SummaryTable::RestrictionDate] = QStringLiteral("2000-00-29");
     table.addError(QStringLiteral("d.xml"), QStringLiteral("файл пуст"));
     return table;
-}
-
-QByteArray readAll(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 QByteArray zipEntry(const QString &zip, const QString &name)
@@ -195,11 +190,11 @@ private Q_SLOTS:
                                    dir.filePath(QStringLiteral("out_Ошибки.csv"))};
         QCOMPARE(SummaryTableWriter::outputFiles(path), expected);
         for (const QString &file : expected)
-            QVERIFY2(readAll(file).startsWith("\xEF\xBB\xBF"), qPrintable(file));
+            QVERIFY2(FixtureFiles::readIfAny(file).startsWith("\xEF\xBB\xBF"), qPrintable(file));
         QVERIFY(!QFile::exists(path));
         // The holder's line break stays inside one quoted field.
-        QVERIFY(readAll(expected.at(1)).contains(QStringLiteral("\"Иванов Иван Иванович\nИванова Анна\"").toUtf8()));
-        QVERIFY(readAll(expected.at(3)).contains(QStringLiteral("d.xml;файл пуст\r\n").toUtf8()));
+        QVERIFY(FixtureFiles::readIfAny(expected.at(1)).contains(QStringLiteral("\"Иванов Иван Иванович\nИванова Анна\"").toUtf8()));
+        QVERIFY(FixtureFiles::readIfAny(expected.at(3)).contains(QStringLiteral("d.xml;файл пуст\r\n").toUtf8()));
     }
 
     void writeFailures_data()
@@ -284,9 +279,9 @@ private Q_SLOTS:
         QVERIFY2(office.waitForFinished(300000), "LibreOffice did not end its conversion within 5 minutes");
         const QString log = QString::fromUtf8(office.readAll());
         QVERIFY2(office.exitCode() == 0, qPrintable(log));
-        const QString objects = QString::fromUtf8(readAll(dir.filePath(QStringLiteral("csv/table-Объекты.csv"))));
-        const QString rights = QString::fromUtf8(readAll(dir.filePath(QStringLiteral("csv/table-Права.csv"))));
-        const QString errors = QString::fromUtf8(readAll(dir.filePath(QStringLiteral("csv/table-Ошибки.csv"))));
+        const QString objects = QString::fromUtf8(FixtureFiles::readIfAny(dir.filePath(QStringLiteral("csv/table-Объекты.csv"))));
+        const QString rights = QString::fromUtf8(FixtureFiles::readIfAny(dir.filePath(QStringLiteral("csv/table-Права.csv"))));
+        const QString errors = QString::fromUtf8(FixtureFiles::readIfAny(dir.filePath(QStringLiteral("csv/table-Ошибки.csv"))));
         QVERIFY2(!objects.isEmpty(), qPrintable(log));
         const QStringList objectRows = objects.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
         QCOMPARE(objectRows.size(), 2);

@@ -1,4 +1,5 @@
 #include "GuiTestMain.h"
+#include "ShellTestInput.h"
 #include "SignatureFixture.h"
 #include "ZipFixture.h"
 #include "LocalCupsServer.h"
@@ -27,7 +28,6 @@ namespace {
 
 // The real 1.9 MB extract rendered and its signature checked, on a slow machine.
 constexpr int kCheckTimeoutMs = 60000;
-constexpr int kDiskTimeoutMs = 10000;
 
 } // namespace
 
@@ -94,15 +94,10 @@ void SignatureStripTest::openWindow()
 bool SignatureStripTest::selectAndWaitForCheck(const QString &name)
 {
     ShellListView *list = window->fileList();
-    if (list->absolutePath() != m_dir->path() && !list->setAbsolutePath(m_dir->path()))
+    if (!showInList(*list, m_dir->path(), name))
         return false;
-    if (!QTest::qWaitFor([&] { return !list->isLoading() && list->model()->rowOf(name) >= 0; }, kDiskTimeoutMs)) {
-        qWarning("the list did not show %s", qPrintable(name));
-        return false;
-    }
     QSignalSpy checked(window.get(), &TformMain::signatureChecked);
-    list->selectionModel()->select(list->model()->index(list->model()->rowOf(name), 0),
-                                   QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    selectOnly(*list, name);
     if (!checked.wait(kCheckTimeoutMs)) {
         qWarning("the signature of %s was not checked", qPrintable(name));
         return false;
@@ -202,10 +197,8 @@ void SignatureStripTest::stripFollowsTheShownExtract()
     QTRY_VERIFY2_WITH_TIMEOUT(list->model()->rowOf(QStringLiteral("b-plain.xml")) >= 0, "the list did not show the files",
                               kDiskTimeoutMs);
     QSignalSpy checked(window.get(), &TformMain::signatureChecked);
-    list->selectionModel()->select(list->model()->index(list->model()->rowOf(QStringLiteral("a-signed.xml")), 0),
-                                   QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
-    list->selectionModel()->select(list->model()->index(list->model()->rowOf(QStringLiteral("b-plain.xml")), 0),
-                                   QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    selectOnly(*list, QStringLiteral("a-signed.xml"));
+    selectOnly(*list, QStringLiteral("b-plain.xml"));
     QVERIFY2(checked.wait(kCheckTimeoutMs), "no signature check ended");
     // The check of the first one has ended too and its result has been delivered.
     QVERIFY2(QThreadPool::globalInstance()->waitForDone(kCheckTimeoutMs), "the signature checks did not end");
