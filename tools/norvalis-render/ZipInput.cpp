@@ -7,7 +7,12 @@
 
 #include <QDir>
 
-ZipInput::ZipInput() : m_folder(QDir::tempPath() + QStringLiteral("/norvalis-render-XXXXXX")) {}
+const QTemporaryDir *ZipInput::folder()
+{
+    if (!m_folder)
+        m_folder = std::make_unique<QTemporaryDir>(QDir::tempPath() + QStringLiteral("/norvalis-render-XXXXXX"));
+    return m_folder->isValid() ? m_folder.get() : nullptr;
+}
 
 QStringList ZipInput::expand(const QStringList &paths, QStringList *failed)
 {
@@ -17,8 +22,9 @@ QStringList ZipInput::expand(const QStringList &paths, QStringList *failed)
             extracts.append(path);
             continue;
         }
-        const ZipUnpackResult result = m_folder.isValid()
-            ? ZipUnpacker(m_folder.path()).unpack(path)
+        const QTemporaryDir *into = folder();
+        const ZipUnpackResult result = into
+            ? ZipUnpacker(into->path()).unpack(path)
             : ZipUnpackResult{path, {}, QStringLiteral("Не удалось создать временную папку."), {}, {}, {}, {}};
         if (!result.hasExtracts()) {
             RenderCommand::complain(QStringLiteral("%1: %2").arg(path, result.message()));
