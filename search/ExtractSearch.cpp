@@ -1,5 +1,6 @@
 #include "search/ExtractSearch.h"
 
+#include "platform/archive/ZipEntryStream.h"
 #include "platform/archive/ZipXmlReader.h"
 #include "platform/core/AppError.h"
 #include "platform/core/ExtractFile.h"
@@ -143,13 +144,17 @@ bool ExtractSearch::entryMatches(int folderFd, const QByteArray &folderPath, con
 }
 
 // A ZIP matches when one of its extracts (a ZIP inside it included) does; one
-// that is not a readable ZIP holds no extract and does not.
+// that is not a readable ZIP holds no extract and does not. Each extract is
+// unpacked only up to its first match; one that breaks off counts up to there.
 bool ExtractSearch::zipMatches(const QByteArray &path, ExtractTextReader &reader) const
 {
     bool found = false;
     ZipXmlReader zip;
+    zip.setStreaming(true);
     zip.read(QFile::decodeName(path), [&](const ZipXmlReader::Item &item) {
-        found = reader.containsPhrase(item.data);
+        found = reader.containsPhrase([&item](uchar *at, qsizetype room) {
+            return qsizetype(qMax<qint64>(0, item.stream->read(reinterpret_cast<char *>(at), room)));
+        });
         return !found;
     });
     return found;

@@ -24,13 +24,15 @@ public:
     // True when a line of the open file holds the phrase. Reading stops at the
     // chunk that holds the first such line. Throws AppError when reading fails.
     bool containsPhrase(int fd);
-    // The same for a file held in memory (an extract read from a ZIP).
+    // The same for a file held in memory.
     bool containsPhrase(const QByteArray &data);
 
-private:
     // Reads at most room bytes into at; 0 at the end; throws AppError.
     using Source = std::function<qsizetype(uchar *at, qsizetype room)>;
+    // The same for bytes that source hands over (an extract unpacked from a ZIP).
+    bool containsPhrase(const Source &source) { return scan(source); }
 
+private:
     bool scan(const Source &source);
     qsizetype fill(const Source &source, uchar *at, qsizetype room, bool &ended);
     bool hasAnyLine(const Source &source);

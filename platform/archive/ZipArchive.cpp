@@ -1,5 +1,7 @@
 #include "platform/archive/ZipArchive.h"
 
+#include "platform/archive/ZipEntryStream.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QStringDecoder>
@@ -148,52 +150,20 @@ bool ZipArchive::loadEntries()
 
 ZipArchive::ReadOutcome ZipArchive::read(const ZipEntry &entry, qint64 maxBytes, const Sink &sink)
 {
-    if (!m_zip)
-        return ReadOutcome::Failed;
-    if (entry.encrypted) {
-        m_error = QStringLiteral("файл «%1» в архиве зашифрован").arg(entry.name);
-        return ReadOutcome::Failed;
-    }
-    const qint64 limit = qMin(maxBytes, entry.size);
-    if (entry.size > maxBytes) {
-        m_error = QStringLiteral("файл «%1» в архиве слишком велик").arg(entry.name);
-        return ReadOutcome::TooLarge;
-    }
-    zip_file_t *file = zip_fopen_index(m_zip, zip_uint64_t(entry.index), 0);
-    if (!file) {
-        m_error = QStringLiteral("не удалось прочитать «%1» из архива: %2")
-                      .arg(entry.name, errorText(zip_error_code_zip(zip_get_error(m_zip))));
-        return ReadOutcome::Failed;
-    }
+    ZipEntryStream stream(*this, entry, maxBytes);
     QByteArray buffer(chunkBytes, Qt::Uninitialized);
-    qint64 total = 0;
-    ReadOutcome outcome = ReadOutcome::Done;
     for (;;) {
-        // One byte past the declared size tells a lying header from an honest one.
-        const qint64 want = qMin<qint64>(chunkBytes, limit - total + 1);
-        const zip_int64_t got = zip_fread(file, buffer.data(), zip_uint64_t(want));
+        const qint64 got = stream.read(buffer.data(), chunkBytes);
         if (got < 0) {
-            m_error = QStringLiteral("не удалось распаковать «%1»: %2")
-                          .arg(entry.name, errorText(zip_error_code_zip(zip_file_get_error(file))));
-            outcome = ReadOutcome::Failed;
-            break;
+            m_error = stream.errorString();
+            return stream.tooLarge() ? ReadOutcome::TooLarge : ReadOutcome::Failed;
         }
         if (got == 0)
             break;
-        total += got;
-        if (total > limit) {
-            m_error = QStringLiteral("файл «%1» в архиве распаковывается в больший объём, чем заявлено")
-                          .arg(entry.name);
-            outcome = ReadOutcome::TooLarge;
-            break;
-        }
-        if (!sink(buffer.constData(), got)) {
-            outcome = ReadOutcome::Stopped;
-            break;
-        }
+        if (!sink(buffer.constData(), got))
+            return ReadOutcome::Stopped;
     }
-    zip_fclose(file);
-    return outcome;
+    return ReadOutcome::Done;
 }
 
 ZipArchive::ReadOutcome ZipArchive::readAll(const ZipEntry &entry, qint64 maxBytes, QByteArray *data)

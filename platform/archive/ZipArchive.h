@@ -50,6 +50,8 @@ public:
     static QString errorText(int zipError);
 
 private:
+    friend class ZipEntryStream;
+
     bool finishOpen(zip_t *zip);
     bool loadEntries();
 

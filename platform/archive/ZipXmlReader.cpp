@@ -1,6 +1,7 @@
 #include "platform/archive/ZipXmlReader.h"
 
 #include "platform/archive/ZipArchive.h"
+#include "platform/archive/ZipEntryStream.h"
 #include "platform/archive/ZipUnpacker.h"
 
 ZipXmlReader::ZipXmlReader(const ZipLimits &limits)
@@ -57,6 +58,11 @@ bool ZipXmlReader::readArchive(ZipArchive &archive, const QString &prefix, int l
             continue;
         }
         const qint64 allowed = qMin(m_maxEntryBytes, m_limits.maxTotalBytes - m_read);
+        if (xml && m_streaming) {
+            if (!streamEntry(archive, entry, prefix + entry.name, allowed, visit))
+                return false;
+            continue;
+        }
         QByteArray data;
         const ZipArchive::ReadOutcome outcome = archive.readAll(entry, allowed, &data);
         if (outcome != ZipArchive::ReadOutcome::Done) {
@@ -83,4 +89,25 @@ bool ZipXmlReader::readArchive(ZipArchive &archive, const QString &prefix, int l
             return false;
     }
     return true;
+}
+
+// Returns false when the visitor stopped.
+bool ZipXmlReader::streamEntry(ZipArchive &archive, const ZipEntry &entry, const QString &path, qint64 allowed,
+                               const Visitor &visit)
+{
+    ZipEntryStream stream(archive, entry, allowed);
+    if (!stream.isOpen()) {
+        m_skipped.append(stream.errorString());
+        return true;
+    }
+    Item item;
+    item.path = path;
+    item.stream = &stream;
+    item.archive = &archive;
+    item.entry = entry;
+    const bool goOn = visit(item);
+    m_read += stream.bytesRead();
+    if (!stream.errorString().isEmpty())
+        m_skipped.append(stream.errorString());
+    return goOn;
 }

@@ -10,6 +10,7 @@
 #include <functional>
 
 class ZipArchive;
+class ZipEntryStream;
 
 // Reads the extracts (XML entries) of a ZIP into memory, those of a ZIP inside
 // it too, without writing anything: for the text search and for checking
@@ -21,7 +22,9 @@ public:
     {
         // "doc.xml", or "inner.zip/doc.xml" for a ZIP inside the ZIP.
         QString path;
+        // The whole entry; empty when streaming, where stream gives it piece by piece.
         QByteArray data;
+        ZipEntryStream *stream = nullptr;
         // The archive that holds the entry, to read its neighbours (signatures).
         ZipArchive *archive = nullptr;
         ZipEntry entry;
@@ -33,6 +36,10 @@ public:
 
     // Larger XML entries (and inner ZIPs) are skipped with a reason.
     void setMaxEntryBytes(qint64 bytes) { m_maxEntryBytes = bytes; }
+    // Hands each XML entry over as a stream instead of in memory, so that a
+    // visitor that has seen enough leaves the rest packed. An entry that fails
+    // while streamed is listed in skipped() after its visit.
+    void setStreaming(bool streaming) { m_streaming = streaming; }
 
     // Calls visit for every XML entry in archive order until it returns false.
     // False, with errorString, when the archive cannot be read at all; entries that cannot be read are
@@ -45,6 +52,8 @@ public:
 
 private:
     bool readArchive(ZipArchive &archive, const QString &prefix, int level, const Visitor &visit);
+    bool streamEntry(ZipArchive &archive, const ZipEntry &entry, const QString &path, qint64 allowed,
+                     const Visitor &visit);
 
     ZipLimits m_limits;
     qint64 m_maxEntryBytes = 256LL * 1024 * 1024;
@@ -52,4 +61,5 @@ private:
     QString m_error;
     QStringList m_skipped;
     bool m_sawXml = false;
+    bool m_streaming = false;
 };

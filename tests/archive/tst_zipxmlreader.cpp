@@ -3,6 +3,7 @@
 #include "ZipFixture.h"
 
 #include "platform/archive/ZipArchive.h"
+#include "platform/archive/ZipEntryStream.h"
 #include "platform/archive/ZipXmlReader.h"
 
 #include <QDir>
@@ -22,11 +23,13 @@ private slots:
     void skipsWhatItMustNotRead_data();
     void skipsWhatItMustNotRead();
     void unreadableArchive();
+    void streamedEntryIsUnpackedOnlyAsFarAsRead();
+    void streamedEntryThatBreaksOffIsListed();
     void writesNothing();
 
 private:
     QString path(const QString &name) const { return m_dir->filePath(name); }
-    // Every XML entry read, as "path=size".
+    // Every XML entry read, as "path=size" (a streamed one read to its end).
     QStringList readAll(ZipXmlReader &reader, const QString &zip, bool *ok = nullptr);
 
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -42,7 +45,14 @@ QStringList ZipXmlReaderTest::readAll(ZipXmlReader &reader, const QString &zip, 
 {
     QStringList seen;
     const bool read = reader.read(zip, [&](const ZipXmlReader::Item &item) {
-        seen.append(item.path + QLatin1Char('=') + QString::number(item.data.size()));
+        qint64 size = item.data.size();
+        if (item.stream) {
+            char buffer[4096];
+            qint64 got = 0;
+            while ((got = item.stream->read(buffer, sizeof buffer)) > 0)
+                size += got;
+        }
+        seen.append(item.path + QLatin1Char('=') + QString::number(size));
         return true;
     });
     if (ok)
@@ -93,21 +103,28 @@ void ZipXmlReaderTest::stopsWhenAsked()
 
 void ZipXmlReaderTest::skipsWhatItMustNotRead_data()
 {
+    QTest::addColumn<bool>("streaming");
     QTest::addColumn<QString>("kind");
     QTest::addColumn<QStringList>("read");
     QTest::addColumn<QString>("skipped");
 
-    QTest::newRow("encrypted") << "encrypted" << QStringList{"a.xml=4"} << "«secret.xml» зашифрован";
-    QTest::newRow("over the size cap") << "large" << QStringList{"a.xml=4"} << "«large.xml» в архиве слишком велик";
-    QTest::newRow("ZIP bomb") << "bomb" << QStringList{"a.xml=4"} << "«bomb.xml» сжат в";
-    QTest::newRow("three levels") << "deep" << QStringList{"a.xml=4", "middle.zip/b.xml=4"}
-                                  << "архив «middle.zip/deep.zip» вложен глубже 2 уровней";
-    QTest::newRow("symlink") << "symlink" << QStringList{"a.xml=4"} << "";
-    QTest::newRow("no XML") << "none" << QStringList{} << "";
+    for (const bool streaming : {false, true}) {
+        const char *mode = streaming ? "streamed" : "in memory";
+        QTest::addRow("%s: encrypted", mode) << streaming << "encrypted" << QStringList{"a.xml=4"}
+                                             << "«secret.xml» зашифрован";
+        QTest::addRow("%s: over the size cap", mode) << streaming << "large" << QStringList{"a.xml=4"}
+                                                     << "«large.xml» в архиве слишком велик";
+        QTest::addRow("%s: ZIP bomb", mode) << streaming << "bomb" << QStringList{"a.xml=4"} << "«bomb.xml» сжат в";
+        QTest::addRow("%s: three levels", mode) << streaming << "deep" << QStringList{"a.xml=4", "middle.zip/b.xml=4"}
+                                                << "архив «middle.zip/deep.zip» вложен глубже 2 уровней";
+        QTest::addRow("%s: symlink", mode) << streaming << "symlink" << QStringList{"a.xml=4"} << "";
+        QTest::addRow("%s: no XML", mode) << streaming << "none" << QStringList{} << "";
+    }
 }
 
 void ZipXmlReaderTest::skipsWhatItMustNotRead()
 {
+    QFETCH(bool, streaming);
     QFETCH(QString, kind);
     QFETCH(QStringList, read);
     QFETCH(QString, skipped);
@@ -132,6 +149,7 @@ void ZipXmlReaderTest::skipsWhatItMustNotRead()
 
     ZipXmlReader reader;
     reader.setMaxEntryBytes(100000);
+    reader.setStreaming(streaming);
     bool ok = false;
     QCOMPARE(readAll(reader, path("case.zip"), &ok), read);
     QVERIFY(ok);
@@ -149,6 +167,43 @@ void ZipXmlReaderTest::unreadableArchive()
     QCOMPARE(readAll(reader, path("a.zip"), &ok), QStringList());
     QVERIFY(!ok);
     QVERIFY2(reader.errorString().contains(QStringLiteral("обрезан")), qPrintable(reader.errorString()));
+}
+
+void ZipXmlReaderTest::streamedEntryIsUnpackedOnlyAsFarAsRead()
+{
+    const QByteArray text = extract(3 << 20);
+    QVERIFY(ZipFixture::write(path("a.zip"), {ZipFixture::file("a.xml", text), ZipFixture::file("b.xml", "<b/>")}));
+    ZipXmlReader reader;
+    reader.setStreaming(true);
+    QByteArray head(64, '\0');
+    qint64 unpacked = -1;
+    QVERIFY(reader.read(path("a.zip"), [&](const ZipXmlReader::Item &item) {
+        if (!item.stream || !item.data.isEmpty())
+            return false;
+        if (item.stream->read(head.data(), head.size()) != head.size())
+            return false;
+        unpacked = item.stream->bytesRead();
+        return false;
+    }));
+    QCOMPARE(head, text.left(64));
+    QCOMPARE(unpacked, qint64(64));
+    QVERIFY(reader.skipped().isEmpty());
+}
+
+void ZipXmlReaderTest::streamedEntryThatBreaksOffIsListed()
+{
+    // A header that understates the size: the stream stops at the declared size and says why.
+    QVERIFY(ZipFixture::write(path("a.zip"), {ZipFixture::file("a.xml", QByteArray(4 << 20, 'a'))}));
+    QVERIFY(ZipFixture::setDeclaredSizes(path("a.zip"), 1000));
+    ZipXmlReader reader;
+    reader.setStreaming(true);
+    bool ok = false;
+    const QStringList read = readAll(reader, path("a.zip"), &ok);
+    QVERIFY(ok);
+    QCOMPARE(read.size(), 1);
+    QVERIFY2(read.first().section(QLatin1Char('='), 1).toLongLong() <= 1000, qPrintable(read.first()));
+    QVERIFY2(reader.skipped().join(';').contains(QStringLiteral("больший объём, чем заявлено")),
+             qPrintable(reader.skipped().join(';')));
 }
 
 void ZipXmlReaderTest::writesNothing()
