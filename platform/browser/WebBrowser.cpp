@@ -25,11 +25,16 @@
 #include <QWebEnginePage>
 #include <QWebEngineView>
 
+#include <limits>
+
 namespace {
 
 const QString kBlankPage = QStringLiteral("about:blank");
-// The engine makes a PDF in well under a second; this only guards against a hang.
-constexpr int kPdfTimeoutMs = 120000;
+// The engine lays out a page of a few kilobytes in well under a second, but a
+// thousand-page extract (megabytes of HTML) takes minutes: the wait for a PDF
+// grows with the page and only guards against a hang.
+constexpr qint64 kPdfBaseTimeoutMs = 120000;
+constexpr qint64 kPdfTimeoutMsPerMegabyte = 60000;
 constexpr int kBusyBarHeight = 4;
 
 } // namespace
@@ -153,6 +158,7 @@ quint64 WebBrowser::startNavigation()
     if (m_targetUrl.isValid() && m_targetUrl != m_shownPageUrl)
         m_pages->release(m_targetUrl);
     m_targetUrl = QUrl();
+    m_pageBytes = 0;
     m_loadWaiting = false;
     return navigation;
 }
@@ -236,6 +242,7 @@ void WebBrowser::showRenderedPage(quint64 navigation, const RenderedPage &page, 
         return; // a newer Navigate has replaced this one
     setReadyState(Loaded);
     m_renderError = page.kind == RenderedPage::Kind::Error ? page.errorText : QString();
+    m_pageBytes = page.html.size();
     loadIntoView(m_pages->publish(page, path));
 }
 
@@ -328,6 +335,12 @@ void WebBrowser::runPageSetup()
     dialog.exec();
 }
 
+int WebBrowser::pdfTimeoutMs(qint64 pageBytes)
+{
+    const qint64 timeout = kPdfBaseTimeoutMs + pageBytes * kPdfTimeoutMsPerMegabyte / (1024 * 1024);
+    return int(qMin<qint64>(timeout, std::numeric_limits<int>::max()));
+}
+
 QByteArray WebBrowser::renderPdf()
 {
     // The engine lays the page out with our page settings and returns a PDF
@@ -337,6 +350,7 @@ QByteArray WebBrowser::renderPdf()
         bool finished = false;
         QByteArray pdf;
     };
+    m_pdfError.clear();
     auto result = std::make_shared<PdfResult>();
     m_view->page()->printToPdf(
         [result](const QByteArray &pdf) {
@@ -344,7 +358,15 @@ QByteArray WebBrowser::renderPdf()
             result->pdf = pdf;
         },
         m_printer->pageLayout());
-    EventWait::until([result] { return result->finished; }, kPdfTimeoutMs);
+    const int timeout = pdfTimeoutMs(m_pageBytes);
+    if (!EventWait::until([result] { return result->finished; }, timeout)) {
+        m_pdfError = QStringLiteral("Страницы документа не были подготовлены к печати за %1 мин. "
+                                    "Документ слишком велик или программа занята; повторите позже.")
+                         .arg((timeout + 59999) / 60000);
+        return {};
+    }
+    if (result->pdf.isEmpty())
+        m_pdfError = QStringLiteral("Не удалось подготовить страницы к печати");
     return result->pdf;
 }
 
@@ -354,7 +376,10 @@ void WebBrowser::runPrint(bool prompt)
         return;
     if (!prompt)
         m_printer->setPrinterName(QString()); // the system's default printer
-    const PrintSpooler::Result result = PrintSpooler::submit(renderPdf(), *m_printer, documentTitle());
+    const QByteArray pdf = renderPdf();
+    if (pdf.isEmpty())
+        throw AppError(m_pdfError);
+    const PrintSpooler::Result result = PrintSpooler::submit(pdf, *m_printer, documentTitle());
     if (!result.ok)
         throw AppError(result.error);
 }
@@ -380,6 +405,8 @@ void WebBrowser::runPrintPreview()
 {
     PrintPreviewDialog preview(
         m_printer, [this] { return renderPdf(); }, [this] { runPageSetup(); }, window());
+    if (!m_pdfError.isEmpty())
+        throw AppError(m_pdfError);
     if (preview.exec() == PrintPreviewDialog::PrintRequested)
         runPrint(true);
 }

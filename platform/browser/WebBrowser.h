@@ -79,8 +79,11 @@ public:
     void setPageLayout(const QPageLayout &layout);
 
     // The current document as PDF, laid out with the page settings; empty
-    // when the engine gives none.
+    // when the engine gives none in time, and pdfError() then says why.
     QByteArray renderPdf();
+    QString pdfError() const { return m_pdfError; }
+    // How long renderPdf waits for a page of pageBytes bytes of HTML.
+    static int pdfTimeoutMs(qint64 pageBytes);
     // Why the last document could not be rendered; empty when it could.
     QString renderError() const { return m_renderError; }
 
@@ -133,6 +136,8 @@ private:
     bool m_loadWaiting = false;
     QUrl m_shownPageUrl;
     QString m_renderError;
+    qint64 m_pageBytes = 0;
+    QString m_pdfError;
     // The extract asked for by the last navigation and how it is shown.
     QString m_extractPath;
     ExtractRenderer::View m_shownAs = ExtractRenderer::View::Document;
