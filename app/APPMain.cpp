@@ -12,6 +12,7 @@
 #include "app/settings/APPConfig.h"
 #include "app/settings/SignatureSettingsLoader.h"
 #include "app/SignatureStrip.h"
+#include "platform/signature/SignatureResultCache.h"
 #include "platform/signature/SignatureVerifier.h"
 #include "app/settings/WorkingFolders.h"
 #include "app/table/SummaryTableCommand.h"
@@ -77,7 +78,8 @@ QFont shellFont()
 
 } // namespace
 
-TformMain::TformMain(BrowserContext &browsers, QWidget *parent) : QMainWindow(parent), m_browsers(browsers)
+TformMain::TformMain(BrowserContext &browsers, QWidget *parent)
+    : QMainWindow(parent), m_browsers(browsers), m_signatureResults(std::make_shared<SignatureResultCache>())
 {
     setObjectName(QStringLiteral("formMain"));
     setWindowIcon(ImageList::programIcon());
@@ -553,6 +555,12 @@ void TformMain::OpenExtract(const QString &path)
     CheckSignature(path);
 }
 
+void TformMain::setSignatureResults(std::shared_ptr<SignatureResultCache> results)
+{
+    if (results)
+        m_signatureResults = std::move(results);
+}
+
 void TformMain::CheckSignature(const QString &path)
 {
     const quint64 check = ++m_signatureCheck;
@@ -566,10 +574,11 @@ void TformMain::CheckSignature(const QString &path)
         sigStrip->showResult(watcher->result(), !caFile.isEmpty());
         Q_EMIT signatureChecked(path);
     });
-    watcher->setFuture(QtConcurrent::run([path, caFile] {
+    const std::shared_ptr<SignatureResultCache> results = m_signatureResults;
+    watcher->setFuture(QtConcurrent::run([results, path, caFile] {
         SignatureVerifier verifier;
         verifier.setCaFile(caFile);
-        return verifier.verifyFile(path);
+        return results->verifyFile(verifier, path);
     }));
 }
 

@@ -22,6 +22,7 @@ class ShellListView;
 class ShellTreeView;
 class SummaryTableCommand;
 class WebBrowser;
+class SignatureResultCache;
 class SignatureStrip;
 class ZipDeliveries;
 class ZipStrip;
@@ -55,6 +56,10 @@ public:
     WebBrowser *printBrowser() const { return wbPrint; }
     GroupPrinter &groupPrinter() { return m_groupPrint; }
     SummaryTableCommand *summaryTable() const { return m_summaryTable; }
+    // The signature results the window shares with the render settings (the
+    // stamp on printed pages), so that a signed extract is checked once.
+    void setSignatureResults(std::shared_ptr<SignatureResultCache> results);
+    SignatureResultCache &signatureResults() const { return *m_signatureResults; }
 
 Q_SIGNALS:
     // PEvents is about to run the named operation.
@@ -162,6 +167,7 @@ private:
     GroupPrinter m_groupPrint;
     SummaryTableCommand *m_summaryTable = nullptr;
     std::shared_ptr<ZipDeliveries> m_deliveries;
+    std::shared_ptr<SignatureResultCache> m_signatureResults;
     // Counts the documents asked for: a ZIP unpacked after a newer choice is not shown.
     quint64 m_opening = 0;
     // Counts the signature checks: only the last one's result is shown.

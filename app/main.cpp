@@ -3,6 +3,7 @@
 #include "app/settings/RenderSettingsLoader.h"
 #include "app/TerminationSignals.h"
 #include "platform/browser/BrowserContext.h"
+#include "platform/signature/SignatureResultCache.h"
 
 int main(int /*argc*/, char *argv[])
 {
@@ -15,8 +16,11 @@ int main(int /*argc*/, char *argv[])
     // temporary folder, and the program ends with its last window.
     TerminationSignals terminationSignals;
     QObject::connect(&terminationSignals, &TerminationSignals::received, &app, &QApplication::closeAllWindows);
-    BrowserContext browsers(loadRenderSettings());
+    // The strip above a signed extract and the stamp on its pages share one check.
+    const auto signatureResults = std::make_shared<SignatureResultCache>();
+    BrowserContext browsers(loadRenderSettings(signatureResults));
     TformMain formMain(browsers);
+    formMain.setSignatureResults(signatureResults);
     formMain.show();
     return app.exec();
 }

@@ -3,6 +3,7 @@
 #include "app/settings/APPConfig.h"
 #include "app/settings/SignatureSettingsLoader.h"
 #include "platform/profile/PrivateProfile.h"
+#include "platform/signature/SignatureResultCache.h"
 
 #include <QDir>
 
@@ -20,15 +21,17 @@ void takeFromFile(QString &setting, const char *variable, const QString &key)
 
 } // namespace
 
-RenderSettings loadRenderSettings()
+RenderSettings loadRenderSettings(std::shared_ptr<SignatureResultCache> signatureResults)
 {
+    if (!signatureResults)
+        signatureResults = std::make_shared<SignatureResultCache>();
     RenderSettings settings = RenderSettings::fromEnvironment();
     takeFromFile(settings.stylesheetDir, "NORVALIS_STYLESHEET_DIR", QStringLiteral("StylesheetDir"));
     takeFromFile(settings.caFile, "NORVALIS_CA_FILE", QStringLiteral("CAFile"));
     takeFromFile(settings.templateDir, "NORVALIS_TEMPLATE_DIR", QStringLiteral("TemplateDir"));
     const QString signatureCaFile = loadSignatureCaFile();
-    settings.pageAddition = [signatureCaFile](const QString &extractPath) {
-        return signaturePrintStamp(extractPath, signatureCaFile);
+    settings.pageAddition = [signatureCaFile, signatureResults](const QString &extractPath) {
+        return signaturePrintStamp(extractPath, signatureCaFile, *signatureResults);
     };
     return settings;
 }

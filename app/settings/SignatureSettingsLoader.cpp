@@ -2,6 +2,7 @@
 
 #include "app/settings/APPConfig.h"
 #include "platform/profile/PrivateProfile.h"
+#include "platform/signature/SignatureResultCache.h"
 #include "platform/signature/SignatureStamp.h"
 #include "platform/signature/SignatureVerifier.h"
 
@@ -14,11 +15,11 @@ QString loadSignatureCaFile()
     return value.isEmpty() ? QString() : QDir(GetSettingsFolder()).absoluteFilePath(value);
 }
 
-QString signaturePrintStamp(const QString &extractPath, const QString &caFile)
+QString signaturePrintStamp(const QString &extractPath, const QString &caFile, SignatureResultCache &results)
 {
     SignatureVerifier verifier;
     verifier.setCaFile(caFile);
-    const QString stamp = SignatureStamp::html(verifier.verifyFile(extractPath));
+    const QString stamp = SignatureStamp::html(results.verifyFile(verifier, extractPath));
     if (stamp.isEmpty())
         return QString();
     // The strip above the document tells the same on screen.

@@ -4,6 +4,8 @@
 
 #include <functional>
 
+class SignatureResultCache;
+
 // The CA certificates (PEM) that signers' certificate chains are checked
 // against: the key "CAFile" of section "Signature" of the settings file, a
 // relative path taken from the settings folder. Empty when not set: the
@@ -12,6 +14,7 @@
 QString loadSignatureCaFile();
 
 // The stamp a signed extract's printed pages carry, as HTML that shows in
-// print only: the signature beside the extract checked with caFile. Empty
-// for an extract without a signature. Safe to call from any thread.
-QString signaturePrintStamp(const QString &extractPath, const QString &caFile);
+// print only: the signature beside the extract checked with caFile (or the
+// result that results holds). Empty for an extract without a signature. Safe
+// to call from any thread.
+QString signaturePrintStamp(const QString &extractPath, const QString &caFile, SignatureResultCache &results);

@@ -3,12 +3,16 @@
 #include "platform/archive/ZipArchive.h"
 #include "platform/signature/GostEngine.h"
 #include "platform/signature/SignatureLocator.h"
+#include "platform/signature/SignatureResultCache.h"
 #include "platform/signature/SignatureVerifier.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <thread>
+#include <vector>
 
 using Status = SignatureResult::Status;
 Q_DECLARE_METATYPE(SignatureResult::Status)
@@ -28,6 +32,7 @@ private slots:
     void chain_data();
     void chain();
     void enginePath();
+    void resultsKeptUntilAFileChanges();
 
 private:
     QString path(const QString &name) const { return m_dir->filePath(name); }
@@ -257,6 +262,41 @@ void SignatureVerifierTest::enginePath()
     const QString chosen = GostEngine::defaultPath();
     qunsetenv("OPENSSL_ENGINES");
     QCOMPARE(chosen, path("gost.so"));
+}
+
+// The strip and the printed stamp ask at about the same time: one check
+// serves both; a document rewritten since is checked again.
+void SignatureVerifierTest::resultsKeptUntilAFileChanges()
+{
+    if (!SignatureFixture::realDataPresent())
+        QSKIP("the real signed extract is not here");
+    QByteArray document = SignatureFixture::read(SignatureFixture::realXml());
+    QVERIFY(SignatureFixture::write(path("doc.xml"), document));
+    QVERIFY(SignatureFixture::write(path("doc_xml.sig"), SignatureFixture::read(SignatureFixture::realSignature())));
+    SignatureVerifier verifier;
+    SignatureResultCache results;
+
+    std::vector<SignatureResult> together(3);
+    std::vector<std::thread> askers;
+    for (SignatureResult &result : together)
+        askers.emplace_back([&] { result = results.verifyFile(verifier, path("doc.xml")); });
+    for (std::thread &asker : askers)
+        asker.join();
+    for (const SignatureResult &result : together)
+        QVERIFY2(result.isVerified(), qPrintable(result.summary()));
+    QCOMPARE(results.verifications(), 1);
+    QVERIFY(results.verifyFile(verifier, path("doc.xml")).isVerified());
+    QCOMPARE(results.verifications(), 1);
+
+    // Same size, one byte changed, at once: the change time still tells.
+    document[document.size() / 2] = document.at(document.size() / 2) == 'a' ? 'b' : 'a';
+    QVERIFY(SignatureFixture::write(path("doc.xml"), document));
+    QCOMPARE(results.verifyFile(verifier, path("doc.xml")).status, Status::Mismatch);
+    QCOMPARE(results.verifications(), 2);
+    // Another CA file is another check.
+    verifier.setCaFile(path("roots.pem"));
+    results.verifyFile(verifier, path("doc.xml"));
+    QCOMPARE(results.verifications(), 3);
 }
 
 QTEST_GUILESS_MAIN(SignatureVerifierTest)

@@ -12,6 +12,7 @@
 #include "platform/browser/WebBrowser.h"
 #include "platform/shell/ShellListModel.h"
 #include "platform/shell/ShellListView.h"
+#include "platform/signature/SignatureResultCache.h"
 
 #include <QItemSelectionModel>
 #include <QWebEnginePage>
@@ -216,14 +217,18 @@ void SignatureStripTest::printedPagesCarryTheStamp()
     if (!QFileInfo::exists(SignatureFixture::realZip()))
         QSKIP("the real ZIP is not here");
     QVERIFY(QFile::copy(SignatureFixture::realZip(), m_dir->filePath(QStringLiteral("delivery.zip"))));
-    BrowserContext browsers(loadRenderSettings()); // as the program makes it
+    // As the program makes it: the strip and the stamp share one check.
+    const auto results = std::make_shared<SignatureResultCache>();
+    BrowserContext browsers(loadRenderSettings(results));
     window = std::make_unique<TformMain>(browsers);
+    window->setSignatureResults(results);
     window->show();
     QVERIFY(QTest::qWaitForWindowExposed(window.get()));
     WebBrowser *view = window->documentView();
     QSignalSpy complete(view, &WebBrowser::documentComplete);
     QVERIFY(selectAndWaitForCheck(QStringLiteral("delivery.zip")));
     QVERIFY2(!complete.isEmpty() || complete.wait(kCheckTimeoutMs), "the extract was not shown");
+    QCOMPARE(results->verifications(), 1);
 
     const QString pdf = SignatureFixture::write(m_dir->filePath(QStringLiteral("printed.pdf")), view->renderPdf())
         ? m_dir->filePath(QStringLiteral("printed.pdf"))
