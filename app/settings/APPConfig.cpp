@@ -56,8 +56,12 @@ QString GetSpecialFolder(int FolderId)
 
 QString GetSettingsFolder()
 {
-    const QString folder = withDelimiter(withDelimiter(GetSpecialFolder(CSIDL_APPDATA))
-                                         + QStringLiteral("Norvalis"));
+    const QString base = GetSpecialFolder(CSIDL_APPDATA);
+    // A new account may have no configuration folder yet: it is made, for the
+    // owner alone, as the XDG rules ask; without it the settings could never be saved.
+    if (!base.isEmpty() && !QFileInfo(base).isDir() && QDir().mkpath(base))
+        QFile::setPermissions(base, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    const QString folder = withDelimiter(withDelimiter(base) + QStringLiteral("Norvalis"));
     makeFolder(folder);
     return folder;
 }

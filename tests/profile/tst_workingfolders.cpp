@@ -124,7 +124,8 @@ void TestWorkingFolders::settingsFolder_data()
     QTest::newRow("XDG_CONFIG_HOME ending with a delimiter") << "{root}/config/" << "config/Norvalis/" << true;
     QTest::newRow("XDG_CONFIG_HOME unset") << QString() << "home/.config/Norvalis/" << true;
     QTest::newRow("relative XDG_CONFIG_HOME ignored") << "config" << "home/.config/Norvalis/" << true;
-    QTest::newRow("last level only") << "{root}/missing/config" << "missing/config/Norvalis/" << false;
+    // A new account without its configuration folder: made, or the settings would never be saved.
+    QTest::newRow("configuration folder missing") << "{root}/missing/config" << "missing/config/Norvalis/" << true;
 }
 
 void TestWorkingFolders::settingsFolder()
@@ -148,6 +149,9 @@ void TestWorkingFolders::settingsFolder()
     QCOMPARE(QFileInfo(root(expected)).isDir(), made);
     QCOMPARE(GetSettingsFile(), root(expected) + QStringLiteral("Norvalis.ini"));
     QVERIFY(!QFileInfo::exists(GetSettingsFile()));
+    const QFileInfo base(QFileInfo(QDir::cleanPath(folder)).absolutePath());
+    if (!configHome.isNull() && configHome.contains(QLatin1String("missing")))
+        QCOMPARE(QFile::permissions(base.absoluteFilePath()) & 0x0FFF, QFile::ReadUser | QFile::WriteUser | QFile::ExeUser);
 }
 
 void TestWorkingFolders::tempFolder_data()
@@ -274,6 +278,8 @@ void TestWorkingFolders::restoreLastFolderCutTo2047()
 
 void TestWorkingFolders::settingsFolderCannotBeMade()
 {
+    // A file stands where the configuration folder's parent should be.
+    writeFile(root(QStringLiteral("missing")), "not a folder");
     const QString configHome = root(QStringLiteral("missing/config"));
     qputenv("XDG_CONFIG_HOME", QFile::encodeName(configHome));
     QVERIFY(QDir().mkpath(documents()));
