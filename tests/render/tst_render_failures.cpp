@@ -175,8 +175,17 @@ void RenderFailuresTest::runawayTransformIsStopped()
     bounded.transformTimeLimitMs = timeLimitMs;
     bounded.transformMemoryLimitBytes = memoryLimitBytes;
     ExtractRenderer renderer(bounded);
-    const QString extract = writeStyledExtract(
-        FixtureFiles::testData(NORVALIS_TEST_DATA_DIR, QStringLiteral("runaway/") + stylesheet));
+    FixtureFiles::write(path(QStringLiteral("view.xsl")),
+                        FixtureFiles::testData(NORVALIS_TEST_DATA_DIR, QStringLiteral("runaway/") + stylesheet));
+    // Enough nodes that loops within loops outlast the limit on any machine
+    // (some 30 to the 8th steps; a handful of nodes ends in a second).
+    QByteArray rooms;
+    for (int room = 0; room < 30; ++room)
+        rooms += "<Room/>";
+    const QString extract = FixtureFiles::write(
+        path(QStringLiteral("extract.xml")),
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<?xml-stylesheet type=\"text/xsl\" href=\"view.xsl\"?>\n"
+        "<Extract><Object><Name>Квартира</Name>" + rooms + "</Object></Extract>\n");
 
     QElapsedTimer clock;
     clock.start();

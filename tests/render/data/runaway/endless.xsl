@@ -1,6 +1,7 @@
 <?xml version="1.0" encoding="UTF-8"?>
 <!-- Visits every node of the extract once for every node, eight levels deep:
-     billions of steps, and it never recurses deep enough for libxslt to stop it. -->
+     on an extract of a few dozen nodes, trillions of steps, and it never
+     recurses deep enough for libxslt to stop it. -->
 <xsl:stylesheet version="1.0" xmlns:xsl="http://www.w3.org/1999/XSL/Transform">
   <xsl:template match="/">
     <p>
