@@ -6,12 +6,7 @@
 
 class SignatureResultCache;
 
-// The renderer's settings: those of the environment, and for the stylesheet
-// folder, the CA file and the template folder that the environment leaves empty
-// (NORVALIS_STYLESHEET_DIR, NORVALIS_CA_FILE, NORVALIS_TEMPLATE_DIR), the keys
-// "StylesheetDir", "CAFile" and "TemplateDir" of section "Render" of the
-// settings file. A relative path in the file is taken from the settings
-// folder. Nothing writes these keys. A signed extract's page gets the
-// signature stamp for print (signaturePrintStamp), its check kept in
+// The renderer's settings (loadFileRenderSettings), with which a signed
+// extract's page gets the signature stamp for print (signaturePrintStamp), its check kept in
 // signatureResults (a cache of its own when none is given).
 RenderSettings loadRenderSettings(std::shared_ptr<SignatureResultCache> signatureResults = {});

@@ -31,6 +31,7 @@ private slots:
     void signedExtractStamped();
     void wrongArguments_data();
     void wrongArguments();
+    void plainRenderingLoadsNoMoreThanItNeeds();
 
 private:
     ToolRun runTool(const QStringList &arguments, int timeoutMs = 60000) const;
@@ -460,6 +461,25 @@ void RenderToolTest::wrongArguments()
     // PDF output starts the browser engine, which may talk on stderr first.
     QVERIFY2(run.err.contains(QStringLiteral("norvalis-render: ")), qPrintable(run.err));
     QVERIFY(run.out.isEmpty());
+}
+
+// Each run starts by loading its libraries: plain extracts are rendered
+// without the ZIP, signature and browser libraries, which ZIPs, signed
+// extracts and PDF bring in through the companion programs.
+void RenderToolTest::plainRenderingLoadsNoMoreThanItNeeds()
+{
+#ifdef NORVALIS_RENDER_TOOL
+    QProcess ldd;
+    ldd.start(QStringLiteral("ldd"), {QStringLiteral(NORVALIS_RENDER_TOOL)});
+    if (!ldd.waitForStarted())
+        QSKIP("ldd is not here");
+    QVERIFY2(ldd.waitForFinished(30000), "ldd did not end");
+    const QString libraries = QString::fromLocal8Bit(ldd.readAllStandardOutput());
+    QVERIFY2(libraries.contains(QStringLiteral("libxslt")), qPrintable(libraries));
+    for (const QString &unwanted : {QStringLiteral("libzip"), QStringLiteral("libcrypto"), QStringLiteral("libQt6Widgets"),
+                                    QStringLiteral("libQt6WebEngine"), QStringLiteral("libcurl")})
+        QVERIFY2(!libraries.contains(unwanted), qPrintable(unwanted + QStringLiteral(" is loaded:\n") + libraries));
+#endif
 }
 
 QTEST_GUILESS_MAIN(RenderToolTest)

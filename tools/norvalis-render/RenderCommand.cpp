@@ -1,9 +1,8 @@
 #include "RenderCommand.h"
 
-#include "ZipInput.h"
-
-#include "app/settings/RenderSettingsLoader.h"
+#include "platform/core/ExtractFile.h"
 #include "platform/render/ExtractRenderer.h"
+#include "platform/signature/SignatureLocator.h"
 
 #include <QCommandLineParser>
 #include <QDir>
@@ -61,7 +60,16 @@ RenderCommand::RenderCommand(const QStringList &arguments)
         m_usageError = QStringLiteral("для нескольких выписок нужна --output-dir");
 }
 
-int RenderCommand::run()
+bool RenderCommand::needsDeliverySupport() const
+{
+    for (const QString &extract : m_extracts) {
+        if (ExtractFile::hasZipExtension(extract) || !SignatureLocator::find(extract).isEmpty())
+            return true;
+    }
+    return false;
+}
+
+int RenderCommand::run(const SettingsLoader &settings, const InputExpander &expand)
 {
     if (m_helpRequested) {
         std::fputs(m_usage.toUtf8().constData(), stdout);
@@ -77,9 +85,8 @@ int RenderCommand::run()
         complain(QStringLiteral("PDF пишет norvalis-render-pdf"));
         return UsageError;
     }
-    ZipInput input;
     QStringList failed;
-    const QStringList extracts = input.expand(m_extracts, &failed);
+    const QStringList extracts = expand ? expand(m_extracts, &failed) : m_extracts;
     if (m_outputDir.isEmpty() && extracts.size() > 1) {
         complain(QStringLiteral("в архиве несколько выписок: нужна --output-dir"));
         return UsageError;
@@ -88,7 +95,7 @@ int RenderCommand::run()
         reportFailures(failed);
         return RenderFailed;
     }
-    ExtractRenderer renderer(loadRenderSettings());
+    ExtractRenderer renderer(settings());
     const int status = m_outputDir.isEmpty() ? renderToFileOrStdout(renderer, extracts.first())
                                              : renderIntoFolder(renderer, extracts, failed);
     return status == Success && !failed.isEmpty() ? RenderFailed : status;

@@ -1,7 +1,11 @@
 #pragma once
 
+#include "platform/render/RenderSettings.h"
+
 #include <QString>
 #include <QStringList>
+
+#include <functional>
 
 class ExtractRenderer;
 struct RenderedPage;
@@ -14,12 +18,28 @@ struct RenderedPage;
 // A ZIP delivery stands for every extract inside it.
 // Exit status: 0 all shown, 1 some extract got an error page (the page is
 // still written), 2 wrong arguments or an output that cannot be written.
+//
+// Three programs run it, each loading only what its input needs:
+// norvalis-render renders plain extracts (Qt Core and libxslt); for a ZIP or
+// a signed extract it hands over to norvalis-render-delivery (libzip,
+// OpenSSL), for --pdf to norvalis-render-pdf (the browser engine).
 class RenderCommand
 {
 public:
+    // Replaces the ZIPs among paths by the extracts inside them; a ZIP that
+    // yields none is named in failed.
+    using InputExpander = std::function<QStringList(const QStringList &paths, QStringList *failed)>;
+    using SettingsLoader = std::function<RenderSettings()>;
+
     explicit RenderCommand(const QStringList &arguments);
 
-    int run();
+    // settings is loaded once the arguments are known to be good; expand is
+    // empty where ZIPs are not opened.
+    int run(const SettingsLoader &settings, const InputExpander &expand = {});
+
+    // An extract named is a ZIP to unpack, or has a signature beside it whose
+    // stamp goes on the page: more than plain rendering.
+    bool needsDeliverySupport() const;
 
     // The arguments ask for PDF output (checked before the application exists).
     static bool wantsPdf(int argc, char *argv[]);

@@ -1,42 +1,38 @@
 // norvalis-render: writes the page the document view shows for an extract as
-// HTML. With --pdf it hands over to norvalis-render-pdf, which needs the
-// browser engine; HTML output loads no more than the renderer.
+// HTML. Plain extracts are rendered here, with no more than the renderer
+// loaded; ZIP deliveries and signed extracts go to norvalis-render-delivery,
+// --pdf to norvalis-render-pdf. Each run pays for its start and its exit, so
+// both are kept to what rendering needs.
 #include "RenderCommand.h"
+#include "ToolHandover.h"
+
+#include "app/settings/FileRenderSettings.h"
 
 #include <QCoreApplication>
 
-#include <cerrno>
 #include <cstdio>
-#include <cstring>
-#include <string>
-#include <unistd.h>
-
-namespace {
-
-// Runs norvalis-render-pdf from the same folder with the same arguments.
-int handOverToPdfTool(char *argv[])
-{
-    std::string self(argv[0]);
-    char resolved[4096];
-    const ssize_t length = ::readlink("/proc/self/exe", resolved, sizeof resolved - 1);
-    if (length > 0)
-        self.assign(resolved, size_t(length));
-    const size_t slash = self.rfind('/');
-    const std::string pdfTool =
-        (slash == std::string::npos ? std::string() : self.substr(0, slash + 1)) + "norvalis-render-pdf";
-    argv[0] = const_cast<char *>(pdfTool.c_str());
-    ::execv(pdfTool.c_str(), argv);
-    std::fprintf(stderr, "norvalis-render: не удалось запустить %s: %s\n", pdfTool.c_str(), std::strerror(errno));
-    return 2;
-}
-
-} // namespace
+#include <cstdlib>
 
 int main(int argc, char *argv[])
 {
     if (RenderCommand::wantsPdf(argc, argv))
-        return handOverToPdfTool(argv);
-    QCoreApplication app(argc, argv);
+        return handOverTo("norvalis-render-pdf", argv);
+    // Rendering needs no application object (no event loop, no plugins).
     QCoreApplication::setApplicationName(QStringLiteral("norvalis-render"));
-    return RenderCommand(QCoreApplication::arguments()).run();
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments.append(QString::fromLocal8Bit(argv[i]));
+    RenderCommand command(arguments);
+    if (command.runsWithoutRendering()) {
+        // The usage text names the program as it was started, which takes one.
+        QCoreApplication app(argc, argv);
+        return RenderCommand(QCoreApplication::arguments()).run(loadFileRenderSettings);
+    }
+    if (command.needsDeliverySupport())
+        return handOverTo("norvalis-render-delivery", argv);
+    const int status = command.run(loadFileRenderSettings);
+    // Everything is written and closed: the libraries' clean-up at exit would only cost time.
+    std::fflush(stdout);
+    std::fflush(stderr);
+    std::_Exit(status);
 }

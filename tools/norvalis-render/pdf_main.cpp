@@ -2,8 +2,10 @@
 // runs without a display. norvalis-render starts it for PDF output.
 #include "PdfCommand.h"
 #include "RenderCommand.h"
+#include "ZipInput.h"
 
 #include "app/Application.h"
+#include "app/settings/RenderSettingsLoader.h"
 
 int main(int argc, char *argv[])
 {
@@ -13,7 +15,10 @@ int main(int argc, char *argv[])
     Application app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("norvalis-render"));
     RenderCommand command(QCoreApplication::arguments());
-    if (command.runsWithoutRendering() || command.pdfDir().isEmpty())
-        return command.run();
+    if (command.runsWithoutRendering() || command.pdfDir().isEmpty()) {
+        ZipInput input;
+        return command.run([] { return loadRenderSettings(); },
+                           [&input](const QStringList &paths, QStringList *failed) { return input.expand(paths, failed); });
+    }
     return PdfCommand(command).run();
 }

@@ -1,0 +1,12 @@
+#pragma once
+
+#include "platform/render/RenderSettings.h"
+
+// The renderer's settings: those of the environment, and for the stylesheet
+// folder, the CA file and the template folder that the environment leaves empty
+// (NORVALIS_STYLESHEET_DIR, NORVALIS_CA_FILE, NORVALIS_TEMPLATE_DIR), the keys
+// "StylesheetDir", "CAFile" and "TemplateDir" of section "Render" of the
+// settings file. A relative path in the file is taken from the settings
+// folder. Nothing writes these keys. No signature stamp: loadRenderSettings
+// adds it.
+RenderSettings loadFileRenderSettings();

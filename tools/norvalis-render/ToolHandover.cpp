@@ -1,0 +1,22 @@
+#include "ToolHandover.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <unistd.h>
+
+int handOverTo(const char *toolName, char *argv[])
+{
+    std::string self(argv[0]);
+    char resolved[4096];
+    const ssize_t length = ::readlink("/proc/self/exe", resolved, sizeof resolved - 1);
+    if (length > 0)
+        self.assign(resolved, size_t(length));
+    const size_t slash = self.rfind('/');
+    const std::string tool = (slash == std::string::npos ? std::string() : self.substr(0, slash + 1)) + toolName;
+    argv[0] = const_cast<char *>(tool.c_str());
+    ::execv(tool.c_str(), argv);
+    std::fprintf(stderr, "norvalis-render: не удалось запустить %s: %s\n", tool.c_str(), std::strerror(errno));
+    return 2;
+}

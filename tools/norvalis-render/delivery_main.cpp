@@ -1,0 +1,18 @@
+// norvalis-render-delivery: norvalis-render for ZIP deliveries and signed
+// extracts (libzip, OpenSSL); norvalis-render starts it for them.
+#include "RenderCommand.h"
+#include "ZipInput.h"
+
+#include "app/settings/RenderSettingsLoader.h"
+
+#include <QCoreApplication>
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("norvalis-render"));
+    ZipInput input;
+    return RenderCommand(QCoreApplication::arguments())
+        .run([] { return loadRenderSettings(); },
+             [&input](const QStringList &paths, QStringList *failed) { return input.expand(paths, failed); });
+}
