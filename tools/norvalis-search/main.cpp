@@ -7,6 +7,7 @@
 // the too-short message) on standard error; 2 for wrong arguments.
 #include "platform/core/AppError.h"
 #include "search/ExtractSearch.h"
+#include "tools/ToolMessages.h"
 
 #include <QString>
 #include <QStringList>
@@ -30,12 +31,6 @@ const char kHelp[] =
     "  -h, --help  эта справка\n"
     "Код завершения: 0 — маска напечатана; 1 — ошибка поиска (её текст в потоке ошибок);\n"
     "2 — неверные аргументы.\n";
-
-int fail(const QString &text, int status)
-{
-    std::fputs(text.toUtf8().append('\n').constData(), stderr);
-    return status;
-}
 
 int usage()
 {

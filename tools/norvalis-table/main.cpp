@@ -5,6 +5,7 @@
 #include "table/ExtractTableBuilder.h"
 #include "table/SummaryTable.h"
 #include "table/SummaryTableWriter.h"
+#include "tools/ToolMessages.h"
 
 #include <QCoreApplication>
 #include <QString>
@@ -24,12 +25,6 @@ const char kHelp[] =
     "  -h, --help  эта справка\n"
     "Код завершения: 0 — таблица записана; 1 — таблица записана, но часть файлов попала\n"
     "на лист «Ошибки»; 2 — неверные аргументы или таблицу не удалось записать.\n";
-
-int fail(const QString &text, int status)
-{
-    std::fputs(text.toUtf8().append('\n').constData(), stderr);
-    return status;
-}
 
 } // namespace
 
