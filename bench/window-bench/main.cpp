@@ -280,17 +280,23 @@ int main(int argc, char *argv[])
 
     Bench bench(window);
     // A first round of each warms the caches, as a user's first click would.
-    bench.clickToCommands(QFileInfo(old).fileName());
-    bench.clickToCommands(QFileInfo(land).fileName());
     bench.floorLoad(floorPages[0]);
     bench.floorLoad(floorPages[1]);
+    bench.clickToCommands(QFileInfo(old).fileName());
+    bench.clickToCommands(QFileInfo(land).fileName());
 
+    // Clicks follow clicks and file loads follow file loads: a page from a file
+    // is another site, and a change of site starts another renderer process,
+    // which a user clicking from extract to extract never waits for.
     QVector<double> oldClicks, landClicks, oldFloors, landFloors, oldRendered, landRendered;
     for (int round = 0; round < rounds; ++round) {
         oldClicks.append(bench.clickToCommands(QFileInfo(old).fileName()));
         oldRendered.append(bench.lastRendered);
         landClicks.append(bench.clickToCommands(QFileInfo(land).fileName()));
         landRendered.append(bench.lastRendered);
+    }
+    bench.floorLoad(floorPages[1]); // the change of site, not counted
+    for (int round = 0; round < rounds; ++round) {
         oldFloors.append(bench.floorLoad(floorPages[0]));
         landFloors.append(bench.floorLoad(floorPages[1]));
     }
