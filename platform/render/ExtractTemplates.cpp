@@ -20,6 +20,15 @@ bool isPlainName(const QString &name)
     return plain.match(name).hasMatch();
 }
 
+// The template a root of a family with more than one root name shares:
+// "extract_transfer_rights*" are the one form of transfers of rights.
+QString familyTemplate(const QString &rootName)
+{
+    if (rootName.startsWith(QLatin1String("extract_transfer_rights")))
+        return QStringLiteral("extract_transfer_rights_property.xsl");
+    return {};
+}
+
 } // namespace
 
 QByteArray ExtractTemplates::addressFor(const _xmlDoc *doc, const QString &templateDir)
@@ -42,9 +51,12 @@ QByteArray ExtractTemplates::addressFor(const QString &rootName, const QString &
     }
     // Only the registry's extracts have built-in entries; the other built-in
     // files are parts of those and no document of their own.
-    if (!rootName.startsWith(QLatin1String("extract_")) || !QFile::exists(resourceFolder + fileName))
+    if (!rootName.startsWith(QLatin1String("extract_")))
         return {};
-    return builtInAddress(fileName);
+    if (QFile::exists(resourceFolder + fileName))
+        return builtInAddress(fileName);
+    const QString family = familyTemplate(rootName);
+    return family.isEmpty() ? QByteArray() : builtInAddress(family);
 }
 
 QByteArray ExtractTemplates::builtInAddress(const QString &fileName)

@@ -70,6 +70,8 @@ private slots:
     void familyRendersAsDocument();
     void rootsWithoutEntryTemplateKeepTree_data();
     void rootsWithoutEntryTemplateKeepTree();
+    void transferRightsRootsShareTheirTemplate_data();
+    void transferRightsRootsShareTheirTemplate();
     void userTemplateOverridesBuiltIn();
     void userTemplateChangeIsPickedUp();
     void brokenUserTemplateGivesErrorPage_data();
@@ -205,6 +207,28 @@ void ExtractTemplatesTest::rootsWithoutEntryTemplateKeepTree()
     QCOMPARE(page.kind, RenderedPage::Kind::XmlTree);
     QVERIFY(page.html.contains("&lt;" + root.toUtf8()));
     QVERIFY(ExtractTemplates::addressFor(root, {}).isEmpty());
+}
+
+void ExtractTemplatesTest::transferRightsRootsShareTheirTemplate_data()
+{
+    QTest::addColumn<QString>("root");
+    QTest::newRow("without a suffix") << "extract_transfer_rights";
+    QTest::newRow("another object") << "extract_transfer_rights_object";
+}
+
+// The formats name the transfer-of-rights extract in more than one way; the
+// same content renders as the same document.
+void ExtractTemplatesTest::transferRightsRootsShareTheirTemplate()
+{
+    QFETCH(QString, root);
+    QByteArray xml = FixtureFiles::read(extractPath(QStringLiteral("extract_transfer_rights_property.xml")));
+    QVERIFY(!xml.isEmpty());
+    xml.replace("extract_transfer_rights_property", root.toUtf8());
+    const RenderedPage page = render(FixtureFiles::write(m_work->filePath(root + QStringLiteral(".xml")), xml));
+    QCOMPARE(page.kind, RenderedPage::Kind::Transformed);
+    const QString html = QString::fromUtf8(page.html);
+    QVERIFY(html.contains(QStringLiteral("о переходе прав на объект недвижимости")));
+    QVERIFY(html.contains(QStringLiteral("Морозов Виктор Петрович")));
 }
 
 void ExtractTemplatesTest::userTemplateOverridesBuiltIn()
