@@ -2,6 +2,7 @@
 
 #include "platform/widgets/ErrorBox.h"
 #include "platform/browser/PageSchemeHandler.h"
+#include "platform/render/XmlLibraries.h"
 
 #include <QDir>
 #include <QLibraryInfo>
@@ -20,6 +21,7 @@ QString Application::qtTranslationFile()
 
 Application::Application(int &argc, char **argv) : QApplication(argc, argv)
 {
+    XmlLibraries::keepNumbersInCNotation();
     setApplicationName(ErrorBox::applicationTitle);
     installQtTranslation();
 }

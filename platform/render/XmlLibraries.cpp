@@ -12,7 +12,7 @@
 #include <libxslt/xslt.h>
 #include <libxslt/xsltutils.h>
 
-
+#include <clocale>
 #include <cstdarg>
 #include <cstdio>
 #include <mutex>
@@ -97,4 +97,9 @@ xsltSecurityPrefsPtr XmlLibraries::securityPrefs()
 {
     ensureReady();
     return sharedSecurityPrefs;
+}
+
+void XmlLibraries::keepNumbersInCNotation()
+{
+    std::setlocale(LC_NUMERIC, "C");
 }

@@ -4,12 +4,14 @@
 #include "ZipInput.h"
 
 #include "app/settings/RenderSettingsLoader.h"
+#include "platform/render/XmlLibraries.h"
 
 #include <QCoreApplication>
 
 int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
+    XmlLibraries::keepNumbersInCNotation();
     QCoreApplication::setApplicationName(QStringLiteral("norvalis-render"));
     ZipInput input;
     return RenderCommand(QCoreApplication::arguments())
