@@ -12,7 +12,8 @@
 namespace {
 
 // The first read is small: a phrase near the start of a file, as in a
-// heading, is found without reading the rest. Reads then double.
+// heading, is found without reading the rest. The rest then comes a whole
+// chunk at a time: an extract of a hundred kilobytes takes two reads.
 constexpr qsizetype kFirstRead = 16 * 1024;
 constexpr uchar kCarriageReturn = '\r';
 constexpr uchar kEndOfFile = 0x1A;
@@ -97,7 +98,16 @@ bool ExtractTextReader::hasAnyLine(const Source &source)
 
 bool ExtractTextReader::containsPhrase(int fd)
 {
-    return scan([fd](uchar *at, qsizetype room) { return readSome(fd, at, room); });
+    // A regular file gives fewer bytes than asked only at its end: no read is
+    // spent on hearing that from it again.
+    bool atEnd = false;
+    return scan([fd, &atEnd](uchar *at, qsizetype room) {
+        if (atEnd)
+            return qsizetype(0);
+        const qsizetype got = readSome(fd, at, room);
+        atEnd = got < room;
+        return got;
+    });
 }
 
 bool ExtractTextReader::containsPhrase(const QByteArray &data)
@@ -125,7 +135,7 @@ bool ExtractTextReader::scan(const Source &source)
     qsizetype readSize = std::min(kFirstRead, m_chunk);
     for (;;) {
         size += fill(source, buffer + size, std::min(readSize, m_capacity - size), ended);
-        readSize = std::min(2 * readSize, m_chunk);
+        readSize = m_chunk;
         const qsizetype to = ended ? size : size - after;
         if (!impossible && to > scanned) {
             // The scan reads past the end and ignores what it finds: keep it defined.

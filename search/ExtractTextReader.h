@@ -21,7 +21,7 @@ public:
     explicit ExtractTextReader(const PhraseMatcher &matcher, qsizetype chunk = defaultChunk);
     ~ExtractTextReader();
 
-    // True when a line of the open file holds the phrase. Reading stops at the
+    // True when a line of the open regular file holds the phrase. Reading stops at the
     // chunk that holds the first such line. Throws AppError when reading fails.
     bool containsPhrase(int fd);
     // The same for a file held in memory.
