@@ -101,7 +101,7 @@ QByteArray LocalHttpServer::url(const QByteArray &path) const
 void LocalHttpServer::serve(const QByteArray &path, const QByteArray &body, int status, int delayMs)
 {
     QMutexLocker lock(&m_mutex);
-    m_replies.insert(path, {body, status, delayMs});
+    m_replies.insert(path, {body, status, delayMs, QByteArray()});
 }
 
 void LocalHttpServer::redirect(const QByteArray &path, const QByteArray &location, int status)
@@ -167,7 +167,7 @@ LocalHttpServer::Reply LocalHttpServer::takeReply(const QByteArray &path)
 {
     QMutexLocker lock(&m_mutex);
     ++m_requestCounts[path];
-    return m_replies.value(path, Reply{"not found", 404, 0});
+    return m_replies.value(path, Reply{"not found", 404, 0, QByteArray()});
 }
 
 void LocalHttpServer::sendReply(QTcpSocket *socket, const Reply &reply)
