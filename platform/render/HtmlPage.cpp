@@ -75,6 +75,17 @@ void HtmlPage::insertAtBodyEnd(QByteArray &page, const QString &html)
         else
             ascii += "&#" + QByteArray::number(code) + ';';
     }
-    const qsizetype end = page.toLower().lastIndexOf("</body");
-    page.insert(end >= 0 ? end : page.size(), ascii);
+    page.insert(lastBodyEnd(page), ascii);
+}
+
+// Where the last "</body" starts, in any letter case; the page's end when it
+// has none. Looked for from the end, without a lowered copy of a page that
+// may be megabytes long.
+qsizetype HtmlPage::lastBodyEnd(const QByteArray &page)
+{
+    for (qsizetype at = page.lastIndexOf("</"); at >= 0; at = at > 0 ? page.lastIndexOf("</", at - 1) : -1) {
+        if (qstrnicmp(page.constData() + at + 2, "body", 4) == 0) // the data end in a NUL
+            return at;
+    }
+    return page.size();
 }

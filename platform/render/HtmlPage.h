@@ -20,4 +20,7 @@ public:
     // none), non-ASCII characters as character references, so that it reads
     // the same in whatever encoding the page is written.
     static void insertAtBodyEnd(QByteArray &page, const QString &html);
+
+private:
+    static qsizetype lastBodyEnd(const QByteArray &page);
 };
