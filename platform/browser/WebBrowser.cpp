@@ -365,8 +365,6 @@ QByteArray WebBrowser::renderPdf()
                          .arg((timeout + 59999) / 60000);
         return {};
     }
-    if (result->pdf.isEmpty())
-        m_pdfError = QStringLiteral("Не удалось подготовить страницы к печати");
     return result->pdf;
 }
 
@@ -377,8 +375,9 @@ void WebBrowser::runPrint(bool prompt)
     if (!prompt)
         m_printer->setPrinterName(QString()); // the system's default printer
     const QByteArray pdf = renderPdf();
-    if (pdf.isEmpty())
+    if (!m_pdfError.isEmpty())
         throw AppError(m_pdfError);
+    // An empty PDF the spooler turns down with its own message.
     const PrintSpooler::Result result = PrintSpooler::submit(pdf, *m_printer, documentTitle());
     if (!result.ok)
         throw AppError(result.error);

@@ -79,7 +79,7 @@ public:
     void setPageLayout(const QPageLayout &layout);
 
     // The current document as PDF, laid out with the page settings; empty
-    // when the engine gives none in time, and pdfError() then says why.
+    // when the engine gives none. pdfError() says so when it gave none in time.
     QByteArray renderPdf();
     QString pdfError() const { return m_pdfError; }
     // How long renderPdf waits for a page of pageBytes bytes of HTML.

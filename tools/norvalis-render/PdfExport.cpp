@@ -45,7 +45,7 @@ QString PdfExport::exportExtract(const QString &extract, const QString &pdfPath)
 
     const QByteArray pdf = m_browser->renderPdf();
     if (pdf.isEmpty())
-        return m_browser->pdfError();
+        return m_browser->pdfError().isEmpty() ? QStringLiteral("не удалось получить PDF") : m_browser->pdfError();
     QSaveFile out(pdfPath);
     if (!out.open(QIODevice::WriteOnly) || out.write(pdf) != pdf.size() || !out.commit())
         return QStringLiteral("не удалось записать %1: %2").arg(pdfPath, out.errorString());
