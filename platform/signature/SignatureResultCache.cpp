@@ -32,8 +32,9 @@ QString fileKey(const QString &path)
 
 SignatureResult SignatureResultCache::verifyFile(const SignatureVerifier &verifier, const QString &xmlPath)
 {
-    const QString key = fileKey(xmlPath) + QLatin1Char('\n') + fileKey(SignatureLocator::find(xmlPath))
-                        + QLatin1Char('\n') + fileKey(verifier.caFile()) + QLatin1Char('\n') + verifier.enginePath();
+    const QString signaturePath = SignatureLocator::find(xmlPath);
+    const QString key = fileKey(xmlPath) + QLatin1Char('\n') + fileKey(signaturePath) + QLatin1Char('\n')
+                        + fileKey(verifier.caFile()) + QLatin1Char('\n') + verifier.enginePath();
     std::promise<SignatureResult> promise;
     std::shared_future<SignatureResult> earlier;
     {
@@ -49,7 +50,7 @@ SignatureResult SignatureResultCache::verifyFile(const SignatureVerifier &verifi
     if (earlier.valid())
         return earlier.get();
     try {
-        const SignatureResult checked = verifier.verifyFile(xmlPath);
+        const SignatureResult checked = verifier.verifyFile(xmlPath, signaturePath);
         promise.set_value(checked);
         return checked;
     } catch (...) {

@@ -173,19 +173,17 @@ SignatureVerifier::SignatureVerifier()
 
 SignatureResult SignatureVerifier::verifyFile(const QString &xmlPath) const
 {
-    const QString signature = SignatureLocator::find(xmlPath);
-    if (signature.isEmpty()) {
-        SignatureResult result;
-        result.status = SignatureResult::Status::NoSignature;
-        result.reason = QStringLiteral("рядом с «%1» нет файла подписи (.sig)").arg(QFileInfo(xmlPath).fileName());
-        return result;
-    }
-    return verifyFile(xmlPath, signature);
+    return verifyFile(xmlPath, SignatureLocator::find(xmlPath));
 }
 
 SignatureResult SignatureVerifier::verifyFile(const QString &xmlPath, const QString &signaturePath) const
 {
     SignatureResult result;
+    if (signaturePath.isEmpty()) {
+        result.status = SignatureResult::Status::NoSignature;
+        result.reason = QStringLiteral("рядом с «%1» нет файла подписи (.sig)").arg(QFileInfo(xmlPath).fileName());
+        return result;
+    }
     result.signaturePath = signaturePath;
     result.status = SignatureResult::Status::CannotCheck;
     QFile signatureFile(signaturePath);

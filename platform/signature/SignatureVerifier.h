@@ -22,6 +22,7 @@ public:
 
     // The document's signature beside it (SignatureLocator); NoSignature when none.
     SignatureResult verifyFile(const QString &xmlPath) const;
+    // signaturePath as found beside it; empty: NoSignature.
     SignatureResult verifyFile(const QString &xmlPath, const QString &signaturePath) const;
     // A document and its signature held in memory (entries of a ZIP).
     SignatureResult verifyData(const QByteArray &document, const QByteArray &signature) const;
