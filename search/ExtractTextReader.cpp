@@ -110,17 +110,6 @@ bool ExtractTextReader::containsPhrase(int fd)
     });
 }
 
-bool ExtractTextReader::containsPhrase(const QByteArray &data)
-{
-    qsizetype position = 0;
-    return scan([&data, &position](uchar *at, qsizetype room) {
-        const qsizetype count = std::min(room, data.size() - position);
-        std::memcpy(at, data.constData() + position, size_t(count));
-        position += count;
-        return count;
-    });
-}
-
 bool ExtractTextReader::scan(const Source &source)
 {
     if (m_matcher.isEmpty())

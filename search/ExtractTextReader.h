@@ -24,8 +24,6 @@ public:
     // True when a line of the open regular file holds the phrase. Reading stops at the
     // chunk that holds the first such line. Throws AppError when reading fails.
     bool containsPhrase(int fd);
-    // The same for a file held in memory.
-    bool containsPhrase(const QByteArray &data);
 
     // Reads at most room bytes into at; 0 at the end; throws AppError.
     using Source = std::function<qsizetype(uchar *at, qsizetype room)>;
