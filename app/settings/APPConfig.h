@@ -24,7 +24,8 @@ constexpr QChar PathDelimiter = u'/';
 QString GetSpecialFolder(int FolderId);
 
 // The application-data folder followed by "Norvalis" and a delimiter; the
-// folder is made when missing (the last level only, a failure unreported).
+// folder is made when missing, and the application-data folder too (for the
+// owner alone) on a new account that has none; a failure is unreported.
 QString GetSettingsFolder();
 
 // The settings file: "Norvalis.ini" in the settings folder (not created).

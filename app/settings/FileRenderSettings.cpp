@@ -12,12 +12,18 @@ void takeFromFile(QString &setting, const char *variable, const QString &key)
 {
     if (!qEnvironmentVariableIsEmpty(variable))
         return;
-    const QString value = PrivateProfile::readString(GetSettingsFile(), QStringLiteral("Render"), key, QString());
+    const QString value = settingsFilePath(QStringLiteral("Render"), key);
     if (!value.isEmpty())
-        setting = QDir(GetSettingsFolder()).absoluteFilePath(value);
+        setting = value;
 }
 
 } // namespace
+
+QString settingsFilePath(const QString &section, const QString &key)
+{
+    const QString value = PrivateProfile::readString(GetSettingsFile(), section, key, QString());
+    return value.isEmpty() ? QString() : QDir(GetSettingsFolder()).absoluteFilePath(value);
+}
 
 RenderSettings loadFileRenderSettings()
 {

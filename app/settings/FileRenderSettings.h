@@ -10,3 +10,7 @@
 // folder. Nothing writes these keys. No signature stamp: loadRenderSettings
 // adds it.
 RenderSettings loadFileRenderSettings();
+
+// A path that the settings file names under section and key, a relative one
+// taken from the settings folder; empty when the key is not set.
+QString settingsFilePath(const QString &section, const QString &key);

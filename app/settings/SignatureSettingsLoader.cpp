@@ -1,18 +1,13 @@
 #include "app/settings/SignatureSettingsLoader.h"
 
-#include "app/settings/APPConfig.h"
-#include "platform/profile/PrivateProfile.h"
+#include "app/settings/FileRenderSettings.h"
 #include "platform/signature/SignatureResultCache.h"
 #include "platform/signature/SignatureStamp.h"
 #include "platform/signature/SignatureVerifier.h"
 
-#include <QDir>
-
 QString loadSignatureCaFile()
 {
-    const QString value =
-        PrivateProfile::readString(GetSettingsFile(), QStringLiteral("Signature"), QStringLiteral("CAFile"), QString());
-    return value.isEmpty() ? QString() : QDir(GetSettingsFolder()).absoluteFilePath(value);
+    return settingsFilePath(QStringLiteral("Signature"), QStringLiteral("CAFile"));
 }
 
 QString signaturePrintStamp(const QString &extractPath, const QString &caFile, SignatureResultCache &results)
