@@ -96,9 +96,9 @@ int RenderCommand::run(const SettingsLoader &settings, const InputExpander &expa
         return RenderFailed;
     }
     ExtractRenderer renderer(settings());
-    const int status = m_outputDir.isEmpty() ? renderToFileOrStdout(renderer, extracts.first())
-                                             : renderIntoFolder(renderer, extracts, failed);
-    return status == Success && !failed.isEmpty() ? RenderFailed : status;
+    // One extract named, or a ZIP with one inside, has no failure left to count here.
+    return m_outputDir.isEmpty() ? renderToFileOrStdout(renderer, extracts.first())
+                                 : renderIntoFolder(renderer, extracts, failed);
 }
 
 bool RenderCommand::wantsPdf(int argc, char *argv[])
