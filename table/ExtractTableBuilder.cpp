@@ -19,11 +19,6 @@
 
 namespace {
 
-bool isZip(const QString &path)
-{
-    return path.endsWith(QLatin1String(".zip"), Qt::CaseInsensitive);
-}
-
 struct DocumentDeleter
 {
     void operator()(xmlDoc *document) const { xmlFreeDoc(document); }
@@ -82,7 +77,7 @@ QVector<ExtractTableBuilder::Source> ExtractTableBuilder::sources(const QStringL
         QDirIterator it(path, QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
         while (it.hasNext()) {
             const QString file = it.next();
-            if (ExtractFile::hasXmlExtension(file) || isZip(file))
+            if (ExtractFile::hasXmlExtension(file) || ExtractFile::hasZipExtension(file))
                 found.append(file);
         }
         std::sort(found.begin(), found.end(),
@@ -110,7 +105,7 @@ bool ExtractTableBuilder::build(const QVector<Source> &sources, SummaryTable &ta
 
 void ExtractTableBuilder::addFile(const Source &source, SummaryTable &table)
 {
-    if (isZip(source.path)) {
+    if (ExtractFile::hasZipExtension(source.path)) {
         addZip(source, table);
         return;
     }
@@ -125,7 +120,9 @@ void ExtractTableBuilder::addFile(const Source &source, SummaryTable &table)
 
 void ExtractTableBuilder::addExtract(const QByteArray &data, const QString &name, SummaryTable &table)
 {
-    if (data.trimmed().isEmpty()) {
+    // Only white space (as trimmed() counts it), looked at in place: trimmed()
+    // would copy a whole extract that ends in a line break.
+    if (std::all_of(data.cbegin(), data.cend(), [](char c) { return c == ' ' || (c >= '\t' && c <= '\r'); })) {
         table.addError(name, QStringLiteral("файл пуст"));
         return;
     }

@@ -120,8 +120,7 @@ QStringList SummaryTableCommand::extractPaths(const QStringList &paths)
 {
     QStringList kept;
     for (const QString &path : paths) {
-        if (QFileInfo(path).isDir() || ExtractFile::hasXmlExtension(path)
-            || path.endsWith(QLatin1String(".zip"), Qt::CaseInsensitive))
+        if (QFileInfo(path).isDir() || ExtractFile::hasXmlExtension(path) || ExtractFile::hasZipExtension(path))
             kept.append(path);
     }
     return kept;
