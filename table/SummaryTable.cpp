@@ -83,13 +83,3 @@ void SummaryTable::addError(const QString &file, const QString &reason)
     row[Reason] = reason;
 }
 
-void SummaryTable::append(SummaryTable &&other)
-{
-    for (int i = 0; i < SheetCount; ++i) {
-        if (m_sheets[i].rows.isEmpty())
-            m_sheets[i].rows = std::move(other.m_sheets[i].rows);
-        else
-            m_sheets[i].rows += other.m_sheets[i].rows;
-        other.m_sheets[i].rows.clear();
-    }
-}

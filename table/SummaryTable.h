@@ -50,8 +50,6 @@ public:
     // Appends an empty row and returns it to be filled by field.
     QStringList &addRow(Sheet which);
     void addError(const QString &file, const QString &reason);
-    // Moves the rows of other to the end of this table's sheets.
-    void append(SummaryTable &&other);
     int rowCount(Sheet which) const { return m_sheets[which].rows.size(); }
 
 private:
