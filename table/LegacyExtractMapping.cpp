@@ -236,7 +236,8 @@ bool mapRegisterRights(const Extract &extract, const XmlNode &root, const QStrin
                 row[SummaryTable::RightFile] = extract.file;
                 row[SummaryTable::RightCadastralNumber] = number;
                 row[SummaryTable::Holder] = holdersOf(right.children("Owner"));
-                row[SummaryTable::Share] = shareOf(registration).isEmpty() ? shareOf(right) : shareOf(registration);
+                const QString registeredShare = shareOf(registration);
+                row[SummaryTable::Share] = registeredShare.isEmpty() ? shareOf(right) : registeredShare;
                 const QString type = registration.text("Type");
                 row[SummaryTable::RightKind] = TableValue::firstOf({kindFromName(registration.text("Name")),
                                                         type.isEmpty() ? QString() : RegistryCodes::rightKind(type)});
