@@ -138,12 +138,7 @@ QString termOf(const XmlNode &duration)
     const QString term = duration.text("Term");
     if (!term.isEmpty())
         return term;
-    QStringList parts;
-    if (!duration.text("Started").isEmpty())
-        parts.append(QStringLiteral("с ") + TableValue::dateText(duration.text("Started")));
-    if (!duration.text("Stopped").isEmpty())
-        parts.append(QStringLiteral("по ") + TableValue::dateText(duration.text("Stopped")));
-    return parts.join(QLatin1Char(' '));
+    return TableValue::periodText(duration.text("Started"), duration.text("Stopped"));
 }
 
 // The kind from "Собственность, № 50:08:… от 15.07.2021".

@@ -166,15 +166,10 @@ QString periodOf(const XmlNode &period)
 {
     if (!period)
         return QString();
-    const QString start = period.firstDescendant("start_date").text();
-    const QString end = period.firstDescendant("end_date").text();
-    QStringList parts;
-    if (!start.isEmpty())
-        parts.append(QStringLiteral("с ") + TableValue::dateText(start));
-    if (!end.isEmpty())
-        parts.append(QStringLiteral("по ") + TableValue::dateText(end));
-    if (!parts.isEmpty())
-        return parts.join(QLatin1Char(' '));
+    const QString dates =
+        TableValue::periodText(period.firstDescendant("start_date").text(), period.firstDescendant("end_date").text());
+    if (!dates.isEmpty())
+        return dates;
     return TableValue::firstOf({period.firstDescendant("deal_validity_time").text(), period.text()});
 }
 

@@ -42,6 +42,16 @@ std::optional<QDate> TableValue::date(const QString &text)
     return result;
 }
 
+QString TableValue::periodText(const QString &start, const QString &end)
+{
+    QStringList parts;
+    if (!start.isEmpty())
+        parts.append(QStringLiteral("с ") + dateText(start));
+    if (!end.isEmpty())
+        parts.append(QStringLiteral("по ") + dateText(end));
+    return parts.join(QLatin1Char(' '));
+}
+
 QString TableValue::dateText(const QString &text)
 {
     const std::optional<QDate> d = date(text);

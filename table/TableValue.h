@@ -17,6 +17,8 @@ public:
     static std::optional<QDate> date(const QString &text);
     // "06.10.2021" for any date that date() reads; other text as it is.
     static QString dateText(const QString &text);
+    // "с 06.10.2021 по 05.10.2031", either end left out when empty; empty when both are.
+    static QString periodText(const QString &start, const QString &end);
     // A number as spreadsheet programs in a Russian locale read it: "6717,1".
     static QString localNumber(double value);
     // The non-empty parts, each once, in their order.
