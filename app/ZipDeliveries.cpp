@@ -1,7 +1,7 @@
 #include "app/ZipDeliveries.h"
 
+#include "platform/archive/ZipExpansion.h"
 #include "platform/archive/ZipUnpacker.h"
-#include "platform/core/ExtractFile.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -58,16 +58,10 @@ void ZipDeliveries::removeLeftovers()
 
 QStringList ZipDeliveries::extractsOf(const QStringList &paths, QStringList *problems)
 {
-    QStringList extracts;
-    for (const QString &path : paths) {
-        if (!ExtractFile::hasZipExtension(path)) {
-            extracts.append(path);
-            continue;
-        }
-        const ZipUnpackResult result = unpack(path);
-        extracts += result.extracts;
-        if (!result.hasExtracts() && problems)
-            problems->append(QStringLiteral("%1: %2").arg(QFileInfo(path).fileName(), result.message()));
-    }
-    return extracts;
+    return expandZips(
+        paths, [this](const QString &zip) { return unpack(zip); },
+        [problems](const QString &zip, const ZipUnpackResult &result) {
+            if (problems)
+                problems->append(QStringLiteral("%1: %2").arg(QFileInfo(zip).fileName(), result.message()));
+        });
 }

@@ -2,8 +2,8 @@
 
 #include "RenderCommand.h"
 
+#include "platform/archive/ZipExpansion.h"
 #include "platform/archive/ZipUnpacker.h"
-#include "platform/core/ExtractFile.h"
 
 #include <QDir>
 
@@ -16,21 +16,13 @@ const QTemporaryDir *ZipInput::folder()
 
 QStringList ZipInput::expand(const QStringList &paths, QStringList *failed)
 {
-    QStringList extracts;
-    for (const QString &path : paths) {
-        if (!ExtractFile::hasZipExtension(path)) {
-            extracts.append(path);
-            continue;
-        }
+    const auto unpack = [this](const QString &zip) {
         const QTemporaryDir *into = folder();
-        const ZipUnpackResult result = into
-            ? ZipUnpacker(into->path()).unpack(path)
-            : ZipUnpackResult{path, {}, QStringLiteral("Не удалось создать временную папку."), {}, {}, {}, {}};
-        if (!result.hasExtracts()) {
-            RenderCommand::complain(QStringLiteral("%1: %2").arg(path, result.message()));
-            failed->append(path);
-        }
-        extracts += result.extracts;
-    }
-    return extracts;
+        return into ? ZipUnpacker(into->path()).unpack(zip)
+                    : ZipUnpackResult{zip, {}, QStringLiteral("Не удалось создать временную папку."), {}, {}, {}, {}};
+    };
+    return expandZips(paths, unpack, [failed](const QString &zip, const ZipUnpackResult &result) {
+        RenderCommand::complain(QStringLiteral("%1: %2").arg(zip, result.message()));
+        failed->append(zip);
+    });
 }
