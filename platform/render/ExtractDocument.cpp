@@ -1,6 +1,9 @@
 #include "platform/render/ExtractDocument.h"
 
 #include "platform/core/RegularFileReader.h"
+#include "platform/render/EntityExpansion.h"
+#include "platform/render/StartTagScan.h"
+#include "platform/render/TransformGuard.h"
 #include "platform/render/XmlErrorLog.h"
 
 #include <QFileInfo>
@@ -24,17 +27,29 @@ const int entityParseOptions = XML_PARSE_NONET | XML_PARSE_NOENT;
 // recurse once per level, so a much deeper file is refused.
 const int maxNestingDepth = 1000;
 
-// Feeds libxml2 from the file, stopping at the size limit.
+// Feeds libxml2 from the file, stopping at the size limit and when the
+// parse runs past its bounds.
 struct FileFeed {
     RegularFileReader *file = nullptr;
+    TransformGuard *guard = nullptr;
+    EntityExpansion entities;
+    StartTagScan startTags;
     qint64 bytesRead = 0;
     bool tooBig = false;
+    bool tooManyAttributes = false;
     bool failed = false;
 };
+
+// The feed of the parse running on this thread, for the parser's callbacks.
+thread_local FileFeed *currentFeed = nullptr;
 
 int readChunk(void *context, char *buffer, int length)
 {
     auto *feed = static_cast<FileFeed *>(context);
+    // The parser cannot be stopped from inside a read (libxml2 frees the
+    // input it is reading into): the input ends instead.
+    if (!feed->guard->withinBounds())
+        return -1;
     const qint64 count = feed->file->read(buffer, length);
     if (count < 0) {
         feed->failed = true;
@@ -45,6 +60,10 @@ int readChunk(void *context, char *buffer, int length)
         feed->tooBig = true;
         return -1;
     }
+    if (!feed->startTags.feed(buffer, count)) {
+        feed->tooManyAttributes = true;
+        return -1;
+    }
     return int(count);
 }
 
@@ -53,11 +72,25 @@ int keepOpen(void *)
     return 0;
 }
 
+bool isParameterEntity(int type)
+{
+    return type == XML_INTERNAL_PARAMETER_ENTITY || type == XML_EXTERNAL_PARAMETER_ENTITY;
+}
+
 // External entities are never loaded: each is declared as if its text were
-// its own reference, so "&x;" stays in the document as it was written.
+// its own reference, so "&x;" stays in the document as it was written. An
+// entity that would expand to far more text than any extract holds stops the
+// parse.
 void declareEntity(void *context, const xmlChar *name, int type, const xmlChar *publicId, const xmlChar *systemId,
                    xmlChar *content)
 {
+    FileFeed *feed = currentFeed;
+    if (feed && content
+        && !feed->entities.declare(QByteArray(reinterpret_cast<const char *>(name)), isParameterEntity(type),
+                                   QByteArray(reinterpret_cast<const char *>(content)))) {
+        xmlStopParser(static_cast<xmlParserCtxtPtr>(context));
+        return;
+    }
     if (type != XML_EXTERNAL_GENERAL_PARSED_ENTITY) {
         xmlSAX2EntityDecl(context, name, type, publicId, systemId, content);
         return;
@@ -147,6 +180,35 @@ RenderProblem malformedProblem(const XmlErrorLog &log)
             error ? error->message : QString()};
 }
 
+RenderProblem entityProblem(const QByteArray &entity)
+{
+    return {QStringLiteral("Файл не открыт: его сущность «%1» разворачивается в текст больше %2 МБ. В выписках "
+                           "такого не бывает; так устроены файлы, которые должны занять всю память компьютера.")
+                .arg(QString::fromUtf8(entity))
+                .arg(EntityExpansion::maxExpandedBytes / (1024 * 1024)),
+            {}};
+}
+
+RenderProblem boundProblem(TransformGuard::Stop stop, const TransformGuard::Limits &limits)
+{
+    switch (stop) {
+    case TransformGuard::Stop::TimeLimit:
+        return {QStringLiteral("Файл читался дольше %1 с, и чтение остановлено: так долго не читается ни одна "
+                               "выписка. Вероятно, файл повреждён или составлен так, чтобы занять компьютер.")
+                    .arg((limits.timeMs + 999) / 1000),
+                {}};
+    case TransformGuard::Stop::MemoryLimit:
+        return {QStringLiteral("Чтение файла заняло больше %1 МБ памяти и остановлено. Вероятно, файл повреждён "
+                               "или составлен так, чтобы занять всю память компьютера.")
+                    .arg((limits.memoryBytes + (1 << 20) - 1) >> 20),
+                {}};
+    case TransformGuard::Stop::NotWanted:
+    case TransformGuard::Stop::None:
+        break;
+    }
+    return {QStringLiteral("Показ выписки отменён"), {}};
+}
+
 bool declaresEntities(xmlDocPtr doc)
 {
     return doc->intSubset && doc->intSubset->entities
@@ -190,7 +252,7 @@ ExtractDocument ExtractDocument::failed(const RenderProblem &problem)
     return document;
 }
 
-ExtractDocument ExtractDocument::load(const QString &path, const XmlErrorLog &log)
+ExtractDocument ExtractDocument::load(const QString &path, const XmlErrorLog &log, const ParseBounds &bounds)
 {
     // Regular files only: a FIFO or a device would block the render for good.
     RegularFileReader file(path);
@@ -208,31 +270,48 @@ ExtractDocument ExtractDocument::load(const QString &path, const XmlErrorLog &lo
     if (!file.seek(0))
         return failed(readProblem(file));
 
-    ExtractDocument document = parse(file, extractParseOptions, log);
+    TransformGuard guard(nullptr, bounds.limitsFor(size), bounds.stillWanted);
+    ExtractDocument document = parse(file, extractParseOptions, log, guard);
     if (document.isLoaded() && declaresEntities(document.doc()) && file.seek(0))
-        document = parse(file, entityParseOptions, log);
+        document = parse(file, entityParseOptions, log, guard);
     if (document.isLoaded() && nestingDepth(document.doc(), maxNestingDepth) > maxNestingDepth)
         return failed(QStringLiteral("Элементы вложены глубже %1 уровней: такой файл не может быть выпиской")
                           .arg(maxNestingDepth));
     return document;
 }
 
-ExtractDocument ExtractDocument::parse(RegularFileReader &file, int options, const XmlErrorLog &log)
+ExtractDocument ExtractDocument::parse(RegularFileReader &file, int options, const XmlErrorLog &log,
+                                       TransformGuard &guard)
 {
     FileFeed feed;
     feed.file = &file;
+    feed.guard = &guard;
     const QByteArray url = QUrl::fromLocalFile(QFileInfo(file.fileName()).absoluteFilePath()).toEncoded();
     xmlParserCtxtPtr context = xmlNewParserCtxt();
     if (!context)
         return failed(QStringLiteral("Недостаточно памяти, чтобы прочитать файл %1").arg(file.fileName()));
     context->sax->entityDecl = declareEntity;
+    currentFeed = &feed;
     xmlDocPtr doc = xmlCtxtReadIO(context, readChunk, keepOpen, &feed, url.constData(), nullptr, options);
+    currentFeed = nullptr;
     xmlFreeParserCtxt(context);
     ExtractDocument document;
     document.m_doc.reset(doc);
     document.m_fileSize = feed.bytesRead;
-    if (doc)
+    // A stopped parser hands over what it had read as if the file ended there.
+    if (doc && guard.stop() == TransformGuard::Stop::None && feed.entities.tooLarge().isEmpty()
+        && !feed.tooManyAttributes) {
         return document;
+    }
+    document.m_doc.reset();
+    if (feed.tooManyAttributes) {
+        return failed(QStringLiteral("У элемента в файле больше %1 атрибутов: такой файл не может быть выпиской")
+                          .arg(StartTagScan::maxAttributes));
+    }
+    if (!feed.entities.tooLarge().isEmpty())
+        return failed(entityProblem(feed.entities.tooLarge()));
+    if (guard.stop() != TransformGuard::Stop::None)
+        return failed(boundProblem(guard.stop(), guard.limits()));
     if (feed.tooBig)
         return failed(tooBigText(feed.bytesRead));
     if (feed.failed)

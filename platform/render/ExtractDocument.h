@@ -1,9 +1,11 @@
 #pragma once
 
 #include "platform/render/RenderProblem.h"
+#include "platform/render/TransformGuard.h"
 
 #include <QString>
 
+#include <functional>
 #include <memory>
 
 class RegularFileReader;
@@ -18,9 +20,16 @@ class ExtractDocument
 public:
     static constexpr qint64 maxFileBytes = 512LL * 1024 * 1024;
 
+    // How long the parse may run and how much memory it may take, by the
+    // file's size, and whether its result is still wanted.
+    struct ParseBounds {
+        std::function<TransformGuard::Limits(qint64 fileBytes)> limitsFor;
+        std::function<bool()> stillWanted;
+    };
+
     // log: where the parser's messages go during this render; the first error
     // names the problem of a malformed file.
-    static ExtractDocument load(const QString &path, const XmlErrorLog &log);
+    static ExtractDocument load(const QString &path, const XmlErrorLog &log, const ParseBounds &bounds);
 
     bool isLoaded() const { return bool(m_doc); }
     _xmlDoc *doc() const { return m_doc.get(); }
@@ -33,7 +42,8 @@ private:
     ExtractDocument();
     static ExtractDocument failed(const RenderProblem &problem);
     static ExtractDocument failed(const QString &text) { return failed(RenderProblem{text, {}}); }
-    static ExtractDocument parse(RegularFileReader &file, int options, const XmlErrorLog &log);
+    static ExtractDocument parse(RegularFileReader &file, int options, const XmlErrorLog &log,
+                                 TransformGuard &guard);
 
     DocPointer m_doc;
     RenderProblem m_problem;

@@ -81,7 +81,8 @@ RenderedPage ExtractRenderer::Private::renderExtract(const QString &extractPath,
 {
     const QString title = QFileInfo(extractPath).fileName();
     RenderSession session(loader);
-    const ExtractDocument extract = ExtractDocument::load(extractPath, session.log());
+    const ExtractDocument extract = ExtractDocument::load(
+        extractPath, session.log(), {[this](qint64 bytes) { return limitsFor(bytes); }, stillWanted});
     if (!extract.isLoaded())
         return ErrorPage::make(title, extract.problem(), session.log().messages());
 

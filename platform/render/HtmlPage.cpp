@@ -66,6 +66,16 @@ QByteArray HtmlPage::escaped(const QString &text)
 
 void HtmlPage::insertAtBodyEnd(QByteArray &page, const QString &html)
 {
+    page.insert(lastBodyEnd(page), asciiHtml(html));
+}
+
+void HtmlPage::insertAtBodyStart(QByteArray &page, const QString &html)
+{
+    page.insert(firstBodyStart(page), asciiHtml(html));
+}
+
+QByteArray HtmlPage::asciiHtml(const QString &html)
+{
     QByteArray ascii;
     ascii.reserve(html.size() + 64);
     const QList<uint> codes = html.toUcs4();
@@ -75,7 +85,22 @@ void HtmlPage::insertAtBodyEnd(QByteArray &page, const QString &html)
         else
             ascii += "&#" + QByteArray::number(code) + ';';
     }
-    page.insert(lastBodyEnd(page), ascii);
+    return ascii;
+}
+
+// Just after the first "<body …>" tag, in any letter case; the page's start
+// when it has none.
+qsizetype HtmlPage::firstBodyStart(const QByteArray &page)
+{
+    for (qsizetype at = page.indexOf("<"); at >= 0; at = page.indexOf("<", at + 1)) {
+        const char after = at + 5 < page.size() ? page.at(at + 5) : '\0';
+        if (qstrnicmp(page.constData() + at + 1, "body", 4) == 0
+            && (after == '>' || after == ' ' || after == '\t' || after == '\n' || after == '\r')) {
+            const qsizetype end = page.indexOf('>', at);
+            return end < 0 ? page.size() : end + 1;
+        }
+    }
+    return 0;
 }
 
 // Where the last "</body" starts, in any letter case; the page's end when it

@@ -20,7 +20,12 @@ public:
     // none), non-ASCII characters as character references, so that it reads
     // the same in whatever encoding the page is written.
     static void insertAtBodyEnd(QByteArray &page, const QString &html);
+    // The same, just after the page's opening body tag (at its start when it
+    // has none).
+    static void insertAtBodyStart(QByteArray &page, const QString &html);
 
 private:
+    static QByteArray asciiHtml(const QString &html);
     static qsizetype lastBodyEnd(const QByteArray &page);
+    static qsizetype firstBodyStart(const QByteArray &page);
 };

@@ -19,6 +19,7 @@ void collectStructuredError(void *session, xmlErrorPtr error)
 
 RenderSession::RenderSession(ResourceLoader &loader)
     : m_loader(loader)
+    , m_accessPolicy(loader.settings().templateDir, loader.settings().stylesheetDir)
     , m_outer(currentSession)
     , m_outerStructuredContext(xmlStructuredErrorContext)
     , m_outerStructuredHandler(xmlStructuredError)
@@ -65,4 +66,10 @@ void RenderSession::noteRefusedWrite(const QString &target)
 void RenderSession::noteRefusedRead(const QString &reason)
 {
     m_refusedReads.append(reason);
+}
+
+void RenderSession::noteRefusedLoad(const QString &reason)
+{
+    if (!m_refusedLoads.contains(reason))
+        m_refusedLoads.append(reason);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/render/ResourceLoader.h"
+#include "platform/render/StylesheetAccessPolicy.h"
 #include "platform/render/XmlErrorLog.h"
 
 #include <QByteArray>
@@ -32,6 +33,7 @@ public:
     static void collectMessage(void *session, const char *format, ...);
 
     ResourceLoader &loader() { return m_loader; }
+    const StylesheetAccessPolicy &accessPolicy() const { return m_accessPolicy; }
     XmlErrorLog &log() { return m_log; }
     const XmlErrorLog &log() const { return m_log; }
     LoadTrace &trace() { return m_trace; }
@@ -46,18 +48,26 @@ public:
     void noteRefusedWrite(const QString &target);
     const QStringList &refusedWrites() const { return m_refusedWrites; }
 
-    // Why a part of the stylesheet was stopped from reading a document.
+    // Why a part of the stylesheet was stopped from reading a document it
+    // had loaded already: the transform ends.
     void noteRefusedRead(const QString &reason);
     const QStringList &refusedReads() const { return m_refusedReads; }
 
+    // Why a document the stylesheet asked for was not loaded for it: the
+    // transform goes on without it, and the page says so.
+    void noteRefusedLoad(const QString &reason);
+    const QStringList &refusedLoads() const { return m_refusedLoads; }
+
 private:
     ResourceLoader &m_loader;
+    StylesheetAccessPolicy m_accessPolicy;
     XmlErrorLog m_log;
     LoadTrace m_trace;
     QByteArray m_mainStylesheet;
     QList<MissingInclude> m_missingIncludes;
     QStringList m_refusedWrites;
     QStringList m_refusedReads;
+    QStringList m_refusedLoads;
     RenderSession *m_outer;
     void *m_outerStructuredContext;
     xmlStructuredErrorFunc m_outerStructuredHandler;

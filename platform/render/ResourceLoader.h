@@ -49,6 +49,8 @@ public:
     explicit ResourceLoader(const RenderSettings &settings);
     ~ResourceLoader();
 
+    const RenderSettings &settings() const { return m_settings; }
+
     // address: canonical, see ResourceAddress.
     LoadedResource load(const QByteArray &address, LoadTrace &trace);
 

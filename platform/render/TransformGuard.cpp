@@ -43,6 +43,13 @@ bool TransformGuard::admitOutput(qint64 size)
     return false;
 }
 
+bool TransformGuard::withinBounds()
+{
+    if (m_stop == Stop::None)
+        checkTimeAndWish();
+    return m_stop == Stop::None;
+}
+
 void TransformGuard::installAllocator()
 {
     xmlMemSetup(&TransformGuard::release, &TransformGuard::allocate, &TransformGuard::reallocate,
@@ -98,6 +105,10 @@ char *TransformGuard::duplicate(const char *text)
 
 bool TransformGuard::admit(size_t growth)
 {
+    // A parse has no context to stop it: once stopped, it gets no more
+    // memory, and libxml2 gives up.
+    if (m_stop != Stop::None && !m_context)
+        return false;
     if (m_allocated + m_output + qint64(growth) > m_limits.memoryBytes) {
         stopTransform(Stop::MemoryLimit);
         return false;
@@ -121,6 +132,8 @@ void TransformGuard::stopTransform(Stop reason)
     if (m_stop != Stop::None)
         return;
     m_stop = reason;
+    if (!m_context)
+        return;
     m_context->state = XSLT_STATE_STOPPED;
     // libxslt looks at its state between instructions; an XPath expression
     // runs on until it meets its operation limit.

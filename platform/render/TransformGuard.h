@@ -7,11 +7,12 @@
 
 struct _xsltTransformContext;
 
-// Bounds one transform on the calling thread: how long it runs, how much
-// memory libxml2 and libxslt allocate for it, and whether its result is still
-// wanted. Past a bound the transform is stopped through its context, and a
-// running XPath expression is cut short too; the allocation that would cross
-// the memory bound is refused. Every libxml2 allocation of the process passes
+// Bounds one transform, or one parse, on the calling thread: how long it
+// runs, how much memory libxml2 and libxslt allocate for it, and whether its
+// result is still wanted. Past a bound a transform is stopped through its
+// context, and a running XPath expression is cut short too; the allocation
+// that would cross the memory bound is refused. A parse has no context: its
+// reader asks withinBounds() and ends the input. Every libxml2 allocation of the process passes
 // through the guard's allocator; on threads without a guard it only passes.
 class TransformGuard
 {
@@ -23,13 +24,15 @@ public:
         qint64 memoryBytes = 0;
     };
 
-    // stillWanted: asked now and then; may be empty.
+    // context: null for a parse. stillWanted: asked now and then; may be empty.
     TransformGuard(_xsltTransformContext *context, Limits limits, std::function<bool()> stillWanted);
     ~TransformGuard();
     TransformGuard(const TransformGuard &) = delete;
     TransformGuard &operator=(const TransformGuard &) = delete;
 
     Stop stop() const { return m_stop; }
+    // Looks at the clock and the wish now; false once a bound is passed.
+    bool withinBounds();
     const Limits &limits() const { return m_limits; }
     // For memory libxml2 does not allocate (the page's buffer): false, and
     // the transform stopped, when size bytes more would cross the bound.

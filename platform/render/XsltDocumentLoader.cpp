@@ -19,41 +19,46 @@ QByteArray addressOf(const xmlDoc *doc)
     return ResourceAddress::normalized(QByteArray(reinterpret_cast<const char *>(doc->URL)));
 }
 
-bool isRemotePart(const xmlDoc *doc)
+const StylesheetAccessPolicy &accessPolicy()
 {
-    return ResourceAddress::isRemote(addressOf(doc));
+    static const StylesheetAccessPolicy noSettings;
+    RenderSession *session = RenderSession::current();
+    return session ? session->accessPolicy() : noSettings;
 }
 
-// Every part of the stylesheet: its own document, the parts it includes, and
-// the same for each stylesheet it imports.
-bool hasRemotePart(xsltStylesheetPtr style)
+// Whether some part of the stylesheet (its own document, the parts it
+// includes, the same for each stylesheet it imports) stands elsewhere than zone.
+bool hasPartOutside(xsltStylesheetPtr style, const QByteArray &zone)
 {
     for (; style; style = style->next) {
-        if (isRemotePart(style->doc))
+        if (accessPolicy().zone(addressOf(style->doc)) != zone)
             return true;
         for (xsltDocumentPtr part = style->docList; part; part = part->next) {
-            if (isRemotePart(part->doc))
+            if (accessPolicy().zone(addressOf(part->doc)) != zone)
                 return true;
         }
-        if (hasRemotePart(style->imports))
+        if (hasPartOutside(style->imports, zone))
             return true;
     }
     return false;
 }
 
 // The address of the stylesheet part whose running instruction calls
-// document(); empty when it cannot be told and the stylesheet has parts from
-// the network.
+// document(); empty when it cannot be told and the parts of the stylesheet
+// came from places with different rights.
 QByteArray documentCaller(xsltTransformContextPtr transform)
 {
     if (!transform)
         return {};
     if (transform->inst && transform->inst->doc && transform->inst->doc->URL)
         return addressOf(transform->inst->doc);
-    // No instruction running: only a stylesheet wholly from files is trusted.
-    if (!transform->style || hasRemotePart(transform->style))
+    if (!transform->style)
         return {};
-    return addressOf(transform->style->doc);
+    const QByteArray main = addressOf(transform->style->doc);
+    const QByteArray zone = accessPolicy().zone(main);
+    if (zone.isEmpty() || hasPartOutside(transform->style, zone))
+        return {};
+    return main;
 }
 
 // Who asks: for xsl:include and xsl:import the including part (libxslt points
@@ -112,8 +117,10 @@ xmlDocPtr XsltDocumentLoader::load(const xmlChar *uri, xmlDictPtr dict, int, voi
         return nullptr;
     };
 
-    if (const QString refusal = StylesheetAccessPolicy::refusal(callerOf(context, type), address);
+    if (const QString refusal = session->accessPolicy().refusal(callerOf(context, type), address);
         !refusal.isEmpty()) {
+        if (!isInclude)
+            session->noteRefusedLoad(refusal);
         return fail(refusal);
     }
     const auto loadStarted = std::chrono::steady_clock::now();
@@ -133,7 +140,7 @@ bool XsltDocumentLoader::mayRead(xsltTransformContextPtr transform, const QByteA
 {
     if (!transform)
         return true; // xsl:include and xsl:import: the loader knows who asks
-    const QString refusal = StylesheetAccessPolicy::refusal(documentCaller(transform), target);
+    const QString refusal = accessPolicy().refusal(documentCaller(transform), target);
     if (refusal.isEmpty())
         return true;
     bool loaded = false;

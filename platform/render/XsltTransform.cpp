@@ -1,6 +1,7 @@
 #include "platform/render/XsltTransform.h"
 
 #include "platform/render/ErrorPage.h"
+#include "platform/render/HtmlPage.h"
 #include "platform/render/RenderSession.h"
 #include "platform/render/ResourceAddress.h"
 #include "platform/render/StylesheetCompiler.h"
@@ -114,6 +115,27 @@ RenderProblem failureProblem(const RenderSession &session, const QString &shown,
     return {QStringLiteral("Не удалось применить таблицу стилей %1").arg(shown), {}};
 }
 
+// At the top of the page: what the stylesheet asked for and was not given.
+void noteRefusedLoads(Output &output, const QStringList &refusals)
+{
+    QString intro = QStringLiteral("Таблица стилей запросила документы, которые ей читать нельзя; они не загружены, "
+                                   "и страница может быть неполной:");
+    if (!output.mimeType.startsWith("text/html")) {
+        QString text = intro + QLatin1Char('\n');
+        for (const QString &refusal : refusals)
+            text += QStringLiteral("— ") + refusal + QLatin1Char('\n');
+        output.bytes.prepend((text + QLatin1Char('\n')).toUtf8());
+        return;
+    }
+    QString html = QStringLiteral("<div class=\"norvalis-refused\" style=\"border:1px solid #b35900;"
+                                  "background:#fff4e5;color:#000;padding:6px 10px;margin:0 0 8px;"
+                                  "font:13px sans-serif\">")
+                   + QString::fromUtf8(HtmlPage::escaped(intro)) + QStringLiteral("<ul style=\"margin:4px 0 0\">");
+    for (const QString &refusal : refusals)
+        html += QStringLiteral("<li>") + QString::fromUtf8(HtmlPage::escaped(refusal)) + QStringLiteral("</li>");
+    HtmlPage::insertAtBodyStart(output.bytes, html + QStringLiteral("</ul></div>"));
+}
+
 } // namespace
 
 RenderedPage XsltTransform::apply(const CompiledStylesheetCache::Stylesheet &stylesheet, _xmlDoc *extract,
@@ -161,6 +183,8 @@ RenderedPage XsltTransform::apply(const CompiledStylesheetCache::Stylesheet &sty
                                {QStringLiteral("Не удалось записать результат таблицы стилей %1").arg(shown), {}},
                                session.log().messages());
     }
+    if (!session.refusedLoads().isEmpty())
+        noteRefusedLoads(*output, session.refusedLoads());
     RenderedPage page;
     page.kind = RenderedPage::Kind::Transformed;
     page.html = std::move(output->bytes);

@@ -62,6 +62,8 @@ private slots:
     void runawayTransformIsStopped_data();
     void runawayTransformIsStopped();
     void unwantedTransformStopsEarly();
+    void readingIsBoundedLikeTheTransform_data();
+    void readingIsBoundedLikeTheTransform();
     void failingErrorLeadsAfterManyMessages();
 
 private:
@@ -220,6 +222,42 @@ void RenderFailuresTest::unwantedTransformStopsEarly()
     QVERIFY2(clock.elapsed() < 30000, qPrintable(QStringLiteral("stopped after %1 ms").arg(clock.elapsed())));
     QCOMPARE(asked.load(), 3);
     QCOMPARE(page.kind, RenderedPage::Kind::Error);
+}
+
+void RenderFailuresTest::readingIsBoundedLikeTheTransform_data()
+{
+    QTest::addColumn<qint64>("timeLimitMs");
+    QTest::addColumn<qint64>("memoryLimitBytes");
+    QTest::addColumn<QString>("reason");
+
+    QTest::newRow("time") << qint64(0) << qint64(1LL << 30) << "Файл читался дольше 0 с";
+    QTest::newRow("memory") << qint64(10 * 60 * 1000) << qint64(1 << 20) << "Чтение файла заняло больше 1 МБ";
+}
+
+// The bounds of a render cover reading the extract, not only its stylesheet:
+// with no time or little memory the reading itself is stopped.
+void RenderFailuresTest::readingIsBoundedLikeTheTransform()
+{
+    QFETCH(qint64, timeLimitMs);
+    QFETCH(qint64, memoryLimitBytes);
+    QFETCH(QString, reason);
+    RenderSettings bounded = settings();
+    bounded.transformTimeLimitMs = timeLimitMs;
+    bounded.transformTimePerMegabyteMs = 0;
+    bounded.transformMemoryLimitBytes = memoryLimitBytes;
+    bounded.transformMemoryPerMegabyteBytes = 0;
+    QByteArray rooms;
+    for (int room = 0; room < 50000; ++room)
+        rooms += "<Room><Number>" + QByteArray::number(room) + "</Number></Room>";
+    FixtureFiles::write(path(QStringLiteral("view.xsl")), stylesheetWith("<p>Конец</p>"));
+    const QString extract = FixtureFiles::write(
+        path(QStringLiteral("extract.xml")),
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<?xml-stylesheet type=\"text/xsl\" href=\"view.xsl\"?>\n"
+        "<Extract><Object><Name>Квартира</Name>" + rooms + "</Object></Extract>\n");
+
+    const RenderedPage page = ExtractRenderer(bounded).render(extract);
+    QCOMPARE(page.kind, RenderedPage::Kind::Error);
+    QVERIFY2(page.errorText.contains(reason), qPrintable(page.errorText));
 }
 
 // Six hundred missing dictionaries, each one a message, and then libxslt's

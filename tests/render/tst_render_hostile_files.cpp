@@ -1,8 +1,8 @@
 // Files that are not regular files, or are far too big, in every place the
 // renderer reads a local file: the extract, its stylesheet, a part the
-// stylesheet includes, a document() it reads, the extra CA file. Each render
-// must end soon with a page that says in Russian what is wrong with which
-// file. The renders run in norvalis-render, bounded in time and memory, so
+// stylesheet includes, a document() it reads, the extra CA file; and small
+// extracts made to take the machine's memory or time. Each render must end
+// soon with a page that says in Russian what is wrong with which file. The renders run in norvalis-render, bounded in time and memory, so
 // that a render that blocks or reads without end fails the row instead of the
 // whole suite.
 #include "FixtureFiles.h"
@@ -44,6 +44,8 @@ private slots:
 
     void hostileFileEndsTheRenderWithAPage_data();
     void hostileFileEndsTheRenderWithAPage();
+    void smallFileThatWouldTakeTheMachineIsStopped_data();
+    void smallFileThatWouldTakeTheMachineIsStopped();
 
 private:
     QString path(const QString &name) const { return m_work->filePath(name); }
@@ -136,6 +138,55 @@ void HostileFilesTest::hostileFileEndsTheRenderWithAPage()
     QVERIFY2(run.outText().contains(reason), qPrintable(run.outText().left(2000)));
 }
 
+// Entities nested ten deep, ten references a level: a few hundred bytes that
+// expand to gigabytes wherever the last one is used.
+QByteArray nestedEntities(const QByteArray &use)
+{
+    QByteArray dtd = "<!DOCTYPE Extract [\n<!ENTITY e0 \"ха-ха\">\n";
+    for (int level = 1; level <= 9; ++level) {
+        dtd += "<!ENTITY e" + QByteArray::number(level) + " \"";
+        for (int reference = 0; reference < 10; ++reference)
+            dtd += "&e" + QByteArray::number(level - 1) + ';';
+        dtd += "\">\n";
+    }
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n" + dtd + "]>\n" + use + "\n";
+}
+
+// One element with as many attributes: libxml2 compares each with all before it.
+QByteArray manyAttributes(int count)
+{
+    QByteArray extract = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Extract";
+    extract.reserve(count * 16);
+    for (int attribute = 0; attribute < count; ++attribute)
+        extract += " a" + QByteArray::number(attribute) + "=\"1\"";
+    return extract + "/>\n";
+}
+
+void HostileFilesTest::smallFileThatWouldTakeTheMachineIsStopped_data()
+{
+    QTest::addColumn<QByteArray>("extract");
+    QTest::addColumn<QString>("reason");
+
+    const QString expansion = QStringLiteral("разворачивается в текст больше 1 МБ");
+    QTest::newRow("entities in an attribute")
+        << nestedEntities("<Extract Name=\"&e9;\"/>") << expansion;
+    QTest::newRow("entities in text") << nestedEntities("<Extract>&e9;</Extract>") << expansion;
+    QTest::newRow("200,000 attributes on one element")
+        << manyAttributes(200000) << QStringLiteral("больше 10000 атрибутов");
+}
+
+// The file would take gigabytes or minutes: the render stops it by itself,
+// with a page that says why, long before the test's own bounds.
+void HostileFilesTest::smallFileThatWouldTakeTheMachineIsStopped()
+{
+    QFETCH(QByteArray, extract);
+    QFETCH(QString, reason);
+    const ToolRun run = render(FixtureFiles::write(path(QStringLiteral("extract.xml")), extract), {});
+    QVERIFY2(run.finished, "norvalis-render did not finish in time or was stopped");
+    QCOMPARE(run.exitCode, 1);
+    QVERIFY2(run.outText().contains(reason), qPrintable(run.outText().left(2000)));
+}
+
 QString HostileFilesTest::makeHostile(const QString &kind)
 {
     const QString file = path(QStringLiteral("hostile.xsl"));
@@ -167,6 +218,9 @@ ToolRun HostileFilesTest::render(const QString &extract, const QString &caFile) 
     options.environment.insert(QStringLiteral("XDG_CACHE_HOME"), path(QStringLiteral("cache")));
     options.environment.insert(QStringLiteral("XDG_CONFIG_HOME"), path(QStringLiteral("config")));
     options.environment.remove(QStringLiteral("NORVALIS_STYLESHEET_DIR"));
+    // The stylesheets here stand for the user's own, which may read any file:
+    // each hostile file reaches the reader instead of being refused first.
+    options.environment.insert(QStringLiteral("NORVALIS_TEMPLATE_DIR"), m_work->path());
     if (caFile.isEmpty())
         options.environment.remove(QStringLiteral("NORVALIS_CA_FILE"));
     else

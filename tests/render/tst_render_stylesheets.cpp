@@ -33,6 +33,18 @@ QString text(const RenderedPage &page)
     return QString::fromUtf8(page.html);
 }
 
+// The page's text with character references ("&#1057;") read.
+QString readable(const RenderedPage &page)
+{
+    QString shown = text(page);
+    static const QRegularExpression reference(QStringLiteral("&#([0-9]+);"));
+    for (QRegularExpressionMatch match = reference.match(shown); match.hasMatch();
+         match = reference.match(shown, match.capturedStart())) {
+        shown.replace(match.capturedStart(), match.capturedLength(), QChar(match.captured(1).toInt()));
+    }
+    return shown;
+}
+
 QByteArray minimalStylesheet(const QByteArray &output, const QByteArray &body)
 {
     return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
@@ -396,13 +408,15 @@ void StylesheetRenderTest::silentServerIsAskedOncePerRender()
     QVERIFY(silent.start());
     silent.serve("/dict/a.xml", {}, 200, LocalHttpServer::neverAnswer);
     silent.serve("/dict/b.xml", {}, 200, LocalHttpServer::neverAnswer);
-    // From a file: code fetched from a site could not read another server at all.
+    // From the user's template folder: neither code fetched from a site nor
+    // code that came with the extract could read another server at all.
     const QString extract = writeLocalStylesheet(
         minimalStylesheet({}, "<p><xsl:value-of select=\"document('" + silent.url("/dict/a.xml")
                                   + "')\"/></p><p><xsl:value-of select=\"document('" + silent.url("/dict/b.xml")
                                   + "')\"/></p><p>Конец</p>"));
     RenderSettings impatient = settings();
     impatient.transferTimeoutMs = 300;
+    impatient.templateDir = m_work->path();
 
     const RenderedPage page = ExtractRenderer(impatient).render(extract);
     QCOMPARE(page.kind, RenderedPage::Kind::Transformed);
@@ -566,57 +580,80 @@ void StylesheetRenderTest::remoteStylesheetCannotReadLocalFiles()
 // where the main stylesheet did: code from a site reads only from that site.
 void StylesheetRenderTest::codeLoadsOnlyFromWhereItCameFrom_data()
 {
-    QTest::addColumn<bool>("mainIsRemote"); // main.xsl on the site, or next to the extract
+    // Where main.xsl lies: "site" (served), "beside" (next to the extract, as
+    // in a delivery), "templates" (the user's template folder).
+    QTest::addColumn<QString>("where"); // main.xsl and the extract in "delivery/" for "beside"
     QTest::addColumn<QByteArray>("main");
     QTest::addColumn<QByteArray>("module"); // served on the site as @SITE@/xsl/module.xsl
     QTest::addColumn<QString>("error");     // what the error page says; empty: the page is shown
     QTest::addColumn<bool>("secretsShown");
+    QTest::addColumn<QString>("pageSays"); // also on the shown page
 
-    // @SECRET@: a local file; @OTHER@: another server; @SITE@: the site of the stylesheet.
+    // @SECRET@: a local file elsewhere; @OTHER@: another server; @SITE@: the site of the stylesheet.
     const QByteArray steal = "<xsl:template name=\"steal\"><p><xsl:value-of select=\"document('@SECRET@')\"/></p>"
                              "<p><xsl:value-of select=\"document('@OTHER@/secret.xml')\"/></p></xsl:template>\n";
     const QByteArray callSteal = "<xsl:template match=\"/\"><xsl:call-template name=\"steal\"/><p>Конец</p></xsl:template>\n";
 
-    QTest::newRow("file imports site code that reads")
-        << false << "<xsl:import href=\"@SITE@/xsl/module.xsl\"/>" + callSteal << steal << "" << false;
-    QTest::newRow("file includes site code that reads")
-        << false << "<xsl:include href=\"@SITE@/xsl/module.xsl\"/>" + callSteal << steal << "" << false;
+    QTest::newRow("user template imports site code that reads")
+        << "templates" << "<xsl:import href=\"@SITE@/xsl/module.xsl\"/>" + callSteal << steal << "" << false << "";
+    QTest::newRow("user template includes site code that reads")
+        << "templates" << "<xsl:include href=\"@SITE@/xsl/module.xsl\"/>" + callSteal << steal << "" << false << "";
     // libxslt hands out a document it has loaded without asking the loader
     // again: the transform is stopped instead.
-    QTest::newRow("site code reads what file code has read")
-        << false
+    QTest::newRow("site code reads what user code has read")
+        << "templates"
         << QByteArray("<xsl:import href=\"@SITE@/xsl/module.xsl\"/>"
                       "<xsl:variable name=\"own\" select=\"document('@SECRET@')\"/>"
                       "<xsl:template match=\"/\"><xsl:if test=\"$own/s\"><p>Прочитан</p></xsl:if>"
                       "<xsl:call-template name=\"steal\"/><p>Конец</p></xsl:template>")
-        << steal << "не может читать локальный файл" << false;
-    QTest::newRow("site code reads") << true << steal + callSteal << QByteArray() << "" << false;
+        << steal << "не может читать локальный файл" << false << "";
+    QTest::newRow("site code reads") << "site" << steal + callSteal << QByteArray() << "" << false
+                                     << "не может читать локальный файл";
     QTest::newRow("site code reads through a redirect")
-        << true << QByteArray("<xsl:template match=\"/\"><p><xsl:value-of select=\"document('@SITE@/hop.xml')\"/></p>"
-                              "<p>Конец</p></xsl:template>")
-        << QByteArray() << "" << false;
+        << "site" << QByteArray("<xsl:template match=\"/\"><p><xsl:value-of select=\"document('@SITE@/hop.xml')\"/></p>"
+                                "<p>Конец</p></xsl:template>")
+        << QByteArray() << "" << false << "";
     QTest::newRow("site code includes a file")
-        << false << "<xsl:import href=\"@SITE@/xsl/module.xsl\"/>" + callSteal
-        << "<xsl:include href=\"@PART@\"/>" + steal << "не может читать локальный файл" << false;
+        << "templates" << "<xsl:import href=\"@SITE@/xsl/module.xsl\"/>" + callSteal
+        << "<xsl:include href=\"@PART@\"/>" + steal << "не может читать локальный файл" << false << "";
     QTest::newRow("site code imports from another server")
-        << true << "<xsl:import href=\"@OTHER@/module.xsl\"/>" + callSteal << QByteArray()
-        << "только со своего сайта" << false;
-    QTest::newRow("file code reads files and servers") << false << steal + callSteal << QByteArray() << "" << true;
+        << "site" << "<xsl:import href=\"@OTHER@/module.xsl\"/>" + callSteal << QByteArray()
+        << "только со своего сайта" << false << "";
+    QTest::newRow("user template reads files and servers")
+        << "templates" << steal + callSteal << QByteArray() << "" << true << "";
+    QTest::newRow("delivered code reads files and servers")
+        << "beside" << steal + callSteal << QByteArray() << "" << false
+        << "пришла вместе с выпиской и не может загружать файлы из сети";
+    QTest::newRow("delivered code reads its own folder")
+        << "beside"
+        << QByteArray("<xsl:template match=\"/\"><p><xsl:value-of select=\"document('neighbour.xml')\"/></p>"
+                      "<p>Конец</p></xsl:template>")
+        << QByteArray() << "" << false << "СОСЕД";
+    QTest::newRow("delivered code reads a folder beside its own")
+        << "beside"
+        << QByteArray("<xsl:template match=\"/\"><p><xsl:value-of select=\"document('../private/secret.xml')\"/></p>"
+                      "<p>Конец</p></xsl:template>")
+        << QByteArray() << "" << false << "может читать только файлы своей папки";
+    QTest::newRow("delivered code imports site code")
+        << "beside" << "<xsl:import href=\"@SITE@/xsl/module.xsl\"/>" + callSteal << steal
+        << "не может загружать файлы из сети" << false << "";
 }
 
 void StylesheetRenderTest::codeLoadsOnlyFromWhereItCameFrom()
 {
-    QFETCH(bool, mainIsRemote);
+    QFETCH(QString, where);
     QFETCH(QByteArray, main);
     QFETCH(QByteArray, module);
     QFETCH(QString, error);
     QFETCH(bool, secretsShown);
+    QFETCH(QString, pageSays);
     LocalHttpServer other;
     QVERIFY(other.start());
     other.serve("/secret.xml", "<s>СЕКРЕТ-СЕРВЕР</s>");
     other.serve("/module.xsl", minimalStylesheet({}, "<p>Чужой модуль</p>"));
-    const QString secret = FixtureFiles::write(path(QStringLiteral("secret.xml")), "<s>СЕКРЕТ-ФАЙЛ</s>");
+    const QString secret = FixtureFiles::write(path(QStringLiteral("private/secret.xml")), "<s>СЕКРЕТ-ФАЙЛ</s>");
     const QString part = FixtureFiles::write(path(QStringLiteral("part.xsl")), minimalStylesheet({}, "<p>Часть</p>"));
+    FixtureFiles::write(path(QStringLiteral("delivery/neighbour.xml")), "<n>СОСЕД</n>");
     m_server->redirect("/hop.xml", other.url("/secret.xml"));
     const auto filledIn = [&](QByteArray stylesheet) {
         stylesheet.replace("@SECRET@", QUrl::fromLocalFile(secret).toEncoded())
@@ -629,19 +666,26 @@ void StylesheetRenderTest::codeLoadsOnlyFromWhereItCameFrom()
     };
     if (!module.isEmpty())
         m_server->serve("/xsl/module.xsl", filledIn(module));
+    RenderSettings renderSettings = settings();
     QString extract;
-    if (mainIsRemote) {
+    if (where == QLatin1String("site")) {
         m_server->serve(remoteFolder + "main.xsl", filledIn(main));
         extract = writeExtract(mainUrl());
+    } else if (where == QLatin1String("templates")) {
+        renderSettings.templateDir = path(QStringLiteral("templates"));
+        const QString mainPath = FixtureFiles::write(renderSettings.templateDir + QStringLiteral("/main.xsl"),
+                                                     filledIn(main));
+        extract = writeExtract(QUrl::fromLocalFile(mainPath).toEncoded());
     } else {
-        FixtureFiles::write(path(QStringLiteral("main.xsl")), filledIn(main));
-        extract = writeExtract("main.xsl");
+        FixtureFiles::write(path(QStringLiteral("delivery/main.xsl")), filledIn(main));
+        extract = writeExtract("main.xsl", QStringLiteral("delivery/extract.xml"));
     }
 
-    const RenderedPage page = ExtractRenderer(settings()).render(extract);
+    const RenderedPage page = ExtractRenderer(renderSettings).render(extract);
+    const QString shown = readable(page);
     if (error.isEmpty()) {
         QCOMPARE(page.errorText, QString());
-        QVERIFY(text(page).contains(QStringLiteral("Конец")));
+        QVERIFY(shown.contains(QStringLiteral("Конец")));
     } else {
         // Refused: an error page, or the extract's tree under the reason when
         // a part of the stylesheet could not be had.
@@ -649,11 +693,12 @@ void StylesheetRenderTest::codeLoadsOnlyFromWhereItCameFrom()
         const QString reason = page.errorText + QLatin1Char('\n') + page.errorDetail;
         QVERIFY2(reason.contains(error), qPrintable(reason));
     }
+    QVERIFY2(shown.contains(pageSays), qPrintable(shown));
     if (secretsShown) {
-        QVERIFY(text(page).contains(QStringLiteral("СЕКРЕТ-ФАЙЛ")));
-        QVERIFY(text(page).contains(QStringLiteral("СЕКРЕТ-СЕРВЕР")));
+        QVERIFY(shown.contains(QStringLiteral("СЕКРЕТ-ФАЙЛ")));
+        QVERIFY(shown.contains(QStringLiteral("СЕКРЕТ-СЕРВЕР")));
     } else {
-        QVERIFY2(!text(page).contains(QStringLiteral("СЕКРЕТ")), qPrintable(text(page)));
+        QVERIFY2(!shown.contains(QStringLiteral("СЕКРЕТ")), qPrintable(shown));
         QCOMPARE(other.totalRequestCount(), 0);
     }
 }

@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QUrl>
 #include <QTest>
 
 namespace {
@@ -316,7 +317,8 @@ void ExtractTemplatesTest::builtInTemplatesReadOnlyEachOther_data()
     QTest::newRow("built-in reads built-in") << property << common << true;
     QTest::newRow("built-in reads a file") << common << QByteArray("file:///etc/passwd") << false;
     QTest::newRow("built-in reads the web") << common << QByteArray("http://192.168.0.1/x.xml") << false;
-    QTest::newRow("user's file reads built-in") << QByteArray("file:///home/u/t.xsl") << common << true;
+    QTest::newRow("user's template reads built-in") << QByteArray("file:///home/u/t.xsl") << common << true;
+    QTest::newRow("delivered file reads built-in") << QByteArray("file:///srv/mail/t.xsl") << common << false;
     QTest::newRow("site reads built-in") << QByteArray("https://rosreestr.ru/xsl/a.xsl") << common << false;
 }
 
@@ -325,7 +327,11 @@ void ExtractTemplatesTest::builtInTemplatesReadOnlyEachOther()
     QFETCH(QByteArray, code);
     QFETCH(QByteArray, target);
     QFETCH(bool, allowed);
-    QCOMPARE(StylesheetAccessPolicy::refusal(code, target).isEmpty(), allowed);
+    // /home/u stands for the user's template folder: only a folder that exists has a real path.
+    QTemporaryDir home;
+    const QString templates = home.path();
+    code.replace("/home/u", QUrl::fromLocalFile(templates).toEncoded().mid(7));
+    QCOMPARE(StylesheetAccessPolicy(templates).refusal(code, target).isEmpty(), allowed);
 }
 
 QTEST_GUILESS_MAIN(ExtractTemplatesTest)

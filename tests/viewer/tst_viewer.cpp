@@ -444,8 +444,9 @@ void ViewerTest::leavingRunawayStylesheetsFreesTheWorkers()
                "<xsl:template match=\"/\"><p><xsl:value-of select=\"name(document('" + site.url(begun) + "')/*)\"/>"
                + loops + "</p></xsl:template></xsl:stylesheet>";
     };
-    writeFile(QStringLiteral("endless-1.xsl"), endless("/begun/1"));
-    writeFile(QStringLiteral("endless-2.xsl"), endless("/begun/2"));
+    // Served by the site: only code from a site may tell that site it has begun.
+    site.serve("/xsl/endless-1.xsl", endless("/begun/1"));
+    site.serve("/xsl/endless-2.xsl", endless("/begun/2"));
     const auto styled = [](const QByteArray &stylesheet) {
         return "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<?xml-stylesheet type=\"text/xsl\" href=\"" + stylesheet
                + "\"?>\n<Extract><Name>Долгая</Name><Row>1</Row><Row>2</Row><Row>3</Row><Tail>конец</Tail></Extract>\n";
@@ -453,8 +454,8 @@ void ViewerTest::leavingRunawayStylesheetsFreesTheWorkers()
 
     WebBrowser first(m_browsers);
     WebBrowser second(m_browsers);
-    first.Navigate(writeFile(QStringLiteral("endless-1.xml"), styled("endless-1.xsl")));
-    second.Navigate(writeFile(QStringLiteral("endless-2.xml"), styled("endless-2.xsl")));
+    first.Navigate(writeFile(QStringLiteral("endless-1.xml"), styled(site.url("/xsl/endless-1.xsl"))));
+    second.Navigate(writeFile(QStringLiteral("endless-2.xml"), styled(site.url("/xsl/endless-2.xsl"))));
     // Both render workers are inside the endless stylesheets now.
     QTRY_VERIFY2_WITH_TIMEOUT(site.requestCount("/begun/1") == 1 && site.requestCount("/begun/2") == 1,
                               "both endless stylesheets to begin", 30000);
