@@ -1,11 +1,23 @@
 #include "table/CsvTableWriter.h"
 
+#include "table/ReplacementFile.h"
 #include "table/SummaryTable.h"
 #include "table/TableValue.h"
 
 #include <QDir>
 #include <QFileInfo>
-#include <QSaveFile>
+
+#include <cerrno>
+
+namespace {
+
+const QByteArray kByteOrderMark("\xEF\xBB\xBF");
+
+} // namespace
+
+CsvTableWriter::CsvTableWriter() = default;
+
+CsvTableWriter::~CsvTableWriter() = default;
 
 QString CsvTableWriter::sheetPath(const QString &path, const QString &sheetName)
 {
@@ -38,42 +50,91 @@ QString CsvTableWriter::guardedText(const QString &value)
     return formula ? QLatin1Char('\'') + value : value;
 }
 
-QByteArray CsvTableWriter::sheetText(const SummarySheet &sheet)
+QString CsvTableWriter::headerLine(const QVector<SummaryColumn> &columns)
 {
-    QString text;
     QStringList header;
-    for (const SummaryColumn &column : sheet.columns)
+    for (const SummaryColumn &column : columns)
         header.append(field(column.title));
-    text += header.join(QLatin1Char(';')) + QStringLiteral("\r\n");
-    for (const QStringList &row : sheet.rows) {
-        QStringList fields;
-        for (int i = 0; i < sheet.columns.size(); ++i) {
-            QString value = row.value(i);
-            if (sheet.columns.at(i).type == SummaryColumn::Type::Number) {
-                if (const std::optional<double> number = TableValue::number(value))
-                    value = TableValue::localNumber(*number);
-            } else if (sheet.columns.at(i).type == SummaryColumn::Type::Date) {
-                value = TableValue::dateText(value);
-            }
-            value = guardedText(value);
-            fields.append(field(value));
-        }
-        text += fields.join(QLatin1Char(';')) + QStringLiteral("\r\n");
-    }
-    return QByteArray("\xEF\xBB\xBF") + text.toUtf8();
+    return header.join(QLatin1Char(';')) + QStringLiteral("\r\n");
 }
 
-bool CsvTableWriter::write(const SummaryTable &table, const QString &path, QString *error)
+QString CsvTableWriter::rowLine(const QVector<SummaryColumn> &columns, const QStringList &row)
 {
-    for (const SummarySheet &sheet : table.sheets()) {
-        const QString target = sheetPath(path, sheet.name);
-        QSaveFile file(target);
-        const QByteArray text = sheetText(sheet);
-        if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size() || !file.commit()) {
-            if (error)
-                *error = QStringLiteral("Не удалось записать файл «%1»: %2").arg(target, file.errorString());
+    QStringList fields;
+    for (int i = 0; i < columns.size(); ++i) {
+        QString value = row.value(i);
+        if (columns.at(i).type == SummaryColumn::Type::Number) {
+            if (const std::optional<double> number = TableValue::number(value))
+                value = TableValue::localNumber(*number);
+        } else if (columns.at(i).type == SummaryColumn::Type::Date) {
+            value = TableValue::dateText(value);
+        }
+        fields.append(field(guardedText(value)));
+    }
+    return fields.join(QLatin1Char(';')) + QStringLiteral("\r\n");
+}
+
+QByteArray CsvTableWriter::sheetText(const SummarySheet &sheet)
+{
+    QString text = headerLine(sheet.columns);
+    for (const QStringList &row : sheet.rows)
+        text += rowLine(sheet.columns, row);
+    return kByteOrderMark + text.toUtf8();
+}
+
+bool CsvTableWriter::open(const QString &path, QString *error)
+{
+    m_sheets = SummaryTable::layout();
+    m_files.clear();
+    for (const SummarySheet &sheet : std::as_const(m_sheets)) {
+        m_files.push_back(std::make_unique<ReplacementFile>(sheetPath(path, sheet.name)));
+        if (!m_files.back()->create(error)) {
+            m_files.clear();
+            return false;
+        }
+        if (!append(int(m_files.size()) - 1, kByteOrderMark + headerLine(sheet.columns).toUtf8())) {
+            *error = this->error();
+            m_files.clear();
             return false;
         }
     }
     return true;
+}
+
+void CsvTableWriter::writeRow(SummaryTable::Sheet sheet, const QStringList &row)
+{
+    if (!failed() && sheet < int(m_files.size()))
+        append(sheet, rowLine(m_sheets.at(sheet).columns, row).toUtf8());
+}
+
+bool CsvTableWriter::append(int sheet, const QByteArray &bytes)
+{
+    QFile &file = m_files.at(size_t(sheet))->file();
+    errno = 0;
+    if (file.write(bytes) == bytes.size())
+        return true;
+    const QString reason = ReplacementFile::systemReason(errno);
+    setError(QStringLiteral("Не удалось записать файл «%1»: %2.")
+                 .arg(m_files.at(size_t(sheet))->target(), reason.isEmpty() ? file.errorString() : reason));
+    return false;
+}
+
+bool CsvTableWriter::finish(QString *error)
+{
+    if (m_files.empty())
+        setError(QStringLiteral("Таблица не открыта для записи."));
+    // Every file complete before the first one replaces its target.
+    for (int pass = 0; pass < 2 && !failed(); ++pass) {
+        for (const std::unique_ptr<ReplacementFile> &file : m_files) {
+            QString problem;
+            if (!(pass == 0 ? file->close(&problem) : file->commit(&problem))) {
+                setError(problem);
+                break;
+            }
+        }
+    }
+    m_files.clear();
+    if (failed())
+        *error = this->error();
+    return !failed();
 }

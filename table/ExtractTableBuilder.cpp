@@ -32,6 +32,8 @@ QString parseError(const xmlError *error)
 {
     if (!error || error->code == XML_ERR_OK)
         return QStringLiteral("файл не разбирается как XML");
+    if (error->code == XML_ERR_NO_MEMORY)
+        return QStringLiteral("не хватило памяти для разбора");
     const QString detail = QString::fromUtf8(error->message ? error->message : "").trimmed();
     return QStringLiteral("ошибка XML в строке %1: %2").arg(error->line).arg(detail);
 }
@@ -97,6 +99,7 @@ bool ExtractTableBuilder::build(const QVector<Source> &sources, SummaryTable &ta
 {
     for (int i = 0; i < sources.size(); ++i) {
         addFile(sources.at(i), table);
+        table.flush();
         if (m_progress && !m_progress(i + 1, sources.size()))
             return false;
     }

@@ -34,7 +34,9 @@ public:
     static QVector<Source> sources(const QStringList &paths);
 
     void setProgress(Progress progress) { m_progress = std::move(progress); }
-    // False when the progress callback stopped it; the table holds what was read so far.
+    // False when the progress callback stopped it; the table holds what was read
+    // so far. Each file's rows are flushed to the table's row sink before the
+    // progress callback is called.
     bool build(const QStringList &paths, SummaryTable &table);
     bool build(const QVector<Source> &sources, SummaryTable &table);
 

@@ -60,13 +60,19 @@ SummarySheet errorsSheet()
 
 } // namespace
 
-SummaryTable::SummaryTable()
-    : m_sheets{objectsSheet(), rightsSheet(), restrictionsSheet(), errorsSheet()}
+SummaryTable::SummaryTable() : m_sheets(layout())
 {
+}
+
+QVector<SummarySheet> SummaryTable::layout()
+{
+    return {objectsSheet(), rightsSheet(), restrictionsSheet(), errorsSheet()};
 }
 
 QStringList &SummaryTable::addRow(Sheet which)
 {
+    handOver(which);
+    ++m_counts[which];
     SummarySheet &target = m_sheets[which];
     QStringList row;
     row.reserve(target.columns.size());
@@ -83,3 +89,24 @@ void SummaryTable::addError(const QString &file, const QString &reason)
     row[Reason] = reason;
 }
 
+void SummaryTable::setRowSink(RowSink sink)
+{
+    m_sink = std::move(sink);
+    flush();
+}
+
+void SummaryTable::flush()
+{
+    for (int which = 0; which < SheetCount; ++which)
+        handOver(Sheet(which));
+}
+
+void SummaryTable::handOver(Sheet which)
+{
+    if (!m_sink)
+        return;
+    QVector<QStringList> &rows = m_sheets[which].rows;
+    for (const QStringList &row : std::as_const(rows))
+        m_sink(which, row);
+    rows.clear();
+}

@@ -23,8 +23,7 @@ QStringList SummaryTableWriter::outputFiles(const QString &path)
         return {path};
     case Format::Csv: {
         QStringList files;
-        const SummaryTable names;
-        for (const SummarySheet &sheet : names.sheets())
+        for (const SummarySheet &sheet : SummaryTable::layout())
             files.append(CsvTableWriter::sheetPath(path, sheet.name));
         return files;
     }
@@ -34,17 +33,41 @@ QStringList SummaryTableWriter::outputFiles(const QString &path)
     return {};
 }
 
-bool SummaryTableWriter::write(const SummaryTable &table, const QString &path, QString *error)
+std::unique_ptr<SummaryTableOutput> SummaryTableWriter::open(const QString &path, QString *error)
 {
     switch (formatOf(path)) {
-    case Format::Xlsx:
-        return XlsxTableWriter::write(table, path, error);
-    case Format::Csv:
-        return CsvTableWriter::write(table, path, error);
+    case Format::Xlsx: {
+        auto workbook = std::make_unique<XlsxTableWriter>();
+        if (workbook->open(path, error))
+            return workbook;
+        return nullptr;
+    }
+    case Format::Csv: {
+        auto files = std::make_unique<CsvTableWriter>();
+        if (files->open(path, error))
+            return files;
+        return nullptr;
+    }
     case Format::Unknown:
         break;
     }
+    *error = QStringLiteral("Имя файла «%1» должно оканчиваться на .xlsx или .csv.").arg(path);
+    return nullptr;
+}
+
+bool SummaryTableWriter::write(const SummaryTable &table, const QString &path, QString *error)
+{
+    QString problem;
+    const std::unique_ptr<SummaryTableOutput> output = open(path, &problem);
+    if (output) {
+        for (int sheet = 0; sheet < SummaryTable::SheetCount; ++sheet) {
+            for (const QStringList &row : table.sheet(SummaryTable::Sheet(sheet)).rows)
+                output->writeRow(SummaryTable::Sheet(sheet), row);
+        }
+        if (output->finish(&problem))
+            return true;
+    }
     if (error)
-        *error = QStringLiteral("Имя файла «%1» должно оканчиваться на .xlsx или .csv.").arg(path);
+        *error = problem;
     return false;
 }

@@ -5,6 +5,7 @@
 #include "platform/widgets/UrlOpener.h"
 #include "table/ExtractTableBuilder.h"
 #include "table/SummaryTable.h"
+#include "table/SummaryTableOutput.h"
 #include "table/SummaryTableWriter.h"
 
 #include <QDir>
@@ -15,6 +16,9 @@
 #include <QPromise>
 #include <QUrl>
 #include <QtConcurrent>
+
+#include <memory>
+#include <new>
 
 namespace {
 
@@ -40,6 +44,8 @@ bool askToOpen(QWidget *parent, const SummaryTableCommand::Result &result)
     if (result.failedFiles > 0)
         text += QStringLiteral("\n\nНе удалось прочитать файлов: %1 (они перечислены на листе «Ошибки»).")
                     .arg(result.failedFiles);
+    for (const QString &note : result.notes)
+        text += QStringLiteral("\n\n") + note;
     text += QStringLiteral("\n\nОткрыть её?");
     return QMessageBox::question(parent, ErrorBox::applicationTitle, text, QMessageBox::Yes | QMessageBox::No,
                                  QMessageBox::Yes)
@@ -58,24 +64,44 @@ SummaryTableCommand::OpenAnswer &openAnswer()
     return answer;
 }
 
+// Rows go to the output as they are made, so that memory does not grow with the table.
+void writeTable(QPromise<SummaryTableCommand::Result> &promise, const QStringList &paths,
+                SummaryTableCommand::Result &result)
+{
+    const std::unique_ptr<SummaryTableOutput> output = SummaryTableWriter::open(result.path, &result.error);
+    if (!output)
+        return;
+    const QVector<ExtractTableBuilder::Source> sources = ExtractTableBuilder::sources(paths);
+    promise.setProgressRange(0, int(sources.size()));
+    ExtractTableBuilder builder;
+    builder.setProgress([&promise, &output](int done, int) {
+        promise.setProgressValue(done);
+        return !promise.isCanceled() && !output->failed();
+    });
+    SummaryTable table;
+    table.setRowSink([&output](SummaryTable::Sheet sheet, const QStringList &row) { output->writeRow(sheet, row); });
+    builder.build(sources, table);
+    if (promise.isCanceled()) {
+        result.cancelled = true;
+        return;
+    }
+    promise.setProgressValueAndText(int(sources.size()), QStringLiteral("Запись таблицы…"));
+    result.failedFiles = table.rowCount(SummaryTable::Errors);
+    result.written = output->finish(&result.error);
+    result.notes = output->notes();
+}
+
 void buildTable(QPromise<SummaryTableCommand::Result> &promise, const QStringList &paths, const QString &target)
 {
     SummaryTableCommand::Result result;
     result.path = target;
-    const QVector<ExtractTableBuilder::Source> sources = ExtractTableBuilder::sources(paths);
-    promise.setProgressRange(0, int(sources.size()));
-    ExtractTableBuilder builder;
-    builder.setProgress([&promise](int done, int) {
-        promise.setProgressValue(done);
-        return !promise.isCanceled();
-    });
-    SummaryTable table;
-    if (!builder.build(sources, table)) {
-        result.cancelled = true;
-    } else {
-        promise.setProgressValueAndText(int(sources.size()), QStringLiteral("Запись таблицы…"));
-        result.failedFiles = table.rowCount(SummaryTable::Errors);
-        result.written = SummaryTableWriter::write(table, target, &result.error);
+    try {
+        writeTable(promise, paths, result);
+    } catch (const std::bad_alloc &) {
+        result = {};
+        result.path = target;
+        result.error = QStringLiteral("Не хватило памяти для составления таблицы: таблица не записана, "
+                                      "прежние файлы оставлены как были.");
     }
     promise.addResult(result);
 }

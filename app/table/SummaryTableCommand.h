@@ -26,6 +26,8 @@ public:
         bool cancelled = false;
         int failedFiles = 0;
         QString error;
+        // What the user should know about the written table (a sheet continued on another).
+        QStringList notes;
     };
 
     // The file to write, or empty when the user cancels; tests answer in place of the dialog.

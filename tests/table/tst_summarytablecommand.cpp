@@ -149,14 +149,29 @@ private Q_SLOTS:
         QVERIFY(m_opened->urls().isEmpty());
     }
 
-    // A table that cannot be written is said so in a message box.
+    // A table that cannot be written is said so in a message box; a file
+    // protected from writing stays as it was.
+    void writeFailureIsShown_data()
+    {
+        QTest::addColumn<QString>("target");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("missing folder") << "/nonexistent-folder/t.xlsx" << "Не удалось записать файл";
+        QTest::newRow("read-only file") << "@/read-only.xlsx" << "защищён от записи";
+    }
+
     void writeFailureIsShown()
     {
+        QFETCH(QString, target);
+        QFETCH(QString, message);
+        target.replace(QLatin1Char('@'), m_dir.path());
+        const bool existing = target.startsWith(m_dir.path());
+        if (existing) {
+            QVERIFY(writeFile(target, "old"));
+            QVERIFY(QFile::setPermissions(target, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
+        }
         QWidget window;
         SummaryTableCommand command(&window);
-        SummaryTableCommand::setSaveAnswer([](QWidget *, const QString &) {
-            return QStringLiteral("/nonexistent-folder/t.xlsx");
-        });
+        SummaryTableCommand::setSaveAnswer([&](QWidget *, const QString &) { return target; });
         ModalAnswerer answerer;
         answerer.enqueue(ModalAnswerer::accept());
         QSignalSpy finished(&command, &SummaryTableCommand::finished);
@@ -164,9 +179,14 @@ private Q_SLOTS:
         QVERIFY2(finished.count() == 1 || finished.wait(60000), "the run did not end within a minute");
         QVERIFY(!resultOf(finished).written);
         QCOMPARE(answerer.pending(), 0);
-        QVERIFY2(answerer.seen().join(QLatin1Char('\n')).contains(QStringLiteral("Не удалось записать файл")),
+        QVERIFY2(answerer.seen().join(QLatin1Char('\n')).contains(message),
                  qPrintable(answerer.seen().join(QLatin1Char('\n'))));
         QVERIFY(m_opened->urls().isEmpty());
+        if (existing) {
+            QFile old(target);
+            QVERIFY(old.open(QIODevice::ReadOnly));
+            QCOMPARE(old.readAll(), QByteArray("old"));
+        }
     }
 
     void selectionKeepsExtractsAndFolders()

@@ -6,6 +6,7 @@
 #include "table/SummaryTable.h"
 #include "table/SummaryTableWriter.h"
 #include "table/TableValue.h"
+#include "table/XlsxTableWriter.h"
 
 #include <QDir>
 #include <QFile>
@@ -34,6 +35,8 @@ SummaryTable sampleTable()
     right[SummaryTable::RightFile] = QStringLiteral("b.xml");
     right[SummaryTable::Holder] = QStringLiteral("Иванов Иван Иванович\nИванова Анна");
     right[SummaryTable::Share] = QStringLiteral("1/4");
+    // Text that looks like a character escape of the workbook format.
+    right[SummaryTable::RightNumber] = QStringLiteral("_x003D_SUM(1)");
     right[SummaryTable::RightDate] = QStringLiteral("15.07.2021");
     QStringList &restriction = table.addRow(SummaryTable::Restrictions);
     restriction[SummaryTable::RestrictionFile] = QStringLiteral("c.xml");
@@ -217,6 +220,32 @@ private Q_SLOTS:
         QVERIFY2(error.contains(message), qPrintable(error));
     }
 
+    // A literal "_xHHHH_" would be read back as the character HHHH: its
+    // underscore goes in as "_x005F_".
+    void xlsxCellText_data()
+    {
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<QString>("written");
+        QTest::newRow("plain") << "Собственность" << "Собственность";
+        QTest::newRow("an escape") << "_x003D_SUM(1)" << "_x005F_x003D_SUM(1)";
+        QTest::newRow("lower-case hex, twice") << "a_x00e9_b_x0041_" << "a_x005F_x00e9_b_x005F_x0041_";
+        QTest::newRow("underscore before an escape") << "__x0041_" << "__x005F_x0041_";
+        QTest::newRow("the escape of an underscore") << "_x005F_" << "_x005F_x005F_";
+        QTest::newRow("three digits") << "_x041_" << "_x041_";
+        QTest::newRow("not hex") << "_x00G1_" << "_x00G1_";
+        QTest::newRow("no closing underscore") << "_x0041" << "_x0041";
+        QTest::newRow("capital X") << "_X0041_" << "_X0041_";
+        QTest::newRow("an escape at the cut is not split")
+            << QString(31999, QChar(0x0430)) + QStringLiteral("_x0041_") << QString(31999, QChar(0x0430)) + QChar(0x2026);
+    }
+
+    void xlsxCellText()
+    {
+        QFETCH(QString, value);
+        QFETCH(QString, written);
+        QCOMPARE(QString::fromUtf8(XlsxTableWriter::cellText(value)), written);
+    }
+
     // The workbook's own parts: typed cells, frozen header, filter, widths, no partial file left.
     void xlsxParts()
     {
@@ -239,6 +268,8 @@ private Q_SLOTS:
         QVERIFY2(sheet.contains(QStringLiteral("<v>1325317.52</v>")), "the value is a number");
         QVERIFY2(sheet.contains(QStringLiteral("<v>45124</v>")), "17.07.2023 is the date serial 45124");
         QVERIFY2(sheet.contains(QStringLiteral("около 1957")), "a year in words stays text");
+        const QString rights = QString::fromUtf8(zipEntry(path, QStringLiteral("xl/worksheets/sheet2.xml")));
+        QVERIFY2(rights.contains(QStringLiteral("<t>_x005F_x003D_SUM(1)</t>")), qPrintable(rights));
     }
 
     // A cell holds at most 32,767 characters: a longer value is cut, the table still written.
@@ -295,6 +326,7 @@ private Q_SLOTS:
                  qPrintable(objectRows.at(1)));
         QVERIFY2(objectRows.at(1).startsWith(QStringLiteral("\"a;b.xml\";")), qPrintable(objectRows.at(1)));
         QVERIFY2(rights.contains(QStringLiteral(";1/4;")), qPrintable(rights));
+        QVERIFY2(rights.contains(QStringLiteral(";_x003D_SUM(1);")), qPrintable(rights));
         QVERIFY2(rights.contains(QStringLiteral(";15.07.2021")), qPrintable(rights));
         QVERIFY2(errors.contains(QStringLiteral("d.xml;файл пуст")), qPrintable(errors));
     }

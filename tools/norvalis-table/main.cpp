@@ -1,9 +1,11 @@
 // norvalis-table: many extracts into one table, as the window's "Сводная таблица…".
 //   norvalis-table -o OUT.xlsx|OUT.csv FILE_OR_FOLDER...
 // Exit status: 0 every file went in; 1 the table is written, some files are
-// listed in "Ошибки"; 2 wrong arguments or the table could not be written.
+// listed in "Ошибки"; 2 wrong arguments, the table could not be written, or
+// memory ran out.
 #include "table/ExtractTableBuilder.h"
 #include "table/SummaryTable.h"
+#include "table/SummaryTableOutput.h"
 #include "table/SummaryTableWriter.h"
 #include "tools/ToolMessages.h"
 
@@ -12,6 +14,8 @@
 #include <QStringList>
 
 #include <cstdio>
+#include <memory>
+#include <new>
 
 namespace {
 
@@ -20,11 +24,43 @@ const char kHelp[] =
     "Сводит выписки (файлы XML, архивы ZIP, папки с ними и их подпапки) в одну таблицу\n"
     "с листами «Объекты», «Права», «Ограничения» и «Ошибки» (файлы, которые не удалось\n"
     "прочитать, с причиной). ФАЙЛ.xlsx — книга Excel; ФАЙЛ.csv — по файлу на лист\n"
-    "(ФАЙЛ_Объекты.csv, ФАЙЛ_Права.csv, …) в UTF-8, через «;».\n"
+    "(ФАЙЛ_Объекты.csv, ФАЙЛ_Права.csv, …) в UTF-8, через «;». Строки, которые не\n"
+    "вмещает лист книги (1 048 576 с заголовком), продолжаются на листе «Объекты (2)» и т. д.\n"
     "  -o ФАЙЛ     куда записать таблицу\n"
     "  -h, --help  эта справка\n"
     "Код завершения: 0 — таблица записана; 1 — таблица записана, но часть файлов попала\n"
-    "на лист «Ошибки»; 2 — неверные аргументы или таблицу не удалось записать.\n";
+    "на лист «Ошибки»; 2 — неверные аргументы, таблицу не удалось записать или не хватило\n"
+    "памяти.\n";
+
+const char kOutOfMemory[] = "Не хватило памяти для составления таблицы: таблица не записана, "
+                            "прежние файлы оставлены как были.\n";
+
+// Rows go to the output as they are made; each file that could not be read is
+// told on standard error at once. The exit status, as main returns it.
+int writeTable(const QStringList &inputs, const QString &path)
+{
+    QString error;
+    const std::unique_ptr<SummaryTableOutput> output = SummaryTableWriter::open(path, &error);
+    if (!output)
+        return fail(error, 2);
+    SummaryTable table;
+    table.setRowSink([&output](SummaryTable::Sheet sheet, const QStringList &row) {
+        output->writeRow(sheet, row);
+        if (sheet == SummaryTable::Errors)
+            fail(QStringLiteral("%1: %2").arg(row.value(SummaryTable::ErrorFile), row.value(SummaryTable::Reason)), 1);
+    });
+    ExtractTableBuilder builder;
+    builder.setProgress([&output](int, int) { return !output->failed(); });
+    builder.build(inputs, table);
+    if (!output->finish(&error))
+        return fail(error, 2);
+    for (const QString &note : output->notes())
+        fail(note, 0);
+    const int failed = table.rowCount(SummaryTable::Errors);
+    if (failed > 0)
+        return fail(QStringLiteral("Не удалось прочитать файлов: %1 (см. лист «Ошибки»).").arg(failed), 1);
+    return 0;
+}
 
 } // namespace
 
@@ -60,18 +96,11 @@ int main(int argc, char *argv[])
     if (SummaryTableWriter::formatOf(output) == SummaryTableWriter::Format::Unknown)
         return fail(QStringLiteral("Имя файла таблицы «%1» должно оканчиваться на .xlsx или .csv.").arg(output), 2);
 
-    SummaryTable table;
-    ExtractTableBuilder builder;
-    builder.build(inputs, table);
-    QString error;
-    if (!SummaryTableWriter::write(table, output, &error))
-        return fail(error, 2);
-    const int failed = table.rowCount(SummaryTable::Errors);
-    if (failed > 0) {
-        fail(QStringLiteral("Не удалось прочитать файлов: %1 (см. лист «Ошибки»).").arg(failed), 1);
-        for (const QStringList &row : table.sheet(SummaryTable::Errors).rows)
-            fail(QStringLiteral("%1: %2").arg(row.value(SummaryTable::ErrorFile), row.value(SummaryTable::Reason)), 1);
-        return 1;
+    try {
+        return writeTable(inputs, output);
+    } catch (const std::bad_alloc &) {
+        // What was read is freed by now, and the unfinished files removed.
+        std::fputs(kOutOfMemory, stderr);
+        return 2;
     }
-    return 0;
 }
