@@ -1,5 +1,8 @@
 #include "app/SignatureStrip.h"
 
+#include "app/settings/APPConfig.h"
+
+#include <QDir>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QStringList>
@@ -11,13 +14,16 @@ QString escaped(const QString &text)
     return text.toHtmlEscaped();
 }
 
-// Who signed, when, and the certificate; empty without a certificate.
+// Who signed (whom the certificate names, when that is not confirmed), when,
+// and the certificate; empty without a certificate.
 QStringList certificateParts(const SignatureResult &result)
 {
     QStringList parts;
     if (!result.hasCertificate())
         return parts;
-    QString signer = QStringLiteral("Подписал: ") + escaped(result.signerName());
+    QString signer =
+        (result.isVerified() ? QStringLiteral("Подписал: ") : QStringLiteral("Сертификат выдан на имя: ")) +
+        escaped(result.signerName());
     if (!result.organisation.isEmpty() && result.organisation != result.signerName())
         signer += QStringLiteral(", ") + escaped(result.organisation);
     parts.append(signer);
@@ -27,6 +33,40 @@ QStringList certificateParts(const SignatureResult &result)
                      .arg(escaped(result.serialNumber), SignatureResult::dateText(result.validFrom),
                           SignatureResult::dateText(result.validTo)));
     return parts;
+}
+
+// How to have signers confirmed, for a signature whose signer is not.
+QString confirmationHint(const SignatureResult &result, bool caFileSet, const QString &settingsFile)
+{
+    if (!caFileSet) {
+        return QStringLiteral("Чтобы подтверждать подписавших, укажите файл корневых и промежуточных сертификатов "
+                              "удостоверяющего центра Росреестра (PEM) в файле настроек %1: раздел [Signature], "
+                              "ключ CAFile.")
+            .arg(escaped(settingsFile));
+    }
+    if (!result.chainChecked) {
+        return QStringLiteral("Файл сертификатов УЦ (файл настроек %1, раздел [Signature], ключ CAFile) должен "
+                              "содержать корневой и промежуточные сертификаты удостоверяющего центра Росреестра.")
+            .arg(escaped(settingsFile));
+    }
+    return QString();
+}
+
+// The settings file as the user knows it: "~/.config/Norvalis/Norvalis.ini".
+QString shownSettingsFile()
+{
+    const QString file = GetSettingsFile();
+    const QString home = QDir::homePath() + QLatin1Char('/');
+    return file.startsWith(home) ? QStringLiteral("~/") + file.mid(home.size()) : file;
+}
+
+// A clause as a sentence: a capital first letter and a full stop.
+QString sentence(const QString &clause)
+{
+    if (clause.isEmpty())
+        return clause;
+    QString text = clause.at(0).toUpper() + clause.mid(1);
+    return text.endsWith(QLatin1Char('.')) ? text : text + QLatin1Char('.');
 }
 
 } // namespace
@@ -72,7 +112,7 @@ void SignatureStrip::showChecking()
 
 void SignatureStrip::showResult(const SignatureResult &result, bool caFileSet)
 {
-    m_label->setText(textFor(result, caFileSet));
+    m_label->setText(textFor(result, caFileSet, shownSettingsFile()));
     switch (result.status) {
     case SignatureResult::Status::Verified:
         setLook(State::Verified, QColor(0xE2, 0xF2, 0xE0), QColor(0x1B, 0x4D, 0x1B));
@@ -92,7 +132,7 @@ void SignatureStrip::showResult(const SignatureResult &result, bool caFileSet)
     }
 }
 
-QString SignatureStrip::textFor(const SignatureResult &result, bool caFileSet)
+QString SignatureStrip::textFor(const SignatureResult &result, bool caFileSet, const QString &settingsFile)
 {
     QStringList parts;
     switch (result.status) {
@@ -104,7 +144,8 @@ QString SignatureStrip::textFor(const SignatureResult &result, bool caFileSet)
                                     "подписания, или подпись повреждена."));
         break;
     case SignatureResult::Status::NotTrusted:
-        parts.append(QStringLiteral("<b>%1.</b>").arg(escaped(result.statusText())));
+        parts.append(QStringLiteral("<b>Документ соответствует электронной подписи, но подписавший не подтверждён."
+                                    "</b>"));
         break;
     case SignatureResult::Status::NoSignature:
         return QStringLiteral("Электронная подпись не найдена: рядом с выпиской нет файла подписи (.sig).");
@@ -113,18 +154,16 @@ QString SignatureStrip::textFor(const SignatureResult &result, bool caFileSet)
         break;
     }
     if (!result.reason.isEmpty() && result.status != SignatureResult::Status::Verified)
-        parts.append(escaped(result.reason));
+        parts.append(escaped(sentence(result.reason)));
     const QStringList certificate = certificateParts(result);
     if (!certificate.isEmpty())
         parts.append(certificate.join(QStringLiteral("; ")) + QLatin1Char('.'));
-    if (result.status == SignatureResult::Status::Verified) {
-        if (result.chainChecked)
-            parts.append(QStringLiteral("Цепочка сертификатов проверена на момент подписания."));
-        else if (caFileSet)
-            parts.append(QStringLiteral("Цепочка сертификатов не проверена."));
-        else
-            parts.append(QStringLiteral("Цепочка сертификатов не проверена: в файле настроек не указан файл "
-                                        "сертификатов удостоверяющих центров (раздел [Signature], ключ CAFile)."));
+    if (result.status == SignatureResult::Status::Verified)
+        parts.append(sentence(result.chainText()));
+    if (result.status == SignatureResult::Status::NotTrusted) {
+        const QString hint = confirmationHint(result, caFileSet, settingsFile);
+        if (!hint.isEmpty())
+            parts.append(hint);
     }
     return parts.join(QLatin1Char(' '));
 }

@@ -27,7 +27,7 @@ QString SignatureResult::statusText() const
     case Status::Mismatch:
         return QStringLiteral("Подпись не соответствует документу");
     case Status::NotTrusted:
-        return QStringLiteral("Документ соответствует подписи, но сертификат не подтверждён");
+        return QStringLiteral("Документ соответствует подписи, но подписавший не подтверждён");
     case Status::NoSignature:
         return QStringLiteral("Электронная подпись не найдена");
     case Status::CannotCheck:
@@ -38,8 +38,11 @@ QString SignatureResult::statusText() const
 
 QString SignatureResult::chainText() const
 {
-    if (chainChecked)
+    if (chainChecked && signingTime.isValid())
         return QStringLiteral("цепочка сертификатов проверена на момент подписания");
+    if (chainChecked)
+        return QStringLiteral("цепочка сертификатов проверена на текущий момент: время подписания "
+                              "в подписи не указано");
     return QStringLiteral("цепочка сертификатов не проверена");
 }
 
@@ -49,7 +52,10 @@ QString SignatureResult::summary() const
     if (!reason.isEmpty())
         parts.append(reason);
     if (hasCertificate()) {
-        QString signer = QStringLiteral("подписал: ") + signerName();
+        // Only a confirmed certificate tells who signed.
+        QString signer =
+            (status == Status::Verified ? QStringLiteral("подписал: ") : QStringLiteral("сертификат выдан на имя: ")) +
+            signerName();
         if (!organisation.isEmpty() && organisation != signerName())
             signer += QStringLiteral(", ") + organisation;
         parts.append(signer);

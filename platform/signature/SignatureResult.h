@@ -8,9 +8,11 @@ class SignatureResult
 {
 public:
     enum class Status {
-        Verified,    // the signature is sound and the document is the one signed
+        Verified,    // the document is the one signed, with GOST R 34.10, by a certificate that
+                     // chains to a CA of the CA file, valid at the signing time
         Mismatch,    // the document was changed after signing, or the signature is broken
-        NotTrusted,  // the document is the one signed, but the certificate fails its check
+        NotTrusted,  // the document is the one signed, but who signed is not confirmed: no CA
+                     // file, no chain to it, or not a GOST algorithm; reason says why
         NoSignature, // no signature lies beside the document
         CannotCheck, // the signature could not be checked; reason says why
     };
@@ -32,19 +34,20 @@ public:
     QDateTime signingTime; // UTC
 
     // Whether the certificate chain was checked against CA certificates that
-    // the user named (at the signing time), and passed.
+    // the user named (at the signing time, or now when it is not known), and passed.
     bool chainChecked = false;
 
     bool isVerified() const { return status == Status::Verified; }
     bool hasCertificate() const { return !serialNumber.isEmpty(); }
     // "Surname Name Patronymic" for a person's certificate, otherwise CN.
     QString signerName() const;
-    // One line in Russian: the outcome and, when known, who signed, when, the
-    // certificate's number and period, whether the chain was checked.
+    // One line in Russian: the outcome and, when known, who signed (or whom the
+    // certificate names, when that is not confirmed), when, the certificate's
+    // number and period, whether the chain was checked.
     QString summary() const;
-    // The outcome alone: "Подпись верна", "Документ не соответствует подписи"…
+    // The outcome alone: "Подпись верна", "Подпись не соответствует документу"…
     QString statusText() const;
-    // "Цепочка сертификатов проверена…" or why it was not.
+    // "цепочка сертификатов проверена…" or that it was not.
     QString chainText() const;
 
     static QString dateText(const QDateTime &utc);

@@ -5,14 +5,19 @@
 #include <QString>
 #include <QStringList>
 
-// The stamp that the registry's print forms put on a signed extract's pages,
-// followed by what our own check found.
+// What a signed extract's printed pages end with. A signer confirmed by a
+// chain to a trusted CA gets the stamp that the registry's print forms put
+// there, followed by what our own check found; any other outcome gets a plain
+// notice of our own that says so and does not look like the registry's stamp.
 class SignatureStamp
 {
 public:
-    // "ДОКУМЕНТ ПОДПИСАН ЭЛЕКТРОННОЙ ПОДПИСЬЮ", "Сертификат: …", "Владелец: …",
-    // "Действителен: с … по …", then the check's outcome; empty without a signature.
+    // Verified: "ДОКУМЕНТ ПОДПИСАН ЭЛЕКТРОННОЙ ПОДПИСЬЮ", "Сертификат: …",
+    // "Владелец: …", "Действителен: с … по …", "Проверка: …". Otherwise:
+    // "Электронная подпись: подписавший не подтверждён" (or what else was
+    // found), "Проверка: …", "Сертификат в подписи (не подтверждён): …".
+    // Empty without a signature.
     static QStringList lines(const SignatureResult &result);
-    // The same as a bordered block of HTML for a rendered page; empty without a signature.
+    // The same as a block of HTML for a rendered page; empty without a signature.
     static QString html(const SignatureResult &result);
 };

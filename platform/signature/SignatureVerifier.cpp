@@ -9,7 +9,6 @@
 
 #include <openssl/bio.h>
 #include <openssl/bn.h>
-#include <openssl/pem.h> // before cms.h, which declares its PEM functions only then
 #include <openssl/cms.h>
 #include <openssl/err.h>
 #include <openssl/x509.h>
@@ -17,6 +16,7 @@
 
 #include <limits>
 #include <memory>
+#include <utility>
 
 namespace {
 
@@ -88,23 +88,76 @@ void fillCertificate(SignatureResult &result, X509 *certificate)
     result.validTo = toDateTime(X509_get0_notAfter(certificate));
 }
 
+// The Base64 text of a PEM block (any label) or of bare Base64, on one line
+// or wrapped, without its line breaks; empty when it is neither.
+QByteArray base64Text(const QByteArray &bytes)
+{
+    QByteArray text = bytes.trimmed();
+    if (text.startsWith("-----BEGIN")) {
+        const qsizetype headerEnd = text.indexOf('\n');
+        const qsizetype footer = text.lastIndexOf("-----END");
+        if (headerEnd < 0 || footer < headerEnd)
+            return QByteArray();
+        text = text.mid(headerEnd + 1, footer - headerEnd - 1);
+    }
+    QByteArray joined;
+    joined.reserve(text.size());
+    for (const char c : std::as_const(text)) {
+        if (c != '\n' && c != '\r' && c != ' ' && c != '\t')
+            joined.append(c);
+    }
+    return joined;
+}
+
 // DER as delivered; PEM and bare Base64 as some services hand them out.
 CMS_ContentInfo *parseSignature(const QByteArray &bytes)
 {
     BioPtr der(BIO_new_mem_buf(bytes.constData(), int(bytes.size())));
     if (CMS_ContentInfo *cms = d2i_CMS_bio(der.get(), nullptr))
         return cms;
-    const QByteArray text = bytes.trimmed();
-    if (text.startsWith("-----BEGIN")) {
-        BioPtr pem(BIO_new_mem_buf(text.constData(), int(text.size())));
-        return PEM_read_bio_CMS(pem.get(), nullptr, nullptr, nullptr);
-    }
+    const QByteArray text = base64Text(bytes);
     const auto decoded = QByteArray::fromBase64Encoding(text, QByteArray::AbortOnBase64DecodingErrors);
     if (decoded && !decoded.decoded.isEmpty() && text.size() > 64) {
         BioPtr inner(BIO_new_mem_buf(decoded.decoded.constData(), int(decoded.decoded.size())));
         return d2i_CMS_bio(inner.get(), nullptr);
     }
     return nullptr;
+}
+
+// The algorithm of a certificate's key, named for a reader (empty when it has
+// no name); gost tells whether it is GOST R 34.10-2001 or 2012, the registry's.
+QString keyAlgorithm(X509 *certificate, bool *gost)
+{
+    ASN1_OBJECT *algorithm = nullptr;
+    X509_PUBKEY_get0_param(&algorithm, nullptr, nullptr, nullptr, X509_get_X509_PUBKEY(certificate));
+    const int nid = algorithm ? OBJ_obj2nid(algorithm) : NID_undef;
+    *gost = nid == NID_id_GostR3410_2001 || nid == NID_id_GostR3410_2012_256 || nid == NID_id_GostR3410_2012_512;
+    switch (nid) {
+    case NID_id_GostR3410_2001:
+        return QStringLiteral("ГОСТ Р 34.10-2001");
+    case NID_id_GostR3410_2012_256:
+    case NID_id_GostR3410_2012_512:
+        return QStringLiteral("ГОСТ Р 34.10-2012");
+    case NID_id_GostR3410_94:
+        return QStringLiteral("ГОСТ Р 34.10-94");
+    case NID_rsaEncryption:
+    case NID_rsassaPss:
+        return QStringLiteral("RSA");
+    case NID_X9_62_id_ecPublicKey:
+        return QStringLiteral("ECDSA");
+    case NID_dsa:
+        return QStringLiteral("DSA");
+    case NID_ED25519:
+        return QStringLiteral("Ed25519");
+    case NID_ED448:
+        return QStringLiteral("Ed448");
+    default:
+        break;
+    }
+    char text[128] = {};
+    if (algorithm)
+        OBJ_obj2txt(text, sizeof text, algorithm, 0);
+    return QString::fromUtf8(text);
 }
 
 QString chainErrorText(int code)
@@ -152,6 +205,64 @@ QString checkChain(const QString &caFile, CMS_ContentInfo *cms, X509 *certificat
     const int code = X509_STORE_CTX_get_error(context.get());
     ERR_clear_error();
     return ok == 1 ? QString() : chainErrorText(code);
+}
+
+// Why one signer is not confirmed; empty when it is. chainChecked is cleared
+// when its chain was not checked or failed.
+QString signerDoubt(CMS_ContentInfo *cms, CMS_SignerInfo *signer, X509 *certificate, const QString &caFile,
+                    bool *chainChecked)
+{
+    if (!certificate) {
+        *chainChecked = false;
+        return QStringLiteral("в подписи нет сертификата подписавшего");
+    }
+    QStringList doubts;
+    bool gost = false;
+    const QString algorithm = keyAlgorithm(certificate, &gost);
+    if (!gost) {
+        doubts.append((algorithm.isEmpty() ? QStringLiteral("подписано неизвестным алгоритмом")
+                                           : QStringLiteral("подписано алгоритмом ") + algorithm) +
+                      QStringLiteral(", а не ГОСТ Р 34.10-2001 или 2012, как подписывает Росреестр"));
+    }
+    const QDateTime when = signingTime(signer);
+    const QDateTime from = toDateTime(X509_get0_notBefore(certificate));
+    const QDateTime to = toDateTime(X509_get0_notAfter(certificate));
+    if (when.isValid() && from.isValid() && (when < from || when > to)) {
+        doubts.append(QStringLiteral("сертификат подписавшего не действовал в момент подписания"));
+        *chainChecked = false;
+    } else if (caFile.isEmpty()) {
+        doubts.append(QStringLiteral("файл сертификатов удостоверяющих центров не указан, цепочка сертификатов "
+                                     "не проверена"));
+        *chainChecked = false;
+    } else {
+        const QString chainError = checkChain(caFile, cms, certificate, when);
+        if (!chainError.isEmpty()) {
+            doubts.append(chainError);
+            *chainChecked = false;
+        }
+    }
+    return doubts.join(QStringLiteral("; "));
+}
+
+// For a signature that matches its document: Verified when every signer is
+// confirmed, else NotTrusted with the reasons.
+SignatureResult confirmSigners(SignatureResult result, CMS_ContentInfo *cms, const QString &caFile)
+{
+    STACK_OF(CMS_SignerInfo) *signers = CMS_get0_SignerInfos(cms);
+    QStringList doubts;
+    bool chainsChecked = true;
+    for (int i = 0; i < sk_CMS_SignerInfo_num(signers); ++i) {
+        X509 *certificate = nullptr;
+        CMS_SignerInfo *signer = sk_CMS_SignerInfo_value(signers, i);
+        CMS_SignerInfo_get0_algs(signer, nullptr, &certificate, nullptr, nullptr);
+        const QString doubt = signerDoubt(cms, signer, certificate, caFile, &chainsChecked);
+        if (!doubt.isEmpty() && !doubts.contains(doubt))
+            doubts.append(doubt);
+    }
+    result.chainChecked = chainsChecked;
+    result.status = doubts.isEmpty() ? SignatureResult::Status::Verified : SignatureResult::Status::NotTrusted;
+    result.reason = doubts.join(QStringLiteral("; "));
+    return result;
 }
 
 // Frees the BIOs CMS_dataInit pushed onto the document's BIO, but not that one.
@@ -269,9 +380,16 @@ SignatureResult SignatureVerifier::verify(void *documentBio, const QByteArray &s
         return result;
     }
     // The signature over the signed attributes first: it is cheap, and a
-    // failure there means a broken signature, not a changed document.
+    // failure there means a broken signature, not a changed document. A
+    // signature without them signs the document's digest itself.
+    bool attributes = true;
     for (int i = 0; i < sk_CMS_SignerInfo_num(signers); ++i) {
-        if (CMS_SignerInfo_verify(sk_CMS_SignerInfo_value(signers, i)) != 1) {
+        CMS_SignerInfo *signer = sk_CMS_SignerInfo_value(signers, i);
+        if (CMS_signed_get_attr_count(signer) < 0) {
+            attributes = false;
+            continue;
+        }
+        if (CMS_SignerInfo_verify(signer) != 1) {
             ERR_clear_error();
             result.status = SignatureResult::Status::Mismatch;
             result.reason = QStringLiteral("подпись повреждена или не подходит к сертификату");
@@ -301,25 +419,11 @@ SignatureResult SignatureVerifier::verify(void *documentBio, const QByteArray &s
     ERR_clear_error();
     if (!matches) {
         result.status = SignatureResult::Status::Mismatch;
-        result.reason = QStringLiteral("документ изменён после подписания или подпись относится к другому документу");
+        result.reason = attributes ? QStringLiteral("документ изменён после подписания или подпись относится к "
+                                                    "другому документу")
+                                   : QStringLiteral("документ изменён после подписания, подпись относится к "
+                                                    "другому документу или повреждена");
         return result;
     }
-
-    if (result.signingTime.isValid() && result.validFrom.isValid()
-        && (result.signingTime < result.validFrom || result.signingTime > result.validTo)) {
-        result.status = SignatureResult::Status::NotTrusted;
-        result.reason = QStringLiteral("сертификат подписавшего не действовал в момент подписания");
-        return result;
-    }
-    if (!m_caFile.isEmpty()) {
-        const QString chainError = checkChain(m_caFile, cms.get(), certificate, result.signingTime);
-        if (!chainError.isEmpty()) {
-            result.status = SignatureResult::Status::NotTrusted;
-            result.reason = chainError;
-            return result;
-        }
-        result.chainChecked = true;
-    }
-    result.status = SignatureResult::Status::Verified;
-    return result;
+    return confirmSigners(result, cms.get(), m_caFile);
 }

@@ -6,8 +6,10 @@
 #include <QString>
 
 // Checks a document against its detached CMS signature (GOST R 34.10-2001 and
-// 2012) in-process with OpenSSL and the GOST engine. Without a CA file the
-// signature and the document are checked but not the certificate chain.
+// 2012) in-process with OpenSSL and the GOST engine. The signer is confirmed
+// only by a chain from the signer's certificate to a CA certificate of the CA
+// file, built with the certificates the signature carries; without a CA file
+// a signature that matches the document leaves the signer not confirmed.
 class SignatureVerifier
 {
 public:
@@ -16,7 +18,9 @@ public:
     // The GOST engine to load; GostEngine::defaultPath() unless set.
     void setEnginePath(const QString &path) { m_enginePath = path; }
     QString enginePath() const { return m_enginePath; }
-    // PEM file of CA certificates to check the chain against, at the signing time.
+    // PEM file of the CA certificates (root and intermediate) trusted to confirm
+    // signers, at the signing time; the signature's own certificates fill in
+    // the intermediates it lacks.
     void setCaFile(const QString &path) { m_caFile = path; }
     QString caFile() const { return m_caFile; }
 

@@ -357,22 +357,26 @@ void RenderToolTest::signedExtractStamped_data()
     QTest::addColumn<bool>("pdf");
     QTest::addColumn<bool>("changed"); // one byte of the extract changed after signing
     QTest::addColumn<QStringList>("says");
-    const QStringList stamp{QStringLiteral("ДОКУМЕНТ ПОДПИСАН"), QStringLiteral("ЭЛЕКТРОННОЙ ПОДПИСЬЮ"),
-                            QStringLiteral("Сертификат: 997677571357444803515711381783445926050"),
-                            QStringLiteral("Владелец: Росреестр"),
-                            QStringLiteral("Действителен: с 23.03.2021 по 23.06.2022")};
+    // No CA file is named: the signer is not confirmed, and the page ends with
+    // our notice instead of the registry's stamp.
+    const QStringList notice{QStringLiteral("Электронная подпись: подписавший не подтверждён"),
+                             QStringLiteral("Сертификат в подписи (не подтверждён): № "
+                                            "997677571357444803515711381783445926050 на имя «Росреестр», "
+                                            "срок с 23.03.2021 по 23.06.2022")};
     // A page of PDF: the real extract makes 174.
     QTest::newRow("PDF") << "made" << true << false
-                         << QStringList{"ДОКУМЕНТ ПОДПИСАН", "ЭЛЕКТРОННОЙ ПОДПИСЬЮ", "Сертификат: ",
-                                        "Владелец: Тестовый подписант", "Действителен: с ",
-                                        "Проверка: Подпись верна"};
+                         << QStringList{"Электронная подпись: подписавший не подтверждён", "Тестовый подписант"};
     QTest::newRow("HTML, for print only") << "real" << false << false
-                                          << stamp + QStringList{"Проверка: Подпись верна", "@media screen"};
-    QTest::newRow("HTML, changed after signing") << "real" << false << true
-                                                 << stamp + QStringList{"Подпись не соответствует документу"};
+                                          << notice + QStringList{"Проверка: Документ соответствует подписи, но "
+                                                                  "подписавший не подтверждён",
+                                                                  "@media screen"};
+    QTest::newRow("HTML, changed after signing")
+        << "real" << false << true
+        << QStringList{"Электронная подпись: документ не соответствует подписи", "Подпись не соответствует документу"};
 }
 
-// A signed extract's printed pages carry the registry's stamp and our check.
+// A signed extract's printed pages carry what our check found; never the
+// registry's stamp for a signer not confirmed.
 void RenderToolTest::signedExtractStamped()
 {
     QFETCH(QString, source);
@@ -435,6 +439,7 @@ void RenderToolTest::signedExtractStamped()
     }
     for (const QString &part : says)
         QVERIFY2(text.contains(part), qPrintable(part + QLatin1String(" in ") + text.left(2000)));
+    QVERIFY2(!text.contains(QStringLiteral("ДОКУМЕНТ ПОДПИСАН")), qPrintable(text.left(2000)));
 }
 
 void RenderToolTest::wrongArguments_data()

@@ -1,4 +1,5 @@
 #include "SignatureFixture.h"
+#include "SignatureMaker.h"
 
 #include "platform/archive/ZipArchive.h"
 #include "platform/signature/GostEngine.h"
@@ -16,11 +17,13 @@
 
 using Status = SignatureResult::Status;
 Q_DECLARE_METATYPE(SignatureResult::Status)
+Q_DECLARE_METATYPE(SignatureMaker::Signer)
 
 class SignatureVerifierTest : public QObject
 {
     Q_OBJECT
 private slots:
+    void initTestCase();
     void init();
     void locate_data();
     void locate();
@@ -31,13 +34,21 @@ private slots:
     void certificateDetails();
     void chain_data();
     void chain();
+    void madeSignatures_data();
+    void madeSignatures();
     void enginePath();
     void resultsKeptUntilAFileChanges();
 
 private:
     QString path(const QString &name) const { return m_dir->filePath(name); }
     std::unique_ptr<QTemporaryDir> m_dir;
+    SignatureMaker m_maker;
 };
+
+void SignatureVerifierTest::initTestCase()
+{
+    QVERIFY2(m_maker.make(GostEngine::defaultPath()), qPrintable(m_maker.error()));
+}
 
 void SignatureVerifierTest::init()
 {
@@ -101,8 +112,10 @@ void SignatureVerifierTest::documents_data()
     QTest::addColumn<Status>("status");
     QTest::addColumn<QString>("reason");
 
-    QTest::newRow("intact") << "intact" << false << Status::Verified << "";
-    QTest::newRow("intact, in memory") << "intact" << true << Status::Verified << "";
+    // No CA file: the document matches, the signer is not confirmed.
+    const QString noCaFile = QStringLiteral("файл сертификатов удостоверяющих центров не указан");
+    QTest::newRow("intact") << "intact" << false << Status::NotTrusted << noCaFile;
+    QTest::newRow("intact, in memory") << "intact" << true << Status::NotTrusted << noCaFile;
     QTest::newRow("one byte changed") << "changed" << false << Status::Mismatch << "документ изменён после подписания";
     QTest::newRow("one byte changed, in memory") << "changed" << true << Status::Mismatch << "изменён";
     QTest::newRow("last byte cut off") << "shortened" << false << Status::Mismatch << "изменён";
@@ -113,8 +126,8 @@ void SignatureVerifierTest::documents_data()
     QTest::newRow("truncated signature") << "truncated" << false << Status::CannotCheck
                                          << "не является подписью CMS";
     QTest::newRow("empty signature") << "empty" << false << Status::CannotCheck << "пуст";
-    QTest::newRow("signature in PEM") << "PEM" << false << Status::Verified << "";
-    QTest::newRow("signature in Base64") << "Base64" << false << Status::Verified << "";
+    QTest::newRow("signature in PEM") << "PEM" << false << Status::NotTrusted << noCaFile;
+    QTest::newRow("signature in Base64") << "Base64" << false << Status::NotTrusted << noCaFile;
     QTest::newRow("engine missing") << "no engine" << false << Status::CannotCheck
                                     << "Модуль ГОСТ для OpenSSL не найден";
     QTest::newRow("engine file is no engine") << "bad engine" << false << Status::CannotCheck << "не загрузился";
@@ -178,7 +191,7 @@ void SignatureVerifierTest::certificateDetails()
     if (!SignatureFixture::realDataPresent())
         QSKIP("the real signed extract is not here");
     const SignatureResult result = SignatureVerifier().verifyFile(SignatureFixture::realXml());
-    QCOMPARE(result.status, Status::Verified);
+    QCOMPARE(result.status, Status::NotTrusted);
     QCOMPARE(result.signaturePath, SignatureFixture::realSignature());
     QCOMPARE(result.serialNumber, QStringLiteral("393274175551273810639155"));
     QCOMPARE(result.surname, QStringLiteral("Шибаева"));
@@ -192,9 +205,10 @@ void SignatureVerifierTest::certificateDetails()
     QCOMPARE(result.validTo, QDateTime(QDate(2030, 12, 22), QTime(10, 27, 0), Qt::UTC));
     QVERIFY(!result.chainChecked);
     QCOMPARE(result.summary(),
-             QStringLiteral("Подпись верна; подписал: Шибаева Анна Сергеевна, %1; подписано 22.11.2016 14:52:29 UTC; "
-                            "сертификат 393274175551273810639155, действителен с 22.12.2015 по 22.12.2030; "
-                            "цепочка сертификатов не проверена")
+             QStringLiteral("Документ соответствует подписи, но подписавший не подтверждён; файл сертификатов "
+                            "удостоверяющих центров не указан, цепочка сертификатов не проверена; сертификат выдан "
+                            "на имя: Шибаева Анна Сергеевна, %1; подписано 22.11.2016 14:52:29 UTC; "
+                            "сертификат 393274175551273810639155, действителен с 22.12.2015 по 22.12.2030")
                  .arg(branch));
 }
 
@@ -210,6 +224,12 @@ void SignatureVerifierTest::chain_data()
     QTest::newRow("CA file not PEM") << "garbage" << Status::NotTrusted << "не удалось прочитать сертификаты УЦ";
     // Its certificate expired in 2022, after the extract was signed.
     QTest::newRow("expired since, valid at signing") << "expired since" << Status::Verified << "";
+    // "Шибаева" made "Щибаева" inside the signer's certificate: the signature
+    // over the document still holds, the CA's over the certificate does not.
+    QTest::newRow("surname edited, root CA")
+        << "edited" << Status::NotTrusted << "подпись удостоверяющего центра на сертификате неверна";
+    QTest::newRow("surname edited, no CA file")
+        << "edited, no CA file" << Status::NotTrusted << "файл сертификатов удостоверяющих центров не указан";
 }
 
 void SignatureVerifierTest::chain()
@@ -222,8 +242,15 @@ void SignatureVerifierTest::chain()
 
     QByteArray document = SignatureFixture::read(SignatureFixture::realXml());
     QByteArray signature = SignatureFixture::read(SignatureFixture::realSignature());
-    const QString caFile = path("ca.pem");
-    if (kind == QLatin1String("root")) {
+    QString caFile = path("ca.pem");
+    if (kind.startsWith(QLatin1String("edited"))) {
+        const QByteArray surname = QStringLiteral("Шибаева").toUtf8();
+        QCOMPARE(signature.count(surname), 1);
+        signature.replace(surname, QStringLiteral("Щибаева").toUtf8());
+    }
+    if (kind.endsWith(QLatin1String("no CA file"))) {
+        caFile.clear();
+    } else if (kind == QLatin1String("root") || kind == QLatin1String("edited")) {
         QVERIFY(SignatureFixture::writeCertificate(signature, SignatureFixture::Certificate::SelfSigned, caFile));
     } else if (kind == QLatin1String("unrelated")) {
         QVERIFY(SignatureFixture::writeUnrelatedCertificate(caFile));
@@ -249,6 +276,126 @@ void SignatureVerifierTest::chain()
     QCOMPARE(result.chainChecked, status == Status::Verified);
     if (status == Status::Verified)
         QVERIFY(result.summary().endsWith(QStringLiteral("цепочка сертификатов проверена на момент подписания")));
+    else
+        QVERIFY2(!result.summary().contains(QStringLiteral("Подпись верна")), qPrintable(result.summary()));
+}
+
+// Signatures made here: forgeries in the registry's name, a chain that the CA
+// file confirms through the intermediate the signature carries, and odd forms.
+void SignatureVerifierTest::madeSignatures_data()
+{
+    QTest::addColumn<SignatureMaker::Signer>("signer");
+    QTest::addColumn<int>("options");
+    QTest::addColumn<QString>("form"); // "DER", "Base64 76", "PEM 64 CRLF"
+    QTest::addColumn<QString>("ca");   // "", "root", "root and intermediate", "RSA"
+    QTest::addColumn<bool>("changed"); // the document changed after signing
+    QTest::addColumn<Status>("status");
+    QTest::addColumn<QStringList>("reason");
+    QTest::addColumn<bool>("chainChecked");
+
+    using S = SignatureMaker::Signer;
+    const int plain = SignatureMaker::Plain;
+    const int noAttributes = SignatureMaker::NoAttributes;
+    const QString noCaFile = QStringLiteral("файл сертификатов удостоверяющих центров не указан");
+    const QString rsa = QStringLiteral("подписано алгоритмом RSA, а не ГОСТ Р 34.10-2001 или 2012");
+    const QString unknownCa = QStringLiteral("которого нет в файле сертификатов УЦ");
+
+    QTest::newRow("RSA, self-signed «Росреестр»")
+        << S::RsaRegistry << plain << "DER"
+        << "" << false << Status::NotTrusted << QStringList{rsa, noCaFile} << false;
+    QTest::newRow("RSA «Росреестр», its own certificate trusted")
+        << S::RsaRegistry << plain << "DER"
+        << "RSA" << false << Status::NotTrusted << QStringList{rsa} << true;
+    QTest::newRow("RSA, no signed attributes") << S::RsaRegistry << noAttributes << "DER"
+                                               << "" << false << Status::NotTrusted << QStringList{rsa} << false;
+    QTest::newRow("GOST 2012, self-made «Росреестр»")
+        << S::GostSelfMade << plain << "DER"
+        << "" << false << Status::NotTrusted << QStringList{noCaFile} << false;
+    QTest::newRow("GOST 2012, self-made, another CA trusted")
+        << S::GostSelfMade << plain << "DER"
+        << "root" << false << Status::NotTrusted << QStringList{unknownCa} << false;
+    QTest::newRow("chain, no CA file") << S::GostChain << plain << "DER"
+                                       << "" << false << Status::NotTrusted << QStringList{noCaFile} << false;
+    QTest::newRow("chain to the trusted root") << S::GostChain << plain << "DER"
+                                               << "root" << false << Status::Verified << QStringList{} << true;
+    QTest::newRow("chain, intermediate neither carried nor trusted")
+        << S::GostChain << int(SignatureMaker::WithoutIntermediate) << "DER"
+        << "root" << false << Status::NotTrusted << QStringList{unknownCa} << false;
+    QTest::newRow("chain, intermediate in the CA file")
+        << S::GostChain << int(SignatureMaker::WithoutIntermediate) << "DER"
+        << "root and intermediate" << false << Status::Verified << QStringList{} << true;
+    QTest::newRow("chain, document changed")
+        << S::GostChain << plain << "DER"
+        << "root" << true << Status::Mismatch << QStringList{"документ изменён после подписания"} << false;
+    QTest::newRow("no signed attributes, trusted") << S::GostChain << noAttributes << "DER"
+                                                   << "root" << false << Status::Verified << QStringList{} << true;
+    QTest::newRow("no signed attributes, no CA file")
+        << S::GostChain << noAttributes << "DER"
+        << "" << false << Status::NotTrusted << QStringList{noCaFile} << false;
+    QTest::newRow("no signed attributes, document changed")
+        << S::GostChain << noAttributes << "DER"
+        << "root" << true << Status::Mismatch << QStringList{"документ изменён после подписания"} << false;
+    QTest::newRow("Base64 in lines of 76") << S::GostChain << plain << "Base64 76"
+                                           << "root" << false << Status::Verified << QStringList{} << true;
+    QTest::newRow("PEM in lines of 64, CRLF") << S::GostChain << plain << "PEM 64 CRLF"
+                                              << "root" << false << Status::Verified << QStringList{} << true;
+}
+
+void SignatureVerifierTest::madeSignatures()
+{
+    QFETCH(SignatureMaker::Signer, signer);
+    QFETCH(int, options);
+    QFETCH(QString, form);
+    QFETCH(QString, ca);
+    QFETCH(bool, changed);
+    QFETCH(Status, status);
+    QFETCH(QStringList, reason);
+    QFETCH(bool, chainChecked);
+
+    QByteArray document = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<extract>Выписка</extract>\n";
+    QByteArray signature = m_maker.sign(signer, document, options);
+    QVERIFY(!signature.isEmpty());
+    if (form == QLatin1String("Base64 76"))
+        signature = SignatureMaker::wrapped(signature, 76, "\n");
+    else if (form == QLatin1String("PEM 64 CRLF"))
+        signature = SignatureMaker::wrapped(signature, 64, "\r\n", "PKCS7");
+    if (changed)
+        document.replace("Выписка", "Выпиcка"); // a Latin "c"
+    SignatureVerifier verifier;
+    if (!ca.isEmpty()) {
+        const auto which = ca == QLatin1String("root")  ? SignatureMaker::Ca::Root
+                           : ca == QLatin1String("RSA") ? SignatureMaker::Ca::RsaRegistry
+                                                        : SignatureMaker::Ca::RootAndIntermediate;
+        QVERIFY(m_maker.writeCa(which, path("ca.pem")));
+        verifier.setCaFile(path("ca.pem"));
+    }
+    QVERIFY(SignatureFixture::write(path("doc.xml"), document));
+    QVERIFY(SignatureFixture::write(path("doc.xml.sig"), signature));
+
+    const SignatureResult result = verifier.verifyFile(path("doc.xml"));
+    QVERIFY2(result.status == status, qPrintable(result.summary()));
+    for (const QString &part : reason)
+        QVERIFY2(result.reason.contains(part), qPrintable(result.reason));
+    QCOMPARE(result.reason.isEmpty(), status == Status::Verified);
+    QCOMPARE(result.chainChecked, chainChecked);
+    QVERIFY(result.hasCertificate());
+    // Only a confirmed signer "signed"; nothing else is called valid.
+    const QString summary = result.summary();
+    QCOMPARE(summary.startsWith(QStringLiteral("Подпись верна; подписал: Тестовый подписант")),
+             status == Status::Verified);
+    if (status == Status::NotTrusted)
+        QVERIFY2(summary.startsWith(QStringLiteral("Документ соответствует подписи, но подписавший не подтверждён")),
+                 qPrintable(summary));
+    // Without signed attributes the signing time is unknown: the chain is
+    // checked now, and the result says so.
+    const bool attributes = !(options & SignatureMaker::NoAttributes);
+    QCOMPARE(result.signingTime.isValid(), attributes);
+    if (status == Status::Verified) {
+        QVERIFY2(summary.endsWith(attributes ? QStringLiteral("цепочка сертификатов проверена на момент подписания")
+                                             : QStringLiteral("цепочка сертификатов проверена на текущий момент: "
+                                                              "время подписания в подписи не указано")),
+                 qPrintable(summary));
+    }
 }
 
 void SignatureVerifierTest::enginePath()
@@ -274,6 +421,9 @@ void SignatureVerifierTest::resultsKeptUntilAFileChanges()
     QVERIFY(SignatureFixture::write(path("doc.xml"), document));
     QVERIFY(SignatureFixture::write(path("doc_xml.sig"), SignatureFixture::read(SignatureFixture::realSignature())));
     SignatureVerifier verifier;
+    QVERIFY(SignatureFixture::writeCertificate(SignatureFixture::read(SignatureFixture::realSignature()),
+                                               SignatureFixture::Certificate::SelfSigned, path("root.pem")));
+    verifier.setCaFile(path("root.pem"));
     SignatureResultCache results;
 
     std::vector<SignatureResult> together(3);

@@ -1,6 +1,7 @@
 #include "GuiTestMain.h"
 #include "ShellTestInput.h"
 #include "SignatureFixture.h"
+#include "SignatureMaker.h"
 #include "ZipFixture.h"
 #include "LocalCupsServer.h"
 
@@ -12,6 +13,7 @@
 #include "platform/browser/WebBrowser.h"
 #include "platform/shell/ShellListModel.h"
 #include "platform/shell/ShellListView.h"
+#include "platform/signature/GostEngine.h"
 #include "platform/signature/SignatureResultCache.h"
 
 #include <QItemSelectionModel>
@@ -57,12 +59,12 @@ private:
     std::unique_ptr<QTemporaryDir> m_dir;
     BrowserContext m_browsers{RenderSettings::fromEnvironment()};
     std::unique_ptr<TformMain> window;
+    SignatureMaker m_maker;
 };
 
 void SignatureStripTest::initTestCase()
 {
-    if (!SignatureFixture::realDataPresent())
-        QSKIP("the real signed extract is not here");
+    QVERIFY2(m_maker.make(GostEngine::defaultPath()), qPrintable(m_maker.error()));
 }
 
 void SignatureStripTest::init()
@@ -114,12 +116,27 @@ void SignatureStripTest::stripTellsTheCheck_data()
     const QStringList signer{QStringLiteral("Шибаева Анна Сергеевна"), QStringLiteral("Филиал ФГБУ"),
                              QStringLiteral("22.11.2016 14:52:29"), QStringLiteral("393274175551273810639155"),
                              QStringLiteral("с 22.12.2015 по 22.12.2030")};
-    QTest::newRow("verified, no CA file") << "intact" << SignatureStrip::State::Verified
-                                          << signer + QStringList{"Цепочка сертификатов не проверена", "CAFile"};
-    QTest::newRow("verified, chain checked") << "root CA" << SignatureStrip::State::Verified
-                                             << signer + QStringList{"Цепочка сертификатов проверена"};
+    const QString notConfirmed = QStringLiteral("соответствует электронной подписи, но подписавший не подтверждён");
+    const QStringList nameTheCaFile{QStringLiteral("Norvalis.ini: раздел [Signature], ключ CAFile"),
+                                    QStringLiteral("корневых и промежуточных сертификатов")};
+    QTest::newRow("real, no CA file") << "intact" << SignatureStrip::State::NotTrusted
+                                      << signer + nameTheCaFile +
+                                             QStringList{notConfirmed, "Сертификат выдан на имя: Шибаева",
+                                                         "Файл сертификатов удостоверяющих центров не указан"};
+    QTest::newRow("real, chain checked") << "root CA" << SignatureStrip::State::Verified
+                                         << signer + QStringList{"Электронная подпись верна", "Подписал: Шибаева",
+                                                                 "Цепочка сертификатов проверена"};
     QTest::newRow("CA that did not issue it") << "unrelated CA" << SignatureStrip::State::NotTrusted
-                                              << QStringList{"сертификат не подтверждён"};
+                                              << QStringList{notConfirmed, "которого нет в файле сертификатов УЦ",
+                                                             "должен содержать корневой и промежуточные"};
+    QTest::newRow("made: RSA «Росреестр»")
+        << "made RSA" << SignatureStrip::State::NotTrusted
+        << nameTheCaFile +
+               QStringList{notConfirmed, "Подписано алгоритмом RSA, а не ГОСТ", "Сертификат выдан на имя: Росреестр"};
+    QTest::newRow("made: chain to the CA file")
+        << "made chain CA" << SignatureStrip::State::Verified
+        << QStringList{"Электронная подпись верна", "Подписал: Тестовый подписант",
+                       "Цепочка сертификатов проверена на момент подписания"};
     QTest::newRow("one byte changed") << "changed" << SignatureStrip::State::Mismatch
                                       << QStringList{"не соответствует", "изменён после подписания"};
     QTest::newRow("signature of another document") << "other" << SignatureStrip::State::Mismatch
@@ -137,8 +154,24 @@ void SignatureStripTest::stripTellsTheCheck()
     QFETCH(QString, kind);
     QFETCH(SignatureStrip::State, state);
     QFETCH(QStringList, says);
-    QByteArray document = SignatureFixture::read(SignatureFixture::realXml());
-    QByteArray signature = SignatureFixture::read(SignatureFixture::realSignature());
+    const bool made = kind.startsWith(QLatin1String("made"));
+    if (!made && !SignatureFixture::realDataPresent())
+        QSKIP("the real signed extract is not here");
+    const QString caFile = m_dir->filePath(QStringLiteral("ca/roots.pem"));
+    QVERIFY(QDir().mkpath(QFileInfo(caFile).path()));
+    QByteArray document;
+    QByteArray signature;
+    if (made) {
+        document = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<extract>Выписка</extract>\n";
+        const bool rsa = kind == QLatin1String("made RSA");
+        signature =
+            m_maker.sign(rsa ? SignatureMaker::Signer::RsaRegistry : SignatureMaker::Signer::GostChain, document);
+        if (!rsa)
+            QVERIFY(m_maker.writeCa(SignatureMaker::Ca::Root, caFile));
+    } else {
+        document = SignatureFixture::read(SignatureFixture::realXml());
+        signature = SignatureFixture::read(SignatureFixture::realSignature());
+    }
     if (kind == QLatin1String("changed"))
         document[document.size() / 2] = document.at(document.size() / 2) == 'a' ? 'b' : 'a';
     else if (kind == QLatin1String("other"))
@@ -147,8 +180,6 @@ void SignatureStripTest::stripTellsTheCheck()
         signature = "<?xml version=\"1.0\"?><Signature>не подпись</Signature>";
     else if (kind == QLatin1String("truncated"))
         signature.truncate(signature.size() / 2);
-    const QString caFile = m_dir->filePath(QStringLiteral("ca/roots.pem"));
-    QVERIFY(QDir().mkpath(QFileInfo(caFile).path()));
     if (kind == QLatin1String("root CA"))
         QVERIFY(SignatureFixture::writeCertificate(signature, SignatureFixture::Certificate::SelfSigned, caFile));
     else if (kind == QLatin1String("unrelated CA"))
@@ -165,28 +196,39 @@ void SignatureStripTest::stripTellsTheCheck()
     QVERIFY(strip->isVisible());
     QCOMPARE(strip->state(), state);
     for (const QString &part : says)
-        QVERIFY2(strip->text().contains(part, Qt::CaseInsensitive), qPrintable(strip->text()));
+        QVERIFY2(strip->text().contains(part), qPrintable(part + QLatin1String(" in ") + strip->text()));
+    // Green for a confirmed signer only; amber when not confirmed; red for a mismatch.
+    const QColor background = strip->background();
+    const bool green = background.green() > background.red() && background.green() > background.blue();
+    QCOMPARE(green, state == SignatureStrip::State::Verified);
+    if (state == SignatureStrip::State::NotTrusted)
+        QVERIFY2(background.red() > background.green() && background.green() > background.blue(), "not amber");
     if (state == SignatureStrip::State::Mismatch)
-        QVERIFY2(strip->background().red() > 150 && strip->background().green() < 100, "the strip is not red");
+        QVERIFY2(background.red() > 150 && background.green() < 100, "the strip is not red");
+    if (state != SignatureStrip::State::Verified)
+        QVERIFY2(!strip->text().contains(QStringLiteral("Подпись верна"), Qt::CaseInsensitive),
+                 qPrintable(strip->text()));
 }
 
 // Both signatures of a real ZIP delivery (GOST R 34.10-2012) lie in the same
 // ZIP; the unpacked extract is checked against its neighbour.
 void SignatureStripTest::zipDeliveryChecked()
 {
-    if (!QFileInfo::exists(SignatureFixture::realZip()))
+    if (!SignatureFixture::realDataPresent() || !QFileInfo::exists(SignatureFixture::realZip()))
         QSKIP("the real ZIP is not here");
     QVERIFY(QFile::copy(SignatureFixture::realZip(), m_dir->filePath(QStringLiteral("delivery.zip"))));
     openWindow();
     QVERIFY(selectAndWaitForCheck(QStringLiteral("delivery.zip")));
     SignatureStrip *strip = window->signatureStrip();
-    QCOMPARE(strip->state(), SignatureStrip::State::Verified);
-    QVERIFY2(strip->text().contains(QStringLiteral("Подписал:")), qPrintable(strip->text()));
+    QCOMPARE(strip->state(), SignatureStrip::State::NotTrusted);
+    QVERIFY2(strip->text().contains(QStringLiteral("Сертификат выдан на имя: Росреестр")), qPrintable(strip->text()));
 }
 
 // A check that ends after another extract was chosen does not speak for it.
 void SignatureStripTest::stripFollowsTheShownExtract()
 {
+    if (!SignatureFixture::realDataPresent())
+        QSKIP("the real signed extract is not here");
     QVERIFY(SignatureFixture::write(m_dir->filePath(QStringLiteral("a-signed.xml")),
                                     SignatureFixture::read(SignatureFixture::realXml())));
     QVERIFY(SignatureFixture::write(m_dir->filePath(QStringLiteral("a-signed.xml.sig")),
@@ -211,10 +253,12 @@ void SignatureStripTest::stripFollowsTheShownExtract()
 }
 
 // Print, preview and group print take the page's PDF: the stamp is in it,
-// and not on the screen, where the strip tells the same.
+// and not on the screen, where the strip tells the same. Without a CA file
+// the signer is not confirmed: the page ends with our notice, not with the
+// registry's stamp.
 void SignatureStripTest::printedPagesCarryTheStamp()
 {
-    if (!QFileInfo::exists(SignatureFixture::realZip()))
+    if (!SignatureFixture::realDataPresent() || !QFileInfo::exists(SignatureFixture::realZip()))
         QSKIP("the real ZIP is not here");
     QVERIFY(QFile::copy(SignatureFixture::realZip(), m_dir->filePath(QStringLiteral("delivery.zip"))));
     // As the program makes it: the strip and the stamp share one check.
@@ -235,10 +279,12 @@ void SignatureStripTest::printedPagesCarryTheStamp()
         : QString();
     QVERIFY(!pdf.isEmpty());
     const QString printed = LocalCupsServer::pdfText(pdf);
-    for (const QString &line : {QStringLiteral("ДОКУМЕНТ ПОДПИСАН"), QStringLiteral("Сертификат: 997677571357444803515711381783445926050"),
-                                QStringLiteral("Владелец: Росреестр"), QStringLiteral("Действителен: с 23.03.2021 по 23.06.2022"),
-                                QStringLiteral("Проверка: Подпись верна")})
+    for (const QString &line : {QStringLiteral("Электронная подпись: подписавший не подтверждён"),
+                                QStringLiteral("Сертификат в подписи (не подтверждён)"),
+                                QStringLiteral("997677571357444803515711381783445926050")})
         QVERIFY2(printed.contains(line), qPrintable(line));
+    QVERIFY(!printed.contains(QStringLiteral("ДОКУМЕНТ ПОДПИСАН")));
+    QVERIFY(!printed.contains(QStringLiteral("Подпись верна")));
 
     QString onScreen;
     bool read = false;
@@ -248,7 +294,7 @@ void SignatureStripTest::printedPagesCarryTheStamp()
     });
     QTRY_VERIFY2_WITH_TIMEOUT(read, "the page's text did not arrive", kCheckTimeoutMs);
     QVERIFY(!onScreen.isEmpty());
-    QVERIFY(!onScreen.contains(QStringLiteral("ДОКУМЕНТ ПОДПИСАН")));
+    QVERIFY(!onScreen.contains(QStringLiteral("подписавший не подтверждён")));
     window.reset(); // before the browser context it uses
 }
 

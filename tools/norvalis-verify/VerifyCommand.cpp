@@ -2,6 +2,7 @@
 
 #include "platform/archive/ZipArchive.h"
 #include "platform/archive/ZipXmlReader.h"
+#include "platform/core/ExtractFile.h"
 #include "platform/signature/SignatureLocator.h"
 #include "platform/signature/SignatureResult.h"
 #include "platform/signature/SignatureVerifier.h"
@@ -21,10 +22,19 @@ int VerifyCommand::run(const QStringList &arguments)
     QCommandLineParser parser;
     parser.setApplicationDescription(
         QStringLiteral("Проверяет электронные подписи выписок (файлов XML и архивов ZIP с ними).\n"
-                       "Код выхода: 0 — все подписи верны, 1 — какой-то документ не соответствует "
-                       "подписи, 2 — ошибки (в том числе нет подписи)."));
+                       "Подписавший подтверждён, только когда его сертификат (ГОСТ Р 34.10-2001 или 2012) "
+                       "восходит на момент подписания к сертификату удостоверяющего центра из файла --ca-file.\n"
+                       "Код выхода:\n"
+                       "  0 — все подписи верны и подписавшие подтверждены;\n"
+                       "  3 — документы соответствуют подписям, но подписавший не подтверждён (файл УЦ не указан, "
+                       "цепочки до него нет или подпись не ГОСТ);\n"
+                       "  1 — какой-то документ не соответствует подписи;\n"
+                       "  2 — ошибки: подписи нет, подпись или архив не прочитать, проверить нельзя.\n"
+                       "Из нескольких исходов код берётся у худшего: 2, затем 1, затем 3."));
     const QCommandLineOption caFile(QStringLiteral("ca-file"),
-                                    QStringLiteral("Файл PEM с сертификатами УЦ: проверять цепочку сертификатов."),
+                                    QStringLiteral("Файл PEM с корневыми и промежуточными сертификатами "
+                                                   "удостоверяющего центра Росреестра: по ним подтверждается "
+                                                   "подписавший."),
                                     QStringLiteral("файл"));
     const QCommandLineOption engine(QStringLiteral("engine"), QStringLiteral("Путь к модулю ГОСТ для OpenSSL."),
                                     QStringLiteral("путь"));
@@ -50,6 +60,7 @@ int VerifyCommand::run(const QStringList &arguments)
     SignatureVerifier verifier;
     if (parser.isSet(caFile))
         verifier.setCaFile(parser.value(caFile));
+    m_caFileSet = !verifier.caFile().isEmpty();
     if (parser.isSet(engine))
         verifier.setEnginePath(parser.value(engine));
     for (const QString &path : parser.positionalArguments()) {
@@ -58,7 +69,7 @@ int VerifyCommand::run(const QStringList &arguments)
             reportError(path, QStringLiteral("файл не найден"));
         else if (!info.isFile())
             reportError(path, QStringLiteral("это не файл"));
-        else if (ZipArchive::looksLikeZip(path))
+        else if (ZipArchive::looksLikeZip(path) || ExtractFile::hasZipExtension(path))
             verifyZip(verifier, path);
         else
             verifyXml(verifier, path);
@@ -112,15 +123,47 @@ void VerifyCommand::verifyZip(const SignatureVerifier &verifier, const QString &
 
 void VerifyCommand::report(const QString &name, const SignatureResult &result)
 {
-    m_out << name << ": " << result.summary() << '\n';
-    if (result.status == SignatureResult::Status::Mismatch)
-        m_exitCode = qMax<int>(m_exitCode, Mismatch);
-    else if (result.status != SignatureResult::Status::Verified)
-        m_exitCode = Error;
+    m_out << name << ": " << result.summary();
+    if (result.status == SignatureResult::Status::NotTrusted && !m_caFileSet)
+        m_out << "; чтобы подтверждать подписавших, укажите файл сертификатов УЦ Росреестра: --ca-file ФАЙЛ";
+    m_out << '\n';
+    switch (result.status) {
+    case SignatureResult::Status::Verified:
+        break;
+    case SignatureResult::Status::NotTrusted:
+        raise(NotConfirmed);
+        break;
+    case SignatureResult::Status::Mismatch:
+        raise(Mismatch);
+        break;
+    case SignatureResult::Status::NoSignature:
+    case SignatureResult::Status::CannotCheck:
+        raise(Error);
+        break;
+    }
 }
 
 void VerifyCommand::reportError(const QString &name, const QString &message)
 {
     m_out << name << ": " << message << '\n';
-    m_exitCode = Error;
+    raise(Error);
+}
+
+void VerifyCommand::raise(ExitCode code)
+{
+    // From the mildest: all verified, signer not confirmed, mismatch, error.
+    const auto rank = [](int exitCode) {
+        switch (exitCode) {
+        case NotConfirmed:
+            return 1;
+        case Mismatch:
+            return 2;
+        case Error:
+            return 3;
+        default:
+            return 0;
+        }
+    };
+    if (rank(code) > rank(m_exitCode))
+        m_exitCode = code;
 }
