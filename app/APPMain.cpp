@@ -453,7 +453,8 @@ void TformMain::SaveLastFolder()
     try {
         WorkingFolders::saveLastFolder(tv->absolutePath());
     } catch (const AppError &error) {
-        throw AppError(QStringLiteral("Не удалось сохранить последнюю папку в файле настроек.\n%1").arg(error.message()));
+        throw AppError(
+            QStringLiteral("Не удалось сохранить последнюю папку в файле настроек.\n%1").arg(error.message()));
     }
 }
 

@@ -11,7 +11,8 @@ TerminationSignals::TerminationSignals(QObject *parent) : QObject(parent)
 {
     // Once only: should the first request leave the program hanging, the
     // second one ends it at once.
-    m_pipe = std::make_unique<SignalPipe>(std::initializer_list<int>{SIGTERM, SIGHUP}, SignalPipe::Options{true, false});
+    m_pipe =
+        std::make_unique<SignalPipe>(std::initializer_list<int>{SIGTERM, SIGHUP}, SignalPipe::Options{true, false});
     if (!m_pipe->isOpen())
         return;
     m_notifier = new QSocketNotifier(m_pipe->readEnd(), QSocketNotifier::Read, this);

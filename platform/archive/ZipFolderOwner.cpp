@@ -110,16 +110,17 @@ void ZipFolderOwner::removeAbandoned(const QString &temporaryFolder)
     const QString prefix = ZipUnpacker::folderPrefix();
     const QDir dir(temporaryFolder);
     QSet<QString> marks;
-    const QFileInfoList entries = dir.entryInfoList(
-        {prefix + QLatin1Char('*')}, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot | QDir::CaseSensitive);
+    const QFileInfoList entries =
+        dir.entryInfoList({prefix + QLatin1Char('*')},
+                          QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot | QDir::CaseSensitive);
     for (const QFileInfo &entry : entries) {
         const QString rest = entry.fileName().mid(prefix.size());
         if (entry.isDir() && !entry.isSymLink()) {
             const QString mark = markOfFolder(rest);
             if (mark.isEmpty() || isMark(mark))
                 marks.insert(mark);
-        } else if (entry.isFile() && !entry.isSymLink() && rest.endsWith(kLockSuffix)
-                   && isMark(rest.chopped(kLockSuffix.size()))) {
+        } else if (entry.isFile() && !entry.isSymLink() && rest.endsWith(kLockSuffix) &&
+                   isMark(rest.chopped(kLockSuffix.size()))) {
             marks.insert(rest.chopped(kLockSuffix.size()));
         }
     }

@@ -87,10 +87,9 @@ void SessionEndTest::signalClosesTheWindowAsAUserWould()
     });
 
     // The window makes the settings folder as it restores the last folder.
-    QTRY_VERIFY2_WITH_TIMEOUT((QFileInfo(settingsFolder).isDir() && !QFileInfo::exists(crashed))
-                                  || program.state() == QProcess::NotRunning,
-                              "the window did not start: its settings folder, the crashed run's folder removed",
-                              kStartTimeout);
+    QTRY_VERIFY2_WITH_TIMEOUT(
+        (QFileInfo(settingsFolder).isDir() && !QFileInfo::exists(crashed)) || program.state() == QProcess::NotRunning,
+        "the window did not start: its settings folder, the crashed run's folder removed", kStartTimeout);
     QCOMPARE(program.state(), QProcess::Running);
     QCOMPARE(QFileInfo::exists(settingsFile), readOnlySettings);
 
@@ -103,8 +102,8 @@ void SessionEndTest::signalClosesTheWindowAsAUserWould()
     if (readOnlySettings) {
         QCOMPARE(FixtureFiles::read(settingsFile), settings);
         QVERIFY2(err.contains(QStringLiteral("Norvalis: Не удалось сохранить последнюю папку в файле настроек.\n"
-                                             "Unable to write to ")
-                              + settingsFile),
+                                             "Unable to write to ") +
+                              settingsFile),
                  qPrintable(err));
     } else {
         QCOMPARE(PrivateProfile::readString(settingsFile, QStringLiteral("System"), QStringLiteral("LastDir"), {}),

@@ -5,6 +5,7 @@
 #include "ZipFixture.h"
 #include "platform/archive/ZipArchive.h"
 
+#include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QLockFile>
@@ -109,18 +110,18 @@ ToolRun RenderToolTest::runTool(const QStringList &arguments, int timeoutMs) con
 QStringList RenderToolTest::unpackedLeft() const
 {
     QStringList left;
-    for (const QString &folder : {path(QStringLiteral("tmp")), unpackRoot()}) {
-        for (const QString &name : QDir(folder).entryList({QStringLiteral("norvalis-*")},
-                                                          QDir::AllEntries | QDir::Hidden | QDir::System))
-            left << name;
-    }
+    QDirIterator entries(path(QStringLiteral("tmp")), {QStringLiteral("norvalis-*")},
+                         QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                         QDirIterator::Subdirectories);
+    while (entries.hasNext())
+        left << entries.next();
     return left;
 }
 
 QByteArray RenderToolTest::extractNamed(const QByteArray &name, const QByteArray &stylesheet)
 {
-    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<?xml-stylesheet type=\"text/xsl\" href=\"" + stylesheet
-           + "\"?>\n<Extract><Name>" + name + "</Name></Extract>\n";
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<?xml-stylesheet type=\"text/xsl\" href=\"" + stylesheet +
+           "\"?>\n<Extract><Name>" + name + "</Name></Extract>\n";
 }
 
 bool RenderToolTest::startAndAwaitUnpacking(QProcess &tool, const QStringList &arguments) const
@@ -135,8 +136,11 @@ bool RenderToolTest::startAndAwaitUnpacking(QProcess &tool, const QStringList &a
         ::sigprocmask(SIG_SETMASK, &none, nullptr);
     });
     tool.start(QStringLiteral(NORVALIS_RENDER_TOOL), arguments);
+    // Wherever in the temporary folder it unpacks.
     const auto unpacked = [this] {
-        return !QDir(unpackRoot()).entryList({QStringLiteral("norvalis-zip-*")}, QDir::Dirs | QDir::NoDotAndDotDot).isEmpty();
+        QDirIterator folders(path(QStringLiteral("tmp")), {QStringLiteral("norvalis-zip-*")},
+                             QDir::Dirs | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+        return folders.hasNext();
     };
     QElapsedTimer clock;
     clock.start();
@@ -408,9 +412,10 @@ void RenderToolTest::zipDeliveries()
     QVERIFY(ZipFixture::write(path(QStringLiteral("middle.zip")),
                               {ZipFixture::file("b.xml", extract("Сад")), ZipFixture::file("view.xsl", style),
                                ZipFixture::file("inner.zip", FixtureFiles::read(path(QStringLiteral("inner.zip"))))}));
-    QVERIFY(ZipFixture::write(path(QStringLiteral("deep.zip")),
-                              {ZipFixture::file("a.xml", extract("Дом")), ZipFixture::file("view.xsl", style),
-                               ZipFixture::file("middle.zip", FixtureFiles::read(path(QStringLiteral("middle.zip"))))}));
+    QVERIFY(
+        ZipFixture::write(path(QStringLiteral("deep.zip")),
+                          {ZipFixture::file("a.xml", extract("Дом")), ZipFixture::file("view.xsl", style),
+                           ZipFixture::file("middle.zip", FixtureFiles::read(path(QStringLiteral("middle.zip"))))}));
     writeGoodExtract(QStringLiteral("plain.xml"));
     QStringList arguments;
     for (const QString &option : options)
@@ -558,8 +563,8 @@ void RenderToolTest::argumentsAfterDoubleDashAreFiles_data()
     QTest::addColumn<QStringList>("files"); // named after "--"
     QTest::addColumn<QStringList>("outputs");
     QTest::newRow("an extract named like the PDF option") << QStringList{"--pdf=x.xml"} << QStringList{"--pdf=x.html"};
-    QTest::newRow("the PDF option and an extract") << QStringList{"--pdf", "x.xml"}
-                                                   << QStringList{"--pdf.html", "x.html"};
+    QTest::newRow("the PDF option and an extract")
+        << QStringList{"--pdf", "x.xml"} << QStringList{"--pdf.html", "x.html"};
     QTest::newRow("a ZIP named like the PDF option, for the ZIP program")
         << QStringList{"--pdf=d.zip"} << QStringList{"a.html"};
 }
@@ -576,19 +581,21 @@ void RenderToolTest::argumentsAfterDoubleDashAreFiles()
     const QString render = programs + QStringLiteral("/norvalis-render");
     const QString built = QFileInfo(QStringLiteral(NORVALIS_RENDER_TOOL)).path();
     QVERIFY(QFile::copy(QStringLiteral(NORVALIS_RENDER_TOOL), render));
-    QVERIFY(QFile::copy(built + QStringLiteral("/norvalis-render-delivery"), programs + QStringLiteral("/norvalis-render-delivery")));
+    QVERIFY(QFile::copy(built + QStringLiteral("/norvalis-render-delivery"),
+                        programs + QStringLiteral("/norvalis-render-delivery")));
     const QByteArray style = FixtureFiles::read(path(QStringLiteral("view.xsl")));
     for (const QString &file : files) {
         if (file.endsWith(QLatin1String(".zip")))
-            QVERIFY(ZipFixture::write(path(file), {ZipFixture::file("a.xml", extractNamed("Дом")),
-                                                   ZipFixture::file("view.xsl", style)}));
+            QVERIFY(ZipFixture::write(
+                path(file), {ZipFixture::file("a.xml", extractNamed("Дом")), ZipFixture::file("view.xsl", style)}));
         else
             writeGoodExtract(file);
     }
     QProcess tool;
     tool.setProcessEnvironment(toolEnvironment());
     tool.setWorkingDirectory(path(QString()));
-    tool.start(render, QStringList{QStringLiteral("--output-dir"), QStringLiteral("out"), QStringLiteral("--")} + files);
+    tool.start(render,
+               QStringList{QStringLiteral("--output-dir"), QStringLiteral("out"), QStringLiteral("--")} + files);
     QVERIFY2(tool.waitForFinished(60000), "norvalis-render did not end");
     const QString err = QString::fromUtf8(tool.readAllStandardError());
     QVERIFY2(tool.exitStatus() == QProcess::NormalExit && tool.exitCode() == 0, qPrintable(err));
@@ -622,8 +629,9 @@ void RenderToolTest::signalRemovesWhatWasUnpacked()
     server.serve("/view.xsl", {}, 200, LocalHttpServer::neverAnswer);
     const QByteArray stylesheet = pdf ? server.url("/view.xsl") : QByteArray("view.xsl");
     const QString zip = path(QStringLiteral("held.zip"));
-    QVERIFY(ZipFixture::write(zip, {ZipFixture::file("a.xml", extractNamed("Дом", stylesheet)),
-                                    ZipFixture::file("view.xsl", FixtureFiles::read(path(QStringLiteral("view.xsl"))))}));
+    QVERIFY(
+        ZipFixture::write(zip, {ZipFixture::file("a.xml", extractNamed("Дом", stylesheet)),
+                                ZipFixture::file("view.xsl", FixtureFiles::read(path(QStringLiteral("view.xsl"))))}));
     const QString pipe = path(QStringLiteral("page.html"));
     QCOMPARE(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
     const QStringList arguments = pdf ? QStringList{QStringLiteral("--pdf"), path(QStringLiteral("out")), zip}
@@ -635,13 +643,18 @@ void RenderToolTest::signalRemovesWhatWasUnpacked()
         tool.waitForFinished(10000);
     });
     QVERIFY2(startAndAwaitUnpacking(tool, arguments), "the ZIP was not unpacked while the run lasted");
+    // The PDF run is signalled once the browser engine, which has handlers of its own, renders.
+    if (pdf)
+        QTRY_VERIFY2_WITH_TIMEOUT(server.requestCount("/view.xsl") > 0 || tool.state() == QProcess::NotRunning,
+                                  "the PDF run did not ask for the stylesheet", 120000);
+    QCOMPARE(tool.state(), QProcess::Running);
     QCOMPARE(::kill(pid_t(tool.processId()), signalNumber), 0);
     QVERIFY2(tool.waitForFinished(60000), "the run did not end after the signal");
+    QCOMPARE(unpackedLeft(), QStringList());
     const QString err = QString::fromUtf8(tool.readAllStandardError());
     QCOMPARE(tool.exitStatus(), QProcess::NormalExit);
     QCOMPARE(tool.exitCode(), 128 + signalNumber);
     QVERIFY2(err.contains(QStringLiteral("norvalis-render: прервано сигналом SIG")), qPrintable(err));
-    QCOMPARE(unpackedLeft(), QStringList());
 #endif
 }
 
@@ -672,7 +685,8 @@ void RenderToolTest::foldersOfEndedRunsGoAtTheNextOne()
     QVERIFY(root.mkpath(QStringLiteral("norvalis-zip-Live5678-AsDfGh")));
     FixtureFiles::write(root.filePath(QStringLiteral("norvalis-zip-Live5678-AsDfGh/b.xml")), "<b/>");
 
-    const ToolRun run = runTool({path(QStringLiteral("one.zip")), QStringLiteral("-o"), path(QStringLiteral("a.html"))});
+    const ToolRun run =
+        runTool({path(QStringLiteral("one.zip")), QStringLiteral("-o"), path(QStringLiteral("a.html"))});
     QVERIFY2(run.exitCode == 0, qPrintable(run.err));
     QStringList left = root.entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
     left.sort();

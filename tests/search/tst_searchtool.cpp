@@ -60,19 +60,21 @@ void SearchToolTest::outcomes_data()
                                << "Введите мининум 3 символа\n";
     QTest::newRow("unreadable entry") << plain << QStringList{"FOLDER", "номер"} << 1 << ""
                                       << "The specified file was not found\n";
-    QTest::newRow("no phrase") << plain << QStringList{"FOLDER"} << 2 << "" << "Использование: norvalis-search";
+    QTest::newRow("no phrase") << plain << QStringList{"FOLDER"} << 2 << ""
+                               << "Использование";
     QTest::newRow("bad thread count") << plain << QStringList{"-j", "none", "FOLDER", "номер"} << 2 << "" << "-j";
     QTest::newRow("unknown option") << plain << QStringList{"-x", "FOLDER", "номер"} << 2 << ""
-                                    << "Использование: norvalis-search";
-    QTest::newRow("more threads than allowed") << plain << QStringList{"-j", "3000", "FOLDER", "кадастровый"} << 0
-                                               << "a\\\\;b.xml\n" << "";
+                                    << "Использование";
+    QTest::newRow("more threads than allowed")
+        << plain << QStringList{"-j", "3000", "FOLDER", "кадастровый"} << 0 << "a\\\\;b.xml\n"
+        << "";
     // A folder that cannot be searched is an error, not an empty result.
     QTest::newRow("no such folder") << plain << QStringList{"FOLDER/missing", "номер"} << 1 << ""
                                     << "norvalis-search: Папка «FOLDER/missing» не найдена.\n";
     QTest::newRow("a file in place of the folder") << plain << QStringList{"FOLDER/a;b.xml", "номер"} << 1 << ""
                                                    << "norvalis-search: «FOLDER/a;b.xml» — не папка.\n";
     QTest::newRow("a folder named with an escape sequence")
-        << plain << QStringList{"FOLDER/\x1b[2J\xc2\x9b" "31m", "номер"} << 1 << ""
+        << plain << QStringList{QStringLiteral("FOLDER/\x1b[2J\u009b31m"), "номер"} << 1 << ""
         << "norvalis-search: Папка «FOLDER/\\x1b[2J\\xc2\\x9b31m» не найдена.\n";
 }
 

@@ -14,7 +14,7 @@ namespace {
 
 // A name that clears the screen, sets the window title, recolours (through
 // the one-character C1 introducer) and returns to the line's start.
-const QByteArray kHostile = "a\x1b[2J\x1b]0;t\x07\xc2\x9b" "31m\rb";
+const QString kHostile = QStringLiteral("a\x1b[2J\x1b]0;t\x07\u009b31m\rb");
 const QString kHostileEscaped = QStringLiteral("a\\x1b[2J\\x1b]0;t\\x07\\xc2\\x9b31m\\rb");
 
 // The first character a terminal would act on, or -1.
@@ -45,9 +45,11 @@ void ToolMessagesTest::escapedText_data()
     QTest::addColumn<QString>("text");
     QTest::addColumn<bool>("keepLineBreaks");
     QTest::addColumn<QString>("escaped");
-    QTest::newRow("plain Russian text") << QStringLiteral("Выписка «а.xml»") << false << QStringLiteral("Выписка «а.xml»");
-    QTest::newRow("escape sequences") << QString::fromUtf8(kHostile) << false << kHostileEscaped;
-    QTest::newRow("backslash, tab, delete") << QStringLiteral("a\\b\tc\x7f") << false << QStringLiteral("a\\\\b\\tc\\x7f");
+    QTest::newRow("plain Russian text") << QStringLiteral("Выписка «а.xml»") << false
+                                        << QStringLiteral("Выписка «а.xml»");
+    QTest::newRow("escape sequences") << kHostile << false << kHostileEscaped;
+    QTest::newRow("backslash, tab, delete")
+        << QStringLiteral("a\\b\tc\x7f") << false << QStringLiteral("a\\\\b\\tc\\x7f");
     QTest::newRow("line break escaped") << QStringLiteral("a\nb") << false << QStringLiteral("a\\nb");
     QTest::newRow("line break kept") << QStringLiteral("a\nb\r") << true << QStringLiteral("a\nb\\r");
     QTest::newRow("the last C1 control and the first character after")
@@ -89,15 +91,16 @@ void ToolMessagesTest::namesReachStandardErrorEscaped()
     const QByteArray extract = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Extract><Name>Дом</Name></Extract>\n";
     FixtureFiles::write(dir.filePath(QStringLiteral("a.xml")), extract);
     // Refused on unpacking (it leads out of the folder), so named in a message.
-    QVERIFY(ZipFixture::write(dir.filePath(QStringLiteral("delivery.zip")),
-                              {ZipFixture::file("a.xml", extract), ZipFixture::file("../" + kHostile + ".xml", extract)}));
+    QVERIFY(ZipFixture::write(
+        dir.filePath(QStringLiteral("delivery.zip")),
+        {ZipFixture::file("a.xml", extract), ZipFixture::file("../" + kHostile.toUtf8() + ".xml", extract)}));
     for (const char *folder : {"config", "cache", "tmp"})
         QVERIFY(dir.mkpath(QLatin1String(folder)));
     ToolRun::Options options;
     options.environment.insert(QStringLiteral("XDG_CONFIG_HOME"), dir.filePath(QStringLiteral("config")));
     options.environment.insert(QStringLiteral("XDG_CACHE_HOME"), dir.filePath(QStringLiteral("cache")));
     options.environment.insert(QStringLiteral("TMPDIR"), dir.filePath(QStringLiteral("tmp")));
-    arguments.replaceInStrings(QStringLiteral("NAME"), QString::fromUtf8(kHostile));
+    arguments.replaceInStrings(QStringLiteral("NAME"), kHostile);
     arguments.replaceInStrings(QStringLiteral("DIR"), work.path());
 
     const ToolRun run = ToolRun::run(QStringLiteral(NORVALIS_BINARY_DIR "/") + tool, arguments, options);

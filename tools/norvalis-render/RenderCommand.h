@@ -61,7 +61,6 @@ public:
     static void complain(const QString &message);
 
 private:
-
     // failed: what of the ZIPs named was not unpacked (see ZipInput).
     int renderToFileOrStdout(ExtractRenderer &renderer, const QString &extract, const QStringList &failed);
     // failed: as above, with the ZIPs named that held no extract.

@@ -19,6 +19,7 @@ int handOverTo(const char *toolName, char *argv[])
     argv[0] = const_cast<char *>(tool.c_str());
     ::execv(tool.c_str(), argv);
     const QString reason = QString::fromLocal8Bit(std::strerror(errno));
-    tellError(QStringLiteral("norvalis-render: не удалось запустить %1: %2").arg(QString::fromLocal8Bit(tool.c_str()), reason));
+    tellError(QStringLiteral("norvalis-render: не удалось запустить %1: %2")
+                  .arg(QString::fromLocal8Bit(tool.c_str()), reason));
     return 2;
 }
