@@ -5,13 +5,15 @@
 
 #include <memory>
 
+class QTemporaryDir;
 class ZipFolderOwner;
 
 // The extracts named on the command line, a ZIP delivery replaced by the
 // extracts inside it, unpacked into folders of the program's temporary folder
 // (the window's) that go with the object, or with the process when a signal
 // ends it (InterruptCleanup). The first ZIP also removes what runs that have
-// ended left there.
+// ended left there. Should that folder not be the user's own, a fresh one of
+// this run's own takes its place.
 class ZipInput
 {
 public:
@@ -28,5 +30,6 @@ private:
     // The claim on this run's folders, made at the first ZIP.
     const ZipFolderOwner &owner();
 
+    std::unique_ptr<QTemporaryDir> m_ownFolder; // in place of one that is not the user's
     std::unique_ptr<ZipFolderOwner> m_owner;
 };
