@@ -1,6 +1,7 @@
 #include "app/APPMain.h"
 
 #include "app/banner/BannerImage.h"
+#include "platform/core/AppError.h"
 #include "platform/widgets/ErrorBox.h"
 #include "app/printing/GroupPrinter.h"
 #include "platform/core/ExtractFile.h"
@@ -30,6 +31,7 @@
 #include "windows/APPOrder.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QFileInfo>
 #include <QFutureWatcher>
@@ -44,6 +46,8 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <cstdio>
+#include <functional>
 
 namespace {
 
@@ -74,6 +78,21 @@ QFont windowFont()
 QFont shellFont()
 {
     return QFont(QStringLiteral("Segoe UI"), 8);
+}
+
+// Runs a step of closing; an error it raises is written to standard error.
+void runTellingStandardError(const std::function<void()> &operation)
+{
+    QString message;
+    try {
+        operation();
+    } catch (const AppError &error) {
+        message = error.message();
+    } catch (const std::exception &error) {
+        message = QString::fromLocal8Bit(error.what());
+    }
+    if (!message.isEmpty())
+        std::fputs(QStringLiteral("Norvalis: %1\n").arg(message).toUtf8().constData(), stderr);
 }
 
 } // namespace
@@ -375,9 +394,20 @@ void TformMain::showEvent(QShowEvent *event)
 
 void TformMain::closeEvent(QCloseEvent *event)
 {
-    // A settings file that cannot be written is told, and the window closes all the same.
-    ErrorBox::guard([this] { FormClose(); }, this);
+    // A settings file that cannot be written is told, and the window closes all
+    // the same. At the session's end no one is there to answer a box: the
+    // failure goes to standard error.
+    if (m_sessionEnding)
+        runTellingStandardError([this] { FormClose(); });
+    else
+        ErrorBox::guard([this] { FormClose(); }, this);
     event->accept();
+}
+
+void TformMain::endSession()
+{
+    m_sessionEnding = true;
+    QApplication::closeAllWindows();
 }
 
 // --- life cycle ------------------------------------------------------------
@@ -420,7 +450,12 @@ void TformMain::EmptyTempFolder()
 
 void TformMain::SaveLastFolder()
 {
-    WorkingFolders::saveLastFolder(tv->absolutePath());
+    try {
+        WorkingFolders::saveLastFolder(tv->absolutePath());
+    } catch (const AppError &error) {
+        throw AppError(
+            QStringLiteral("Не удалось сохранить последнюю папку в файле настроек.\n%1").arg(error.message()));
+    }
 }
 
 // --- commands --------------------------------------------------------------

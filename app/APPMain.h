@@ -45,6 +45,11 @@ public:
     // extract, or a page that says why there is none.
     void OpenDelivery(const QString &path);
 
+    // The end of the user's session (a termination signal): every window
+    // closes as the user would close it, dialogs first, but a failure is told
+    // on standard error, not in a box that no one would answer.
+    void endSession();
+
     // The bars' context menu: closes and customises the toolbar.
     QMenu *createPopupMenu() override;
 
@@ -173,4 +178,5 @@ private:
     // Counts the signature checks: only the last one's result is shown.
     quint64 m_signatureCheck = 0;
     bool m_shownOnce = false;
+    bool m_sessionEnding = false;
 };

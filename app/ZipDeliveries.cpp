@@ -1,11 +1,11 @@
 #include "app/ZipDeliveries.h"
 
 #include "platform/archive/ZipExpansion.h"
+#include "platform/archive/ZipFolderOwner.h"
 #include "platform/archive/ZipUnpacker.h"
 
 #include <QDir>
 #include <QFileInfo>
-#include <QLockFile>
 #include <QMutexLocker>
 
 ZipDeliveries::ZipDeliveries(const QString &temporaryFolder, const ZipLimits &limits)
@@ -26,7 +26,7 @@ ZipUnpackResult ZipDeliveries::unpack(const QString &zipPath)
             && (known->result.folder.isEmpty() || QFileInfo(known->result.folder).isDir()))
             return known->result;
     }
-    ZipUnpackResult result = ZipUnpacker(m_temporaryFolder, m_limits).unpack(zipPath);
+    ZipUnpackResult result = ZipUnpacker(owner(), m_limits).unpack(zipPath);
     QMutexLocker locker(&m_mutex);
     if (!result.folder.isEmpty())
         m_folders.append(result.folder);
@@ -49,11 +49,15 @@ void ZipDeliveries::removeAll()
 
 void ZipDeliveries::removeLeftovers()
 {
-    if (!QDir().mkpath(m_temporaryFolder))
-        return;
-    m_lock = std::make_unique<QLockFile>(QDir(m_temporaryFolder).filePath(QStringLiteral("norvalis-zip.lock")));
-    if (m_lock->tryLock(0))
-        ZipUnpacker::removeUnpacked(m_temporaryFolder);
+    ZipFolderOwner::removeAbandoned(m_temporaryFolder);
+}
+
+const ZipFolderOwner &ZipDeliveries::owner()
+{
+    QMutexLocker locker(&m_mutex);
+    if (!m_owner)
+        m_owner = std::make_unique<ZipFolderOwner>(m_temporaryFolder);
+    return *m_owner;
 }
 
 QStringList ZipDeliveries::extractsOf(const QStringList &paths, QStringList *problems)

@@ -11,12 +11,13 @@
 
 #include <memory>
 
-class QLockFile;
+class ZipFolderOwner;
 
 // The ZIP deliveries the window has opened: each unpacked once into a folder
 // of its own under the temporary folder, again when the ZIP has changed since;
-// every such folder removed when the window closes. Safe to call from several
-// threads at once.
+// every such folder removed when the window closes. The folders are marked as
+// this program's while the object lives (ZipFolderOwner). Safe to call from
+// several threads at once.
 class ZipDeliveries
 {
 public:
@@ -31,9 +32,8 @@ public:
     ZipUnpackResult unpack(const QString &zipPath);
     // Removes every folder this object has unpacked into.
     void removeAll();
-    // Removes the unpacked folders that an earlier run left behind (a crash),
-    // unless another running program still uses the temporary folder: the
-    // first program to start holds a lock on it until it ends.
+    // Removes the unpacked folders that programs which have ended left behind
+    // (a crash, a kill); those of running programs stay.
     void removeLeftovers();
 
     // Files and ZIPs in: the extracts to print or convert, ZIPs replaced by the
@@ -42,6 +42,9 @@ public:
     QStringList extractsOf(const QStringList &paths, QStringList *problems);
 
 private:
+    // This object's claim on its folders, made at the first ZIP.
+    const ZipFolderOwner &owner();
+
     struct Unpacked
     {
         QDateTime modified;
@@ -54,5 +57,5 @@ private:
     QMutex m_mutex;
     QHash<QString, Unpacked> m_unpacked; // by the ZIP's absolute path
     QStringList m_folders;
-    std::unique_ptr<QLockFile> m_lock;
+    std::unique_ptr<ZipFolderOwner> m_owner;
 };

@@ -11,16 +11,18 @@ int main(int /*argc*/, char *argv[])
     Application::prepare();
     int qtArgc = 1;
     Application app(qtArgc, argv);
-    // The end of the user's session closes the windows as the user would, open
-    // dialogs first: the main window keeps its folder and empties the
-    // temporary folder, and the program ends with its last window.
+    // Taken over first: a signal that comes while the window is made waits in
+    // the pipe for the event loop.
     TerminationSignals terminationSignals;
-    QObject::connect(&terminationSignals, &TerminationSignals::received, &app, &QApplication::closeAllWindows);
     // The strip above a signed extract and the stamp on its pages share one check.
     const auto signatureResults = std::make_shared<SignatureResultCache>();
     BrowserContext browsers(loadRenderSettings(signatureResults));
     TformMain formMain(browsers);
     formMain.setSignatureResults(signatureResults);
+    // The end of the user's session closes the windows as the user would, open
+    // dialogs first: the main window keeps its folder and empties the
+    // temporary folder, and the program ends with its last window.
+    QObject::connect(&terminationSignals, &TerminationSignals::received, &formMain, &TformMain::endSession);
     formMain.show();
     return app.exec();
 }

@@ -66,7 +66,12 @@ void ExtractSearch::setReadSize(qsizetype bytes)
 
 void ExtractSearch::setThreadCount(int count)
 {
-    m_threads = std::max(1, count);
+    m_threads = std::clamp(count, 1, maxThreadCount());
+}
+
+int ExtractSearch::maxThreadCount()
+{
+    return threadsPerCore * std::max(1, QThread::idealThreadCount());
 }
 
 QString ExtractSearch::searchExtracts(const QString &folder, const QString &text)

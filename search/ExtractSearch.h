@@ -36,7 +36,12 @@ public:
 
     QString phrase() const { return m_phrase; }
     int threadCount() const { return m_threads; }
+    // At least one thread, at most maxThreadCount().
     void setThreadCount(int count);
+    // Reading threads beyond a few per processor core only wait on each other
+    // and cost memory: threadsPerCore times the cores.
+    static constexpr int threadsPerCore = 4;
+    static int maxThreadCount();
     // The bytes each file is read by at a time (256 KiB unless set).
     qsizetype readSize() const { return m_readSize; }
     void setReadSize(qsizetype bytes);

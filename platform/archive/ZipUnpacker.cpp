@@ -2,6 +2,7 @@
 
 #include "platform/archive/ZipArchive.h"
 #include "platform/archive/ZipEntryPath.h"
+#include "platform/archive/ZipFolderOwner.h"
 
 #include <QDir>
 #include <QFile>
@@ -45,6 +46,14 @@ QString freePath(const QString &path)
 
 ZipUnpacker::ZipUnpacker(const QString &temporaryFolder, const ZipLimits &limits)
     : m_temporaryFolder(temporaryFolder)
+    , m_folderNameStart(folderPrefix())
+    , m_limits(limits)
+{
+}
+
+ZipUnpacker::ZipUnpacker(const ZipFolderOwner &owner, const ZipLimits &limits)
+    : m_temporaryFolder(owner.temporaryFolder())
+    , m_folderNameStart(owner.folderNameStart())
     , m_limits(limits)
 {
 }
@@ -69,7 +78,7 @@ ZipUnpackResult ZipUnpacker::unpack(const QString &zipPath)
         result.error = QStringLiteral("Не удалось создать временную папку «%1».").arg(m_temporaryFolder);
         return result;
     }
-    QTemporaryDir folder(m_temporaryFolder + QLatin1Char('/') + folderPrefix() + QStringLiteral("XXXXXX"));
+    QTemporaryDir folder(m_temporaryFolder + QLatin1Char('/') + m_folderNameStart + QStringLiteral("XXXXXX"));
     if (!folder.isValid()) {
         result.error = QStringLiteral("Не удалось создать папку для распаковки в «%1».").arg(m_temporaryFolder);
         return result;

@@ -6,6 +6,7 @@
 #include <QString>
 
 class ZipArchive;
+class ZipFolderOwner;
 
 // Unpacks a ZIP into a fresh folder of its own under the program's temporary
 // folder, a ZIP inside it one level deeper, within the size limits; and
@@ -14,6 +15,8 @@ class ZipUnpacker
 {
 public:
     explicit ZipUnpacker(const QString &temporaryFolder, const ZipLimits &limits = ZipLimits());
+    // Into a folder named for the owner, under its temporary folder.
+    explicit ZipUnpacker(const ZipFolderOwner &owner, const ZipLimits &limits = ZipLimits());
 
     ZipUnpackResult unpack(const QString &zipPath);
 
@@ -32,6 +35,7 @@ private:
     bool writeEntry(ZipArchive &archive, int entryIndex, const QString &path, ZipUnpackResult &result);
 
     QString m_temporaryFolder;
+    QString m_folderNameStart;
     ZipLimits m_limits;
     qint64 m_written = 0;
 };

@@ -2,6 +2,7 @@
 #include "FixtureFiles.h"
 #include "ZipFixture.h"
 
+#include "platform/archive/ZipFolderOwner.h"
 #include "platform/archive/ZipUnpacker.h"
 
 #include <QDir>
@@ -22,6 +23,7 @@ private slots:
     void hostile();
     void freshFolderEachTime();
     void removeUnpacked();
+    void abandonedFoldersGoOwnedOnesStay();
     void realArchive();
 
 private:
@@ -253,6 +255,50 @@ void ZipUnpackerTest::removeUnpacked()
     QCOMPARE(left, (QStringList{ZipUnpacker::folderPrefix() + QStringLiteral("link"), QStringLiteral("shown.xml")}));
     QVERIFY(keep.exists());
     QVERIFY(ZipUnpacker::removeUnpacked(m_dir->filePath(QStringLiteral("no such folder"))));
+}
+
+// Programs that share the temporary folder each mark their folders; one
+// starting removes those whose owner has ended, never a running one's.
+void ZipUnpackerTest::abandonedFoldersGoOwnedOnesStay()
+{
+    const QString zip = input(QStringLiteral("a.zip"));
+    QVERIFY(ZipFixture::write(zip, {ZipFixture::file("a.xml", "<a/>")}));
+    const QDir temp(temporaryFolder());
+    auto running = std::make_unique<ZipFolderOwner>(temporaryFolder());
+    QVERIFY(running->isValid());
+    QVERIFY(running->folderNameStart().startsWith(ZipUnpacker::folderPrefix()));
+    const ZipUnpackResult kept = ZipUnpacker(*running).unpack(zip);
+    QVERIFY(kept.folder.startsWith(temporaryFolder() + QLatin1Char('/') + running->folderNameStart()));
+    // An owner that has ended: its lock is gone, its folder is not.
+    QString endedFolder;
+    {
+        ZipFolderOwner ended(temporaryFolder());
+        endedFolder = ZipUnpacker(ended).unpack(zip).folder;
+        QVERIFY(ended.folderNameStart() != running->folderNameStart());
+    }
+    QVERIFY(QFileInfo(endedFolder).isDir());
+    // An earlier version's folder, and a link named like one.
+    QVERIFY(temp.mkpath(ZipUnpacker::folderPrefix() + QStringLiteral("Ab12Cd")));
+    QVERIFY(QDir().mkpath(m_dir->filePath(QStringLiteral("elsewhere"))));
+    QVERIFY(QFile::link(m_dir->filePath(QStringLiteral("elsewhere")),
+                        temp.filePath(ZipUnpacker::folderPrefix() + QStringLiteral("Link1234-AbCdEf"))));
+
+    ZipFolderOwner::removeAbandoned(temporaryFolder());
+    QStringList left = temp.entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot);
+    left.sort();
+    QStringList expected{QFileInfo(kept.folder).fileName(), QFileInfo(running->lockFile()).fileName(),
+                         ZipUnpacker::folderPrefix() + QStringLiteral("Link1234-AbCdEf")};
+    expected.sort();
+    QCOMPARE(left, expected);
+    QVERIFY(QFileInfo::exists(kept.extracts.value(0)));
+    QVERIFY(QDir(m_dir->filePath(QStringLiteral("elsewhere"))).exists());
+
+    // The owner removes its own folders; its lock goes with it.
+    QVERIFY(running->removeFolders());
+    QVERIFY(!QFileInfo::exists(kept.folder));
+    const QString lock = running->lockFile();
+    running.reset();
+    QVERIFY(!QFileInfo::exists(lock));
 }
 
 void ZipUnpackerTest::realArchive()

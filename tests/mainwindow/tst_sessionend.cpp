@@ -1,3 +1,4 @@
+#include "FixtureFiles.h"
 #include "platform/profile/PrivateProfile.h"
 
 #include <QDir>
@@ -19,7 +20,9 @@ constexpr int kEndTimeout = 60000;
 
 // The end of the user's session (SIGHUP at logout, SIGTERM from the system)
 // closes the running program as the user would close its window: the folder
-// shown is kept for the next start and the temporary folder is emptied.
+// shown is kept for the next start and the temporary folder is emptied. A
+// settings file that cannot be written is told on standard error then, not in
+// a box that no one would answer.
 class SessionEndTest : public QObject
 {
     Q_OBJECT
@@ -31,13 +34,16 @@ private Q_SLOTS:
 void SessionEndTest::signalClosesTheWindowAsAUserWould_data()
 {
     QTest::addColumn<int>("signalNumber");
-    QTest::newRow("SIGTERM") << int(SIGTERM);
-    QTest::newRow("SIGHUP") << int(SIGHUP);
+    QTest::addColumn<bool>("readOnlySettings");
+    QTest::newRow("SIGTERM") << int(SIGTERM) << false;
+    QTest::newRow("SIGHUP") << int(SIGHUP) << false;
+    QTest::newRow("SIGTERM, settings file read-only") << int(SIGTERM) << true;
 }
 
 void SessionEndTest::signalClosesTheWindowAsAUserWould()
 {
     QFETCH(int, signalNumber);
+    QFETCH(bool, readOnlySettings);
     QTemporaryDir home;
     QVERIFY(home.isValid());
     const QDir root(home.path());
@@ -49,6 +55,18 @@ void SessionEndTest::signalClosesTheWindowAsAUserWould()
     QFile leftover(root.filePath(QStringLiteral("tmp/Norvalis/left from printing.xml")));
     QVERIFY(leftover.open(QIODevice::WriteOnly));
     leftover.close();
+    // Left by a crashed run: the window removes it as it starts, once the
+    // program has taken over the signals.
+    const QString crashed = root.filePath(QStringLiteral("tmp/Norvalis/norvalis-zip-Ab12Cd"));
+    QVERIFY(QDir().mkpath(crashed));
+    const QByteArray settings = "[System]\nLastDir=" + QFile::encodeName(root.filePath(QStringLiteral("cache"))) + "\n";
+    if (readOnlySettings) {
+        QVERIFY(QDir().mkpath(settingsFolder));
+        QFile file(settingsFile);
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.write(settings) == settings.size());
+        file.close();
+        QVERIFY(file.setPermissions(QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
+    }
 
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("HOME"), home.path());
@@ -58,7 +76,6 @@ void SessionEndTest::signalClosesTheWindowAsAUserWould()
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     QProcess program;
     program.setProcessEnvironment(environment);
-    program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     program.setStandardOutputFile(QProcess::nullDevice());
     program.start(QStringLiteral(NORVALIS_BINARY_DIR "/norvalis"), {});
     QVERIFY2(program.waitForStarted(kEndTimeout), qPrintable(program.errorString()));
@@ -69,20 +86,29 @@ void SessionEndTest::signalClosesTheWindowAsAUserWould()
         }
     });
 
-    // The window makes the settings folder as it restores the last folder,
-    // once the program has taken over the signals.
-    QTRY_VERIFY2_WITH_TIMEOUT(QFileInfo(settingsFolder).isDir() || program.state() == QProcess::NotRunning,
-                              "the program did not make its settings folder", kStartTimeout);
+    // The window makes the settings folder as it restores the last folder.
+    QTRY_VERIFY2_WITH_TIMEOUT(
+        (QFileInfo(settingsFolder).isDir() && !QFileInfo::exists(crashed)) || program.state() == QProcess::NotRunning,
+        "the window did not start: its settings folder, the crashed run's folder removed", kStartTimeout);
     QCOMPARE(program.state(), QProcess::Running);
-    QVERIFY(!QFileInfo::exists(settingsFile));
+    QCOMPARE(QFileInfo::exists(settingsFile), readOnlySettings);
 
     QCOMPARE(::kill(pid_t(program.processId()), signalNumber), 0);
     QVERIFY2(program.waitForFinished(kEndTimeout), "the program did not end after the signal");
+    const QString err = QString::fromUtf8(program.readAllStandardError());
     QCOMPARE(program.exitStatus(), QProcess::NormalExit);
     QCOMPARE(program.exitCode(), 0);
-    QCOMPARE(PrivateProfile::readString(settingsFile, QStringLiteral("System"), QStringLiteral("LastDir"), {}),
-             documents);
     QVERIFY(!leftover.exists());
+    if (readOnlySettings) {
+        QCOMPARE(FixtureFiles::read(settingsFile), settings);
+        QVERIFY2(err.contains(QStringLiteral("Norvalis: Не удалось сохранить последнюю папку в файле настроек.\n"
+                                             "Unable to write to ") +
+                              settingsFile),
+                 qPrintable(err));
+    } else {
+        QCOMPARE(PrivateProfile::readString(settingsFile, QStringLiteral("System"), QStringLiteral("LastDir"), {}),
+                 documents);
+    }
 }
 
 QTEST_GUILESS_MAIN(SessionEndTest)

@@ -1,14 +1,22 @@
 // norvalis-render as scripts use it: outputs, exit status, messages.
 #include "FixtureFiles.h"
+#include "LocalHttpServer.h"
 #include "ToolRun.h"
 #include "ZipFixture.h"
 #include "platform/archive/ZipArchive.h"
 
+#include <QDirIterator>
+#include <QElapsedTimer>
 #include <QFileInfo>
+#include <QLockFile>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <csignal>
+#include <sys/stat.h>
 
 class RenderToolTest : public QObject
 {
@@ -31,12 +39,26 @@ private slots:
     void signedExtractStamped();
     void wrongArguments_data();
     void wrongArguments();
+    void argumentsAfterDoubleDashAreFiles_data();
+    void argumentsAfterDoubleDashAreFiles();
+    void signalRemovesWhatWasUnpacked_data();
+    void signalRemovesWhatWasUnpacked();
+    void foldersOfEndedRunsGoAtTheNextOne();
     void plainRenderingLoadsNoMoreThanItNeeds();
 
 private:
     ToolRun runTool(const QStringList &arguments, int timeoutMs = 60000) const;
+    QProcessEnvironment toolEnvironment() const;
     QString path(const QString &name) const { return m_work->filePath(name); }
+    // The program's temporary folder that the tools share with the window.
+    QString unpackRoot() const { return path(QStringLiteral("tmp/Norvalis")); }
+    // What unpacking left there: folders and lock files.
+    QStringList unpackedLeft() const;
     QString writeGoodExtract(const QString &name) const;
+    // Starts norvalis-render and returns once it has unpacked a ZIP (false
+    // when it ended first); the signals as a shell's foreground command has them.
+    bool startAndAwaitUnpacking(QProcess &tool, const QStringList &arguments) const;
+    static QByteArray extractNamed(const QByteArray &name, const QByteArray &stylesheet = "view.xsl");
 
     std::unique_ptr<QTemporaryDir> m_work;
 };
@@ -59,22 +81,76 @@ void RenderToolTest::init()
                         "</xsl:stylesheet>");
 }
 
+QProcessEnvironment RenderToolTest::toolEnvironment() const
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("XDG_CACHE_HOME"), path(QStringLiteral("cache")));
+    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), path(QStringLiteral("config")));
+    environment.remove(QStringLiteral("NORVALIS_STYLESHEET_DIR"));
+    environment.remove(QStringLiteral("NORVALIS_TEMPLATE_DIR"));
+    QDir().mkpath(path(QStringLiteral("tmp")));
+    environment.insert(QStringLiteral("TMPDIR"), path(QStringLiteral("tmp")));
+    return environment;
+}
+
 ToolRun RenderToolTest::runTool(const QStringList &arguments, int timeoutMs) const
 {
 #ifdef NORVALIS_RENDER_TOOL
     ToolRun::Options options;
-    options.environment.insert(QStringLiteral("XDG_CACHE_HOME"), path(QStringLiteral("cache")));
-    options.environment.insert(QStringLiteral("XDG_CONFIG_HOME"), path(QStringLiteral("config")));
-    options.environment.remove(QStringLiteral("NORVALIS_STYLESHEET_DIR"));
-    options.environment.remove(QStringLiteral("NORVALIS_TEMPLATE_DIR"));
-    QDir().mkpath(path(QStringLiteral("tmp")));
-    options.environment.insert(QStringLiteral("TMPDIR"), path(QStringLiteral("tmp")));
+    options.environment = toolEnvironment();
     options.timeoutMs = timeoutMs;
     return ToolRun::run(QStringLiteral(NORVALIS_RENDER_TOOL), arguments, options);
 #else
     Q_UNUSED(arguments);
     Q_UNUSED(timeoutMs);
     return {};
+#endif
+}
+
+QStringList RenderToolTest::unpackedLeft() const
+{
+    QStringList left;
+    QDirIterator entries(path(QStringLiteral("tmp")), {QStringLiteral("norvalis-*")},
+                         QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                         QDirIterator::Subdirectories);
+    while (entries.hasNext())
+        left << entries.next();
+    return left;
+}
+
+QByteArray RenderToolTest::extractNamed(const QByteArray &name, const QByteArray &stylesheet)
+{
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<?xml-stylesheet type=\"text/xsl\" href=\"" + stylesheet +
+           "\"?>\n<Extract><Name>" + name + "</Name></Extract>\n";
+}
+
+bool RenderToolTest::startAndAwaitUnpacking(QProcess &tool, const QStringList &arguments) const
+{
+#ifdef NORVALIS_RENDER_TOOL
+    tool.setProcessEnvironment(toolEnvironment());
+    tool.setChildProcessModifier([] {
+        for (const int number : {SIGINT, SIGTERM, SIGHUP})
+            ::signal(number, SIG_DFL);
+        sigset_t none;
+        sigemptyset(&none);
+        ::sigprocmask(SIG_SETMASK, &none, nullptr);
+    });
+    tool.start(QStringLiteral(NORVALIS_RENDER_TOOL), arguments);
+    // Wherever in the temporary folder it unpacks.
+    const auto unpacked = [this] {
+        QDirIterator folders(path(QStringLiteral("tmp")), {QStringLiteral("norvalis-zip-*")},
+                             QDir::Dirs | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+        return folders.hasNext();
+    };
+    QElapsedTimer clock;
+    clock.start();
+    while (!unpacked() && tool.state() != QProcess::NotRunning && clock.elapsed() < 120000)
+        tool.waitForFinished(20);
+    return unpacked() && tool.state() == QProcess::Running;
+#else
+    Q_UNUSED(tool);
+    Q_UNUSED(arguments);
+    return false;
 #endif
 }
 
@@ -298,6 +374,17 @@ void RenderToolTest::zipDeliveries_data()
         << QStringList() << QStringList{"one.zip"} << 0 << QStringList() << "";
     QTest::newRow("a ZIP with two extracts needs a folder")
         << QStringList() << QStringList{"two.zip"} << 2 << QStringList() << "--output-dir";
+    // Entries refused on unpacking are named, and the run says not all was shown.
+    QTest::newRow("a name that leads out of the folder is named, the rest is written")
+        << html << QStringList{"slip.zip"} << 1 << QStringList{"a.html"}
+        << "slip.zip: имя «../evil.xml» ведёт за пределы папки распаковки";
+    QTest::newRow("a ZIP nested too deep is named, the rest is written")
+        << html << QStringList{"deep.zip"} << 1 << QStringList{"a.html", "b.html"}
+        << "deep.zip: архив «inner.zip» вложен глубже 2 уровней и не раскрыт";
+    QTest::newRow("a refused entry beside the one extract, to standard output")
+        << QStringList() << QStringList{"slip.zip"} << 1 << QStringList() << "не показаны 1 из 2: ";
+    QTest::newRow("a refused entry, to PDF")
+        << pdf << QStringList{"slip.zip"} << 1 << QStringList{"a.pdf"} << "«../evil.xml»";
 }
 
 // A ZIP delivery stands for the extracts inside it; what was unpacked goes.
@@ -309,10 +396,7 @@ void RenderToolTest::zipDeliveries()
     QFETCH(QStringList, outputs);
     QFETCH(QString, message);
     const QByteArray style = FixtureFiles::read(path(QStringLiteral("view.xsl")));
-    auto extract = [](const QByteArray &name) {
-        return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<?xml-stylesheet type=\"text/xsl\" href=\"view.xsl\"?>\n"
-               "<Extract><Name>" + name + "</Name></Extract>\n";
-    };
+    const auto extract = [](const QByteArray &name) { return extractNamed(name); };
     QVERIFY(ZipFixture::write(path(QStringLiteral("two.zip")),
                               {ZipFixture::file("a.xml", extract("Дом")), ZipFixture::file("view.xsl", style),
                                ZipFixture::file("b.xml", extract("Сад"))}));
@@ -320,6 +404,18 @@ void RenderToolTest::zipDeliveries()
                               {ZipFixture::file("a.xml", extract("Дом")), ZipFixture::file("view.xsl", style)}));
     QVERIFY(ZipFixture::write(path(QStringLiteral("empty.zip")), {ZipFixture::file("readme.txt", "текст")}));
     FixtureFiles::write(path(QStringLiteral("broken.zip")), "PK\x03\x04 not an archive");
+    QVERIFY(ZipFixture::write(path(QStringLiteral("slip.zip")),
+                              {ZipFixture::file("a.xml", extract("Дом")), ZipFixture::file("view.xsl", style),
+                               ZipFixture::file("../evil.xml", extract("Чужой"))}));
+    // deep.zip holds middle.zip, which holds inner.zip: one level too many.
+    QVERIFY(ZipFixture::write(path(QStringLiteral("inner.zip")), {ZipFixture::file("c.xml", extract("Лес"))}));
+    QVERIFY(ZipFixture::write(path(QStringLiteral("middle.zip")),
+                              {ZipFixture::file("b.xml", extract("Сад")), ZipFixture::file("view.xsl", style),
+                               ZipFixture::file("inner.zip", FixtureFiles::read(path(QStringLiteral("inner.zip"))))}));
+    QVERIFY(
+        ZipFixture::write(path(QStringLiteral("deep.zip")),
+                          {ZipFixture::file("a.xml", extract("Дом")), ZipFixture::file("view.xsl", style),
+                           ZipFixture::file("middle.zip", FixtureFiles::read(path(QStringLiteral("middle.zip"))))}));
     writeGoodExtract(QStringLiteral("plain.xml"));
     QStringList arguments;
     for (const QString &option : options)
@@ -347,8 +443,7 @@ void RenderToolTest::zipDeliveries()
                                                                      : QStringLiteral("Объект: Квартира");
         QVERIFY2(text.contains(expected), qPrintable(output + QLatin1String(": ") + text));
     }
-    QCOMPARE(QDir(path(QStringLiteral("tmp"))).entryList({QStringLiteral("norvalis-*")}, QDir::AllEntries | QDir::Hidden),
-             QStringList());
+    QCOMPARE(unpackedLeft(), QStringList());
 }
 
 void RenderToolTest::signedExtractStamped_data()
@@ -466,6 +561,143 @@ void RenderToolTest::wrongArguments()
     // PDF output starts the browser engine, which may talk on stderr first.
     QVERIFY2(run.err.contains(QStringLiteral("norvalis-render: ")), qPrintable(run.err));
     QVERIFY(run.out.isEmpty());
+}
+
+void RenderToolTest::argumentsAfterDoubleDashAreFiles_data()
+{
+    QTest::addColumn<QStringList>("files"); // named after "--"
+    QTest::addColumn<QStringList>("outputs");
+    QTest::newRow("an extract named like the PDF option") << QStringList{"--pdf=x.xml"} << QStringList{"--pdf=x.html"};
+    QTest::newRow("the PDF option and an extract")
+        << QStringList{"--pdf", "x.xml"} << QStringList{"--pdf.html", "x.html"};
+    QTest::newRow("a ZIP named like the PDF option, for the ZIP program")
+        << QStringList{"--pdf=d.zip"} << QStringList{"a.html"};
+}
+
+// What follows "--" is a file whatever its name: HTML is written, and the PDF
+// program, which is not beside the copies run here, is never started.
+void RenderToolTest::argumentsAfterDoubleDashAreFiles()
+{
+#ifdef NORVALIS_RENDER_TOOL
+    QFETCH(QStringList, files);
+    QFETCH(QStringList, outputs);
+    const QString programs = path(QStringLiteral("programs"));
+    QVERIFY(QDir().mkpath(programs));
+    const QString render = programs + QStringLiteral("/norvalis-render");
+    const QString built = QFileInfo(QStringLiteral(NORVALIS_RENDER_TOOL)).path();
+    QVERIFY(QFile::copy(QStringLiteral(NORVALIS_RENDER_TOOL), render));
+    QVERIFY(QFile::copy(built + QStringLiteral("/norvalis-render-delivery"),
+                        programs + QStringLiteral("/norvalis-render-delivery")));
+    const QByteArray style = FixtureFiles::read(path(QStringLiteral("view.xsl")));
+    for (const QString &file : files) {
+        if (file.endsWith(QLatin1String(".zip")))
+            QVERIFY(ZipFixture::write(
+                path(file), {ZipFixture::file("a.xml", extractNamed("Дом")), ZipFixture::file("view.xsl", style)}));
+        else
+            writeGoodExtract(file);
+    }
+    QProcess tool;
+    tool.setProcessEnvironment(toolEnvironment());
+    tool.setWorkingDirectory(path(QString()));
+    tool.start(render,
+               QStringList{QStringLiteral("--output-dir"), QStringLiteral("out"), QStringLiteral("--")} + files);
+    QVERIFY2(tool.waitForFinished(60000), "norvalis-render did not end");
+    const QString err = QString::fromUtf8(tool.readAllStandardError());
+    QVERIFY2(tool.exitStatus() == QProcess::NormalExit && tool.exitCode() == 0, qPrintable(err));
+    QStringList written = QDir(path(QStringLiteral("out"))).entryList(QDir::Files);
+    written.sort();
+    QCOMPARE(written, outputs);
+#endif
+}
+
+void RenderToolTest::signalRemovesWhatWasUnpacked_data()
+{
+    QTest::addColumn<bool>("pdf");
+    QTest::addColumn<int>("signalNumber");
+    QTest::newRow("HTML, SIGINT") << false << int(SIGINT);
+    QTest::newRow("HTML, SIGTERM") << false << int(SIGTERM);
+    QTest::newRow("HTML, SIGHUP") << false << int(SIGHUP);
+    QTest::newRow("PDF, SIGTERM") << true << int(SIGTERM);
+}
+
+// A run that a signal ends while a ZIP is unpacked removes the unpacked
+// folder and ends as the signal would: 128 + its number. The run is held with
+// its folder there: the HTML one opens its output, a pipe no one reads; the
+// PDF one waits for a stylesheet that a server never sends.
+void RenderToolTest::signalRemovesWhatWasUnpacked()
+{
+#ifdef NORVALIS_RENDER_TOOL
+    QFETCH(bool, pdf);
+    QFETCH(int, signalNumber);
+    LocalHttpServer server;
+    QVERIFY(server.start());
+    server.serve("/view.xsl", {}, 200, LocalHttpServer::neverAnswer);
+    const QByteArray stylesheet = pdf ? server.url("/view.xsl") : QByteArray("view.xsl");
+    const QString zip = path(QStringLiteral("held.zip"));
+    QVERIFY(
+        ZipFixture::write(zip, {ZipFixture::file("a.xml", extractNamed("Дом", stylesheet)),
+                                ZipFixture::file("view.xsl", FixtureFiles::read(path(QStringLiteral("view.xsl"))))}));
+    const QString pipe = path(QStringLiteral("page.html"));
+    QCOMPARE(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    const QStringList arguments = pdf ? QStringList{QStringLiteral("--pdf"), path(QStringLiteral("out")), zip}
+                                      : QStringList{zip, QStringLiteral("-o"), pipe};
+
+    QProcess tool;
+    auto stop = qScopeGuard([&tool] {
+        tool.kill();
+        tool.waitForFinished(10000);
+    });
+    QVERIFY2(startAndAwaitUnpacking(tool, arguments), "the ZIP was not unpacked while the run lasted");
+    // The PDF run is signalled once the browser engine, which has handlers of its own, renders.
+    if (pdf)
+        QTRY_VERIFY2_WITH_TIMEOUT(server.requestCount("/view.xsl") > 0 || tool.state() == QProcess::NotRunning,
+                                  "the PDF run did not ask for the stylesheet", 120000);
+    QCOMPARE(tool.state(), QProcess::Running);
+    QCOMPARE(::kill(pid_t(tool.processId()), signalNumber), 0);
+    QVERIFY2(tool.waitForFinished(60000), "the run did not end after the signal");
+    QCOMPARE(unpackedLeft(), QStringList());
+    const QString err = QString::fromUtf8(tool.readAllStandardError());
+    QCOMPARE(tool.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(tool.exitCode(), 128 + signalNumber);
+    QVERIFY2(err.contains(QStringLiteral("norvalis-render: прервано сигналом SIG")), qPrintable(err));
+#endif
+}
+
+// Folders that runs which have ended left behind (a kill that no handler
+// sees, an earlier version) go when the next run unpacks; a running
+// program's stay.
+void RenderToolTest::foldersOfEndedRunsGoAtTheNextOne()
+{
+    const QDir root(unpackRoot());
+    QVERIFY(ZipFixture::write(path(QStringLiteral("one.zip")), {ZipFixture::file("a.xml", extractNamed("Дом"))}));
+    // A run killed while it writes its page into a pipe no one reads.
+    const QString pipe = path(QStringLiteral("page.html"));
+    QCOMPARE(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    QProcess killed;
+    QVERIFY2(startAndAwaitUnpacking(killed, {path(QStringLiteral("one.zip")), QStringLiteral("-o"), pipe}),
+             "the ZIP was not unpacked while the run lasted");
+    killed.kill();
+    QVERIFY2(killed.waitForFinished(10000), "the killed run did not end");
+    QCOMPARE(root.entryList({QStringLiteral("norvalis-zip-*")}, QDir::AllEntries | QDir::NoDotAndDotDot).size(),
+             2); // its folder and its lock file
+    // An earlier version's folder, and what is not ours.
+    QVERIFY(root.mkpath(QStringLiteral("norvalis-zip-Ab12Cd/inner")));
+    FixtureFiles::write(root.filePath(QStringLiteral("norvalis-zip-Ab12Cd/inner/a.xml")), "<a/>");
+    FixtureFiles::write(root.filePath(QStringLiteral("kept.xml")), "<c/>");
+    // A running program: this test holds the lock of its folders.
+    QLockFile running(root.filePath(QStringLiteral("norvalis-zip-Live5678.lock")));
+    QVERIFY(running.tryLock(0));
+    QVERIFY(root.mkpath(QStringLiteral("norvalis-zip-Live5678-AsDfGh")));
+    FixtureFiles::write(root.filePath(QStringLiteral("norvalis-zip-Live5678-AsDfGh/b.xml")), "<b/>");
+
+    const ToolRun run =
+        runTool({path(QStringLiteral("one.zip")), QStringLiteral("-o"), path(QStringLiteral("a.html"))});
+    QVERIFY2(run.exitCode == 0, qPrintable(run.err));
+    QStringList left = root.entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+    left.sort();
+    QCOMPARE(left, (QStringList{QStringLiteral("kept.xml"), QStringLiteral("norvalis-zip-Live5678-AsDfGh"),
+                                QStringLiteral("norvalis-zip-Live5678.lock")}));
+    QVERIFY(QFileInfo::exists(root.filePath(QStringLiteral("norvalis-zip-Live5678-AsDfGh/b.xml"))));
 }
 
 // Each run starts by loading its libraries: plain extracts are rendered

@@ -1,8 +1,12 @@
 #include "FolderFixture.h"
 #include "ToolRun.h"
 #include "ZipFixture.h"
+#include "search/ExtractSearch.h"
 
 #include <QTest>
+#include <QThread>
+
+#include <algorithm>
 
 namespace {
 
@@ -20,6 +24,7 @@ private slots:
     void outcomes_data();
     void outcomes();
     void helpNamesTheOutputForms();
+    void threadCountIsBounded();
     void zipDeliveriesSearched();
 };
 
@@ -55,9 +60,22 @@ void SearchToolTest::outcomes_data()
                                << "Введите мининум 3 символа\n";
     QTest::newRow("unreadable entry") << plain << QStringList{"FOLDER", "номер"} << 1 << ""
                                       << "The specified file was not found\n";
-    QTest::newRow("no phrase") << plain << QStringList{"FOLDER"} << 2 << "" << "usage";
+    QTest::newRow("no phrase") << plain << QStringList{"FOLDER"} << 2 << ""
+                               << "Использование";
     QTest::newRow("bad thread count") << plain << QStringList{"-j", "none", "FOLDER", "номер"} << 2 << "" << "-j";
-    QTest::newRow("unknown option") << plain << QStringList{"-x", "FOLDER", "номер"} << 2 << "" << "usage";
+    QTest::newRow("unknown option") << plain << QStringList{"-x", "FOLDER", "номер"} << 2 << ""
+                                    << "Использование";
+    QTest::newRow("more threads than allowed")
+        << plain << QStringList{"-j", "3000", "FOLDER", "кадастровый"} << 0 << "a\\\\;b.xml\n"
+        << "";
+    // A folder that cannot be searched is an error, not an empty result.
+    QTest::newRow("no such folder") << plain << QStringList{"FOLDER/missing", "номер"} << 1 << ""
+                                    << "norvalis-search: Папка «FOLDER/missing» не найдена.\n";
+    QTest::newRow("a file in place of the folder") << plain << QStringList{"FOLDER/a;b.xml", "номер"} << 1 << ""
+                                                   << "norvalis-search: «FOLDER/a;b.xml» — не папка.\n";
+    QTest::newRow("a folder named with an escape sequence")
+        << plain << QStringList{QStringLiteral("FOLDER/\x1b[2J\u009b31m"), "номер"} << 1 << ""
+        << "norvalis-search: Папка «FOLDER/\\x1b[2J\\xc2\\x9b31m» не найдена.\n";
 }
 
 void SearchToolTest::outcomes()
@@ -72,6 +90,7 @@ void SearchToolTest::outcomes()
     if (QTest::currentDataTag() == QLatin1String("unreadable entry"))
         QVERIFY(QFile::link(folder.path(QStringLiteral("missing")), folder.path(QStringLiteral("z.xml"))));
     arguments.replaceInStrings(QStringLiteral("FOLDER"), folder.path());
+    err.replace(QStringLiteral("FOLDER"), folder.path());
 
     const ToolRun outcome = runTool(arguments);
     QCOMPARE(outcome.exitCode, status);
@@ -89,6 +108,18 @@ void SearchToolTest::helpNamesTheOutputForms()
     QCOMPARE(outcome.err, QString());
     QVERIFY2(outcome.outText().contains(QStringLiteral("-0 ")), outcome.out.constData());
     QVERIFY2(outcome.outText().contains(QStringLiteral("«\\n»")), outcome.out.constData());
+    QVERIFY2(outcome.outText().contains(QStringLiteral("не больше 4 на ядро процессора")), outcome.out.constData());
+}
+
+// Threads beyond a few per core only wait on each other: -j 3000 reads with
+// no more than that bound.
+void SearchToolTest::threadCountIsBounded()
+{
+    ExtractSearch search(QStringLiteral("кадастровый"));
+    search.setThreadCount(3000);
+    QCOMPARE(search.threadCount(), 4 * std::max(1, QThread::idealThreadCount()));
+    search.setThreadCount(0);
+    QCOMPARE(search.threadCount(), 1);
 }
 
 // The command reads inside ZIPs as the window's search does, the real ones too.

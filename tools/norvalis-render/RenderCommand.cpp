@@ -3,6 +3,7 @@
 #include "platform/core/ExtractFile.h"
 #include "platform/render/ExtractRenderer.h"
 #include "platform/signature/SignatureLocator.h"
+#include "tools/ToolMessages.h"
 
 #include <QCommandLineParser>
 #include <QDir>
@@ -14,7 +15,12 @@
 RenderCommand::RenderCommand(const QStringList &arguments)
 {
     QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral("Пишет HTML-страницу выписки — ту же, что показывает Norvalis."));
+    parser.setApplicationDescription(QStringLiteral(
+        "Пишет HTML-страницу выписки — ту же, что показывает Norvalis.\n"
+        "Код завершения: 0 — всё показано; 1 — показано не всё: страница с ошибкой (она всё же\n"
+        "записана), архив без выписок или файл архива, который не распакован (причины в потоке\n"
+        "ошибок); 2 — неверные аргументы или результат не удалось записать. Прерванная сигналом\n"
+        "работа (SIGINT, SIGTERM, SIGHUP) удаляет распакованное и завершается с кодом 128 + номер сигнала."));
     const QCommandLineOption outputFile({QStringLiteral("o"), QStringLiteral("output")},
                                         QStringLiteral("Записать страницу в ФАЙЛ вместо стандартного вывода."),
                                         QStringLiteral("ФАЙЛ"));
@@ -96,19 +102,8 @@ int RenderCommand::run(const SettingsLoader &settings, const InputExpander &expa
         return RenderFailed;
     }
     ExtractRenderer renderer(settings());
-    // One extract named, or a ZIP with one inside, has no failure left to count here.
-    return m_outputDir.isEmpty() ? renderToFileOrStdout(renderer, extracts.first())
+    return m_outputDir.isEmpty() ? renderToFileOrStdout(renderer, extracts.first(), failed)
                                  : renderIntoFolder(renderer, extracts, failed);
-}
-
-bool RenderCommand::wantsPdf(int argc, char *argv[])
-{
-    for (int i = 1; i < argc; ++i) {
-        const QByteArray argument(argv[i]);
-        if (argument == "--pdf" || argument.startsWith("--pdf="))
-            return true;
-    }
-    return false;
 }
 
 void RenderCommand::reportFailures(const QStringList &failed, qsizetype total) const
@@ -121,7 +116,7 @@ void RenderCommand::reportFailures(const QStringList &failed, qsizetype total) c
                  .arg(failed.join(QStringLiteral(", "))));
 }
 
-int RenderCommand::renderToFileOrStdout(ExtractRenderer &renderer, const QString &extract)
+int RenderCommand::renderToFileOrStdout(ExtractRenderer &renderer, const QString &extract, const QStringList &failed)
 {
     const RenderedPage page = renderer.render(extract);
     if (m_outputFile.isEmpty()) {
@@ -131,7 +126,9 @@ int RenderCommand::renderToFileOrStdout(ExtractRenderer &renderer, const QString
         return UsageError;
     }
     reportProblem(extract, page);
-    return page.kind == RenderedPage::Kind::Error ? RenderFailed : Success;
+    // The rest of a ZIP with one extract: its entries that were not unpacked.
+    reportFailures(failed, failed.size() + 1);
+    return page.kind == RenderedPage::Kind::Error || !failed.isEmpty() ? RenderFailed : Success;
 }
 
 int RenderCommand::renderIntoFolder(ExtractRenderer &renderer, const QStringList &extracts, QStringList failed)
@@ -186,5 +183,5 @@ void RenderCommand::reportProblem(const QString &extract, const RenderedPage &pa
 
 void RenderCommand::complain(const QString &message)
 {
-    std::fputs(QStringLiteral("norvalis-render: %1\n").arg(message).toUtf8().constData(), stderr);
+    tellError(QStringLiteral("norvalis-render: ") + message);
 }

@@ -16,8 +16,11 @@ struct RenderedPage;
 //   norvalis-render --pdf DIR [--paper A4] [--orientation portrait]
 //                   [--margins MM[,MM,MM,MM]] EXTRACT…   DIR/<name>.pdf for each
 // A ZIP delivery stands for every extract inside it.
-// Exit status: 0 all shown, 1 some extract got an error page (the page is
-// still written), 2 wrong arguments or an output that cannot be written.
+// Exit status: 0 all shown, 1 not all shown: an extract got an error page
+// (the page is still written), a ZIP held no extract or an entry of it was not
+// unpacked; 2 wrong arguments or an output that cannot be written; 128 + the
+// signal's number when SIGINT, SIGTERM or SIGHUP ended the run (what was
+// unpacked is removed first).
 //
 // Three programs run it, each loading only what its input needs:
 // norvalis-render renders plain extracts (Qt Core and libxslt); for a ZIP or
@@ -41,8 +44,6 @@ public:
     // stamp goes on the page: more than plain rendering.
     bool needsDeliverySupport() const;
 
-    // The arguments ask for PDF output (checked before the application exists).
-    static bool wantsPdf(int argc, char *argv[]);
     // Help, or arguments that do not make a valid command: run() says so.
     bool runsWithoutRendering() const { return m_helpRequested || !m_usageError.isEmpty(); }
 
@@ -60,9 +61,9 @@ public:
     static void complain(const QString &message);
 
 private:
-
-    int renderToFileOrStdout(ExtractRenderer &renderer, const QString &extract);
-    // failed: the ZIPs named that held no extract.
+    // failed: what of the ZIPs named was not unpacked (see ZipInput).
+    int renderToFileOrStdout(ExtractRenderer &renderer, const QString &extract, const QStringList &failed);
+    // failed: as above, with the ZIPs named that held no extract.
     int renderIntoFolder(ExtractRenderer &renderer, const QStringList &extracts, QStringList failed);
     static bool writeOutput(const QString &path, const QByteArray &bytes);
     static void reportProblem(const QString &extract, const RenderedPage &page);

@@ -1,7 +1,8 @@
 #include "ToolHandover.h"
 
+#include "tools/ToolMessages.h"
+
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
 #include <string>
 #include <unistd.h>
@@ -17,6 +18,8 @@ int handOverTo(const char *toolName, char *argv[])
     const std::string tool = (slash == std::string::npos ? std::string() : self.substr(0, slash + 1)) + toolName;
     argv[0] = const_cast<char *>(tool.c_str());
     ::execv(tool.c_str(), argv);
-    std::fprintf(stderr, "norvalis-render: не удалось запустить %s: %s\n", tool.c_str(), std::strerror(errno));
+    const QString reason = QString::fromLocal8Bit(std::strerror(errno));
+    tellError(QStringLiteral("norvalis-render: не удалось запустить %1: %2")
+                  .arg(QString::fromLocal8Bit(tool.c_str()), reason));
     return 2;
 }

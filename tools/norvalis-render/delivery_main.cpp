@@ -1,5 +1,6 @@
 // norvalis-render-delivery: norvalis-render for ZIP deliveries and signed
 // extracts (libzip, OpenSSL); norvalis-render starts it for them.
+#include "InterruptCleanup.h"
 #include "RenderCommand.h"
 #include "ZipInput.h"
 
@@ -10,6 +11,7 @@
 
 int main(int argc, char *argv[])
 {
+    InterruptCleanup::install();
     QCoreApplication app(argc, argv);
     XmlLibraries::keepNumbersInCNotation();
     QCoreApplication::setApplicationName(QStringLiteral("norvalis-render"));

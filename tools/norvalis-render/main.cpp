@@ -15,19 +15,21 @@
 
 int main(int argc, char *argv[])
 {
-    if (RenderCommand::wantsPdf(argc, argv))
-        return handOverTo("norvalis-render-pdf", argv);
     // Rendering needs no application object (no event loop, no plugins).
     QCoreApplication::setApplicationName(QStringLiteral("norvalis-render"));
     QStringList arguments;
     for (int i = 0; i < argc; ++i)
         arguments.append(QString::fromLocal8Bit(argv[i]));
+    // Parsed as the companion programs parse them: what follows "--" is a file
+    // whatever its name, "--pdf=x.xml" too.
     RenderCommand command(arguments);
     if (command.runsWithoutRendering()) {
         // The usage text names the program as it was started, which takes one.
         QCoreApplication app(argc, argv);
         return RenderCommand(QCoreApplication::arguments()).run(loadFileRenderSettings);
     }
+    if (!command.pdfDir().isEmpty())
+        return handOverTo("norvalis-render-pdf", argv);
     if (command.needsDeliverySupport())
         return handOverTo("norvalis-render-delivery", argv);
     const int status = command.run(loadFileRenderSettings);

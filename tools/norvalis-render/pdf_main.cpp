@@ -1,5 +1,6 @@
 // norvalis-render-pdf: norvalis-render --pdf, through the browser engine; it
 // runs without a display. norvalis-render starts it for PDF output.
+#include "InterruptCleanup.h"
 #include "PdfCommand.h"
 #include "RenderCommand.h"
 #include "ZipInput.h"
@@ -9,6 +10,8 @@
 
 int main(int argc, char *argv[])
 {
+    // Before the browser engine starts its threads.
+    InterruptCleanup::install();
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     Application::prepare();

@@ -9,6 +9,7 @@
 #include "search/ExtractSearch.h"
 #include "tools/ToolMessages.h"
 
+#include <QFileInfo>
 #include <QString>
 #include <QStringList>
 
@@ -24,40 +25,35 @@ const char kHelp[] =
     "букв, начинается с «\\=».\n"
     "Маска печатается одной строкой с экранированием, как в языке C: «\\» пишется как «\\\\»,\n"
     "перевод строки как «\\n», возврат каретки как «\\r», табуляция как «\\t», другие\n"
-    "управляющие символы как «\\xHH» (две шестнадцатеричные цифры). Исходную маску\n"
+    "управляющие символы как «\\xHH» (две шестнадцатеричные цифры на каждый байт их\n"
+    "UTF-8). Так же экранируются имена файлов в сообщениях об ошибках. Исходную маску\n"
     "возвращает, например, printf '%b' в bash.\n"
     "  -0          печатать маску без экранирования и завершать её нулевым байтом\n"
-    "  -j ЧИСЛО    число потоков, читающих файлы\n"
+    "  -j ЧИСЛО    число потоков, читающих файлы: не больше 4 на ядро процессора\n"
+    "              (большее число уменьшается до этого)\n"
     "  -h, --help  эта справка\n"
-    "Код завершения: 0 — маска напечатана; 1 — ошибка поиска (её текст в потоке ошибок);\n"
+    "Код завершения: 0 — маска напечатана; 1 — ошибка поиска (её текст в потоке ошибок),\n"
+    "в том числе если папки нет или это не папка;\n"
     "2 — неверные аргументы.\n";
 
 int usage()
 {
-    return fail(QStringLiteral("usage: norvalis-search [-0] [-j THREADS] FOLDER PHRASE (see --help)"), 2);
+    return fail(QStringLiteral("Использование: norvalis-search [-0] [-j ЧИСЛО] ПАПКА ФРАЗА (см. --help)"), 2);
 }
 
-// The text with backslashes and control characters written as C escapes.
-QString escaped(const QString &text)
+static_assert(ExtractSearch::threadsPerCore == 4, "the help names the bound");
+
+// Why folder cannot be searched; empty when it can.
+QString folderProblem(const QString &folder)
 {
-    QString out;
-    out.reserve(text.size());
-    for (const QChar c : text) {
-        const char16_t u = c.unicode();
-        if (u == u'\\')
-            out += QLatin1String("\\\\");
-        else if (u == u'\n')
-            out += QLatin1String("\\n");
-        else if (u == u'\r')
-            out += QLatin1String("\\r");
-        else if (u == u'\t')
-            out += QLatin1String("\\t");
-        else if (u < 0x20 || u == 0x7F)
-            out += QStringLiteral("\\x%1").arg(int(u), 2, 16, QLatin1Char('0'));
-        else
-            out += c;
-    }
-    return out;
+    const QFileInfo info(folder);
+    if (!info.exists())
+        return QStringLiteral("Папка «%1» не найдена.").arg(folder);
+    if (!info.isDir())
+        return QStringLiteral("«%1» — не папка.").arg(folder);
+    if (!info.isReadable() || !info.isExecutable())
+        return QStringLiteral("Нет доступа к папке «%1».").arg(folder);
+    return QString();
 }
 
 } // namespace
@@ -82,7 +78,7 @@ int main(int argc, char *argv[])
             bool ok = false;
             threads = arguments.takeFirst().toInt(&ok);
             if (!ok || threads < 1)
-                return fail(QStringLiteral("norvalis-search: -j needs a number of threads"), 2);
+                return fail(QStringLiteral("norvalis-search: после -j нужно число потоков, 1 или больше."), 2);
         } else {
             return usage();
         }
@@ -94,12 +90,15 @@ int main(int argc, char *argv[])
     const QString &text = arguments[1];
     if (!ExtractSearch::isLongEnough(text))
         return fail(ExtractSearch::tooShortMessage, 1);
+    const QString problem = folderProblem(folder);
+    if (!problem.isEmpty())
+        return fail(QStringLiteral("norvalis-search: ") + problem, 1);
     try {
         ExtractSearch search(text);
         if (threads > 0)
             search.setThreadCount(threads);
         const QString mask = search.run(folder);
-        const QByteArray line = zeroEnded ? mask.toUtf8().append('\0') : escaped(mask).toUtf8().append('\n');
+        const QByteArray line = zeroEnded ? mask.toUtf8().append('\0') : escapedText(mask).toUtf8().append('\n');
         std::fwrite(line.constData(), 1, size_t(line.size()), stdout);
         return 0;
     } catch (const AppError &error) {
