@@ -3,6 +3,7 @@
 #include "platform/archive/ZipXmlReader.h"
 #include "platform/core/ExtractFile.h"
 #include "platform/core/RegularFileReader.h"
+#include "platform/core/StartTagScan.h"
 #include "table/LegacyExtractMapping.h"
 #include "table/ModernExtractMapping.h"
 #include "table/XmlNode.h"
@@ -127,6 +128,13 @@ void ExtractTableBuilder::addExtract(const QByteArray &data, const QString &name
     // would copy a whole extract that ends in a line break.
     if (std::all_of(data.cbegin(), data.cend(), [](char c) { return c == ' ' || (c >= '\t' && c <= '\r'); })) {
         table.addError(name, QStringLiteral("файл пуст"));
+        return;
+    }
+    // libxml2 compares an element's attributes pairwise: an element of
+    // hundreds of thousands would hold the table for minutes.
+    if (!StartTagScan().feed(data.constData(), data.size())) {
+        table.addError(name, QStringLiteral("у элемента больше %1 атрибутов: такой файл не может быть выпиской")
+                                 .arg(StartTagScan::maxAttributes));
         return;
     }
     std::unique_ptr<xmlParserCtxt, ContextDeleter> context(xmlNewParserCtxt());

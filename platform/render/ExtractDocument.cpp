@@ -2,7 +2,7 @@
 
 #include "platform/core/RegularFileReader.h"
 #include "platform/render/EntityExpansion.h"
-#include "platform/render/StartTagScan.h"
+#include "platform/core/StartTagScan.h"
 #include "platform/render/TransformGuard.h"
 #include "platform/render/XmlErrorLog.h"
 

@@ -296,6 +296,12 @@ private Q_SLOTS:
                                     << QStringLiteral("нет сведений об объектах");
         QTest::newRow("not a zip") << QStringLiteral("delivery.zip") << QByteArray("PK but not a zip")
                                    << QStringLiteral("");
+        // libxml2 would compare these pairwise for minutes.
+        QByteArray attributes = "<KVZU";
+        for (int attribute = 0; attribute < 200000; ++attribute)
+            attributes += " a" + QByteArray::number(attribute) + "=\"1\"";
+        QTest::newRow("200,000 attributes") << QStringLiteral("attributes.xml") << attributes + "/>"
+                                            << QStringLiteral("больше 10000 атрибутов");
     }
 
     void folderWithBadFiles()

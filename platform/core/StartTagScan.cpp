@@ -1,4 +1,4 @@
-#include "platform/render/StartTagScan.h"
+#include "platform/core/StartTagScan.h"
 
 #include <cstring>
 

@@ -2,8 +2,8 @@
 
 #include <QtGlobal>
 
-// Counts the attributes of each start tag as an extract's bytes stream past,
-// before the parser sees them. libxml2 checks an element's attributes for
+// Counts the attributes of each start tag of an extract's bytes, before a
+// parser sees them. libxml2 checks an element's attributes for
 // duplicates pairwise once the tag has been read, without looking up: a
 // file of a few megabytes with one element of 200,000 attributes would keep
 // it busy for minutes. Real extracts have a few attributes per element.
