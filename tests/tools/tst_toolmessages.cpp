@@ -78,6 +78,8 @@ void ToolMessagesTest::namesReachStandardErrorEscaped_data()
         << "norvalis-table" << QStringList{"-o", "DIR/table.xlsx", "DIR/NAME.xml"} << 1;
     QTest::newRow("norvalis-table, an unknown option")
         << "norvalis-table" << QStringList{"-NAME", "-o", "DIR/table.xlsx", "DIR/a.xml"} << 2;
+    // norvalis-verify reports each file on standard output.
+    QTest::newRow("norvalis-verify, a file not found") << "norvalis-verify" << QStringList{"DIR/NAME.xml"} << 2;
 }
 
 void ToolMessagesTest::namesReachStandardErrorEscaped()
@@ -105,13 +107,14 @@ void ToolMessagesTest::namesReachStandardErrorEscaped()
 
     const ToolRun run = ToolRun::run(QStringLiteral(NORVALIS_BINARY_DIR "/") + tool, arguments, options);
     QCOMPARE(run.exitCode, status);
-    const qsizetype control = controlCharacterIn(run.err);
+    const QString said = tool == QLatin1String("norvalis-verify") ? run.outText() : run.err;
+    const qsizetype control = controlCharacterIn(said);
     if (control >= 0)
         QFAIL(qPrintable(QStringLiteral("a raw U+%1 at %2 in: %3")
-                             .arg(int(run.err.at(control).unicode()), 4, 16, QLatin1Char('0'))
+                             .arg(int(said.at(control).unicode()), 4, 16, QLatin1Char('0'))
                              .arg(control)
-                             .arg(::escapedText(run.err))));
-    QVERIFY2(run.err.contains(kHostileEscaped), qPrintable(::escapedText(run.err)));
+                             .arg(::escapedText(said))));
+    QVERIFY2(said.contains(kHostileEscaped), qPrintable(::escapedText(said)));
 }
 
 QTEST_GUILESS_MAIN(ToolMessagesTest)

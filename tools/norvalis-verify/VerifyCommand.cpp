@@ -6,6 +6,7 @@
 #include "platform/signature/SignatureLocator.h"
 #include "platform/signature/SignatureResult.h"
 #include "platform/signature/SignatureVerifier.h"
+#include "tools/ToolMessages.h"
 
 #include <QCommandLineParser>
 #include <QFileInfo>
@@ -123,7 +124,7 @@ void VerifyCommand::verifyZip(const SignatureVerifier &verifier, const QString &
 
 void VerifyCommand::report(const QString &name, const SignatureResult &result)
 {
-    m_out << name << ": " << result.summary();
+    m_out << escapedText(name) << ": " << result.summary();
     if (result.status == SignatureResult::Status::NotTrusted && !m_caFileSet)
         m_out << "; чтобы подтверждать подписавших, укажите файл сертификатов УЦ Росреестра: --ca-file ФАЙЛ";
     m_out << '\n';
@@ -145,7 +146,7 @@ void VerifyCommand::report(const QString &name, const SignatureResult &result)
 
 void VerifyCommand::reportError(const QString &name, const QString &message)
 {
-    m_out << name << ": " << message << '\n';
+    m_out << escapedText(name) << ": " << escapedText(message, LineBreaks::Kept) << '\n';
     raise(Error);
 }
 
