@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QLibraryInfo>
+#include <QLocale>
 #include <QTranslator>
 
 void Application::prepare()
@@ -22,6 +23,9 @@ QString Application::qtTranslationFile()
 Application::Application(int &argc, char **argv) : QApplication(argc, argv)
 {
     XmlLibraries::keepNumbersInCNotation();
+    // Numbers, sizes and dates the Russian way, whatever the system's locale:
+    // the interface is Russian throughout.
+    QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
     setApplicationName(ErrorBox::applicationTitle);
     installQtTranslation();
 }

@@ -2,6 +2,9 @@
 
 #include <QAbstractButton>
 #include <QAction>
+#include <QDate>
+#include <QDoubleSpinBox>
+#include <QLocale>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QMenu>
@@ -20,6 +23,7 @@ private Q_SLOTS:
     void messageBoxButtons_data();
     void messageBoxButtons();
     void lineEditContextMenu();
+    void numbersTheRussianWay();
 
 private:
     static QString caption(QString text);
@@ -70,6 +74,18 @@ void QtTranslationTest::lineEditContextMenu()
     }
     QCOMPARE(captions, (QStringList{"Отменить действие", "Повторить действие", "Вырезать", "Копировать",
                                     "Вставить", "Удалить", "Выделить всё"}));
+}
+
+// The suite runs under C.UTF-8: sizes in the list and lengths in the page
+// setup are still written the Russian way.
+void QtTranslationTest::numbersTheRussianWay()
+{
+    QCOMPARE(QLocale().toString(qint64(1865)), QStringLiteral("1\u00A0865"));
+    QDoubleSpinBox margin;
+    margin.setDecimals(2);
+    margin.setValue(3.53);
+    QCOMPARE(margin.text(), QStringLiteral("3,53"));
+    QCOMPARE(QLocale().toString(QDate(2026, 12, 16), QLocale::ShortFormat), QStringLiteral("16.12.2026"));
 }
 
 NORVALIS_GUI_TEST_MAIN(QtTranslationTest)
