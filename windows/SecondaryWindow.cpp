@@ -3,7 +3,10 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMainWindow>
+#include <QPushButton>
 #include <QScreen>
+
+#include <algorithm>
 
 SecondaryWindow::SecondaryWindow(const QString &fontFamily) : QDialog(nullptr)
 {
@@ -38,13 +41,26 @@ void SecondaryWindow::showEvent(QShowEvent *event)
     QDialog::showEvent(event);
 }
 
+// Esc closes the window as its title bar's button does; so do Enter and
+// Return in a window without a default button (the help window), where
+// the dialog would otherwise ignore them.
 void SecondaryWindow::keyPressEvent(QKeyEvent *event)
 {
-    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (event->modifiers() == Qt::NoModifier
+        && (event->key() == Qt::Key_Escape || (enter && !hasDefaultButton()))) {
         event->accept();
+        reject();
         return;
     }
     QDialog::keyPressEvent(event);
+}
+
+bool SecondaryWindow::hasDefaultButton() const
+{
+    const QList<QPushButton *> buttons = findChildren<QPushButton *>();
+    return std::any_of(buttons.cbegin(), buttons.cend(),
+                       [](const QPushButton *button) { return button->isDefault() && button->isVisible(); });
 }
 
 QWidget *SecondaryWindow::mainWindow()

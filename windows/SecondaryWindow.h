@@ -4,7 +4,7 @@
 
 // The frame of the information windows: made without an owner, painted in the
 // face colour of buttons, centred over the main window each time it is shown,
-// and closed by its own buttons or the title bar only (Esc does not close it).
+// and closed by its own buttons, the title bar or Esc.
 class SecondaryWindow : public QDialog
 {
     Q_OBJECT
@@ -25,5 +25,6 @@ private:
     // kept inside the desktop's left and top edges.
     static QPoint centredPosition(const QRect &owner, const QSize &frameSize, const QRect &desktop);
     static QWidget *mainWindow();
+    bool hasDefaultButton() const;
     void centreOverMainWindow();
 };

@@ -13,7 +13,7 @@ using ShowWindow = int (*)();
 Q_DECLARE_METATYPE(ShowWindow)
 
 // What the three information windows share: one new window per showing,
-// modal, without an owner, centred over the main window, deaf to Esc.
+// modal, without an owner, centred over the main window, closed by Esc.
 class InformationWindowsTest : public QObject
 {
     Q_OBJECT
@@ -24,8 +24,8 @@ private Q_SLOTS:
     void eachShowingBuildsItsOwnWindow();
     void centredOverTheMainWindow_data();
     void centredOverTheMainWindow();
-    void escapeDoesNotClose_data();
-    void escapeDoesNotClose();
+    void keysClose_data();
+    void keysClose();
     void titleBarButtons_data();
     void titleBarButtons();
 
@@ -126,22 +126,32 @@ void InformationWindowsTest::centredOverTheMainWindow()
     QCOMPARE(placed.topLeft(), QPoint(qMax(left, 0), qMax(top, 0)));
 }
 
-void InformationWindowsTest::escapeDoesNotClose_data()
+void InformationWindowsTest::keysClose_data()
 {
-    addWindows();
+    QTest::addColumn<ShowWindow>("show");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("result");
+    QTest::newRow("about, Esc") << ShowWindow(&ShowAboutWindow) << int(Qt::Key_Escape) << int(QDialog::Rejected);
+    QTest::newRow("about, Enter") << ShowWindow(&ShowAboutWindow) << int(Qt::Key_Return) << int(QDialog::Accepted);
+    QTest::newRow("order, Esc") << ShowWindow(&ShowOrderWindow) << int(Qt::Key_Escape) << int(QDialog::Rejected);
+    QTest::newRow("help, Esc") << ShowWindow(&ShowHelpWindow) << int(Qt::Key_Escape) << int(QDialog::Rejected);
+    QTest::newRow("help, Enter") << ShowWindow(&ShowHelpWindow) << int(Qt::Key_Return) << int(QDialog::Rejected);
 }
 
-void InformationWindowsTest::escapeDoesNotClose()
+void InformationWindowsTest::keysClose()
 {
     QFETCH(ShowWindow, show);
-    bool openAfterEscape = false;
+    QFETCH(int, key);
+    QFETCH(int, result);
+    bool openAfterKey = true;
     answerNextModal(this, [&](QWidget *window) {
-        QTest::keyClick(window, Qt::Key_Escape);
-        openAfterEscape = window->isVisible();
-        window->close();
+        QTest::keyClick(window, Qt::Key(key));
+        openAfterKey = window->isVisible();
+        if (openAfterKey)
+            window->close();
     });
-    show();
-    QVERIFY(openAfterEscape);
+    QCOMPARE(show(), result);
+    QVERIFY2(!openAfterKey, "the key left the window open");
 }
 
 // The About and order windows are fixed dialogs: a title bar with the close
