@@ -140,8 +140,10 @@ QString SignatureStrip::textFor(const SignatureResult &result, bool caFileSet, c
         parts.append(QStringLiteral("<b>Электронная подпись верна.</b>"));
         break;
     case SignatureResult::Status::Mismatch:
-        parts.append(QStringLiteral("<b>Документ не соответствует электронной подписи:</b> он изменён после "
-                                    "подписания, или подпись повреждена."));
+        // The reason that follows says how: changed after signing, or a damaged signature.
+        parts.append(QStringLiteral("<b>Документ не соответствует электронной подписи.</b>"));
+        if (result.reason.isEmpty())
+            parts.append(QStringLiteral("Он изменён после подписания, или подпись повреждена."));
         break;
     case SignatureResult::Status::NotTrusted:
         parts.append(QStringLiteral("<b>Документ соответствует электронной подписи, но подписавший не подтверждён."

@@ -17,6 +17,8 @@
 #include "platform/signature/SignatureResultCache.h"
 
 #include <QItemSelectionModel>
+#include <QRegularExpression>
+#include <QTextDocumentFragment>
 #include <QWebEnginePage>
 #include <QWebEngineView>
 #include <QSignalSpy>
@@ -208,6 +210,14 @@ void SignatureStripTest::stripTellsTheCheck()
     if (state != SignatureStrip::State::Verified)
         QVERIFY2(!strip->text().contains(QStringLiteral("Подпись верна"), Qt::CaseInsensitive),
                  qPrintable(strip->text()));
+    // Whole sentences, each with a capital, and none said twice.
+    const QString plain = QTextDocumentFragment::fromHtml(strip->text()).toPlainText().simplified();
+    QVERIFY2(plain.endsWith(QLatin1Char('.')), qPrintable(plain));
+    static const QRegularExpression sentenceEnd(QStringLiteral("(?<=[.!?])\\s+(?=\\S)"));
+    const QStringList sentences = plain.split(sentenceEnd, Qt::SkipEmptyParts);
+    for (const QString &sentence : sentences)
+        QVERIFY2(!sentence.at(0).isLower(), qPrintable(sentence + QLatin1String(" in ") + plain));
+    QVERIFY2(plain.count(QStringLiteral("изменён после подписания")) <= 1, qPrintable(plain));
 }
 
 // Both signatures of a real ZIP delivery (GOST R 34.10-2012) lie in the same
