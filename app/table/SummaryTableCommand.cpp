@@ -188,10 +188,9 @@ void SummaryTableCommand::run(const QStringList &selection)
 
 void SummaryTableCommand::done()
 {
-    if (m_progress) {
-        m_progress->hide();
-        m_progress->deleteLater();
-    }
+    // Gone before any question: a progress dialog merely hidden would show
+    // itself again once its delay ran out, on top of the question.
+    delete m_progress.data();
     Result result;
     const QFuture<Result> future = m_watcher.future();
     if (future.resultCount() > 0)
