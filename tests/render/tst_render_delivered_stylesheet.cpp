@@ -9,7 +9,6 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QUrl>
@@ -40,17 +39,6 @@ QByteArray stealingStylesheet(const QByteArray &secretUrl, const QByteArray &ser
            "<p><xsl:value-of select=\"document('" + serverUrl + "')\"/></p>"
            "<p><xsl:value-of select=\"document('dictionary.xml')\"/></p>"
            "<p>Конец</p></body></html></xsl:template>\n</xsl:stylesheet>\n";
-}
-
-QString readable(const QByteArray &html)
-{
-    QString shown = QString::fromUtf8(html);
-    static const QRegularExpression reference(QStringLiteral("&#([0-9]+);"));
-    for (QRegularExpressionMatch match = reference.match(shown); match.hasMatch();
-         match = reference.match(shown, match.capturedStart())) {
-        shown.replace(match.capturedStart(), match.capturedLength(), QChar(match.captured(1).toInt()));
-    }
-    return shown;
 }
 
 } // namespace
@@ -138,7 +126,7 @@ void DeliveredStylesheetTest::deliveredStylesheetSendsNothingOut()
     if (pdf) {
         shown = ToolRun::run(QStringLiteral("pdftotext"), {page, QStringLiteral("-")}).outText().simplified();
     } else {
-        shown = readable(FixtureFiles::readIfAny(page));
+        shown = FixtureFiles::referencesRead(FixtureFiles::readIfAny(page));
     }
     QVERIFY2(shown.contains(QStringLiteral("Конец")) && shown.contains(QStringLiteral("СЛОВАРЬ")), qPrintable(shown));
     QVERIFY2(!shown.contains(QString::fromUtf8(secretText)), qPrintable(shown));

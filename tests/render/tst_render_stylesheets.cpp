@@ -33,18 +33,6 @@ QString text(const RenderedPage &page)
     return QString::fromUtf8(page.html);
 }
 
-// The page's text with character references ("&#1057;") read.
-QString readable(const RenderedPage &page)
-{
-    QString shown = text(page);
-    static const QRegularExpression reference(QStringLiteral("&#([0-9]+);"));
-    for (QRegularExpressionMatch match = reference.match(shown); match.hasMatch();
-         match = reference.match(shown, match.capturedStart())) {
-        shown.replace(match.capturedStart(), match.capturedLength(), QChar(match.captured(1).toInt()));
-    }
-    return shown;
-}
-
 QByteArray minimalStylesheet(const QByteArray &output, const QByteArray &body)
 {
     return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
@@ -682,7 +670,7 @@ void StylesheetRenderTest::codeLoadsOnlyFromWhereItCameFrom()
     }
 
     const RenderedPage page = ExtractRenderer(renderSettings).render(extract);
-    const QString shown = readable(page);
+    const QString shown = FixtureFiles::referencesRead(page.html);
     if (error.isEmpty()) {
         QCOMPARE(page.errorText, QString());
         QVERIFY(shown.contains(QStringLiteral("Конец")));

@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 
 QString FixtureFiles::write(const QString &path, const QByteArray &bytes)
 {
@@ -39,4 +40,15 @@ QString FixtureFiles::htmlEscaped(QString text)
         .replace(QLatin1Char('>'), QLatin1String("&gt;"))
         .replace(QLatin1Char('"'), QLatin1String("&quot;"))
         .replace(QLatin1Char('\''), QLatin1String("&#39;"));
+}
+
+QString FixtureFiles::referencesRead(const QByteArray &html)
+{
+    QString text = QString::fromUtf8(html);
+    static const QRegularExpression reference(QStringLiteral("&#([0-9]+);"));
+    for (QRegularExpressionMatch match = reference.match(text); match.hasMatch();
+         match = reference.match(text, match.capturedStart())) {
+        text.replace(match.capturedStart(), match.capturedLength(), QChar(match.captured(1).toInt()));
+    }
+    return text;
 }

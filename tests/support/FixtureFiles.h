@@ -17,4 +17,6 @@ public:
     static QByteArray testData(const QString &dataDir, const QString &relativePath);
     // Text as the program's pages write it in HTML (& < > " ' escaped).
     static QString htmlEscaped(QString text);
+    // A page's UTF-8 text with its numeric character references ("&#1057;") read.
+    static QString referencesRead(const QByteArray &html);
 };
