@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <cerrno>
 
 namespace {
@@ -40,14 +41,26 @@ QString CsvTableWriter::field(const QString &value)
     return QLatin1Char('"') + escaped + QLatin1Char('"');
 }
 
-QString CsvTableWriter::guardedText(const QString &value)
+bool CsvTableWriter::readAsFormula(const QString &value)
 {
     if (value.isEmpty())
-        return value;
+        return false;
     const QChar first = value.front();
-    const bool formula = first == QLatin1Char('=') || first == QLatin1Char('+') || first == QLatin1Char('@')
-        || (first == QLatin1Char('-') && !TableValue::number(value));
-    return formula ? QLatin1Char('\'') + value : value;
+    if (first == QLatin1Char('=') || first == QLatin1Char('\t') || first == QLatin1Char('\r'))
+        return true;
+    // A sign or "@" alone, a row of dashes or a number with its sign is text or a
+    // number to a spreadsheet; followed by anything else it starts a formula.
+    if (first == QLatin1Char('@'))
+        return value.size() > 1;
+    if (first != QLatin1Char('-') && first != QLatin1Char('+'))
+        return false;
+    const bool dashes = std::all_of(value.cbegin(), value.cend(), [](QChar c) { return c == QLatin1Char('-'); });
+    return !dashes && value.size() > 1 && !TableValue::number(value);
+}
+
+QString CsvTableWriter::guardedText(const QString &value)
+{
+    return readAsFormula(value) ? QLatin1Char('\'') + value : value;
 }
 
 QString CsvTableWriter::headerLine(const QVector<SummaryColumn> &columns)

@@ -17,15 +17,17 @@ struct SummarySheet;
 // UTF-8 with a byte-order mark, ";" between fields, CRLF between rows, a field
 // in double quotes when it holds ";", a quote, a line break or edge spaces,
 // numbers with a decimal comma, dates as 31.12.2020. Text that a spreadsheet
-// would take for a formula ("=…", "+…", "@…", "-…" that is no number) gets a
-// leading apostrophe, so that an extract cannot smuggle one in. One file a
-// sheet, each written row by row and put in place when every one is complete.
+// would take for a formula ("=…", "@…", "+…" or "-…" that is no number, a
+// leading tab or carriage return) gets a leading apostrophe, so that an extract
+// cannot smuggle one in; "-", "+", "@" alone and "-5" stay as they are. One file
+// a sheet, each written row by row and put in place when every one is complete.
 class CsvTableWriter : public SummaryTableOutput
 {
 public:
     CsvTableWriter();
     ~CsvTableWriter() override;
 
+    static bool readAsFormula(const QString &value);
     static QString guardedText(const QString &value);
     // "dir/out.csv" and "Права" give "dir/out_Права.csv".
     static QString sheetPath(const QString &path, const QString &sheetName);

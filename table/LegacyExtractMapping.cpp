@@ -199,8 +199,10 @@ void addObject(const Extract &extract, const XmlNode &object, const QString &qua
     row[SummaryTable::RecordStatus] = state.isEmpty() ? QString() : RegistryCodes::recordState(state);
 }
 
+// expiry: the end of the part of the object that the encumbrance weighs on, for
+// an encumbrance that gives no term of its own.
 void addRestriction(const Extract &extract, const QString &cadastralNumber, const XmlNode &encumbrance,
-                    const QVector<XmlNode> &beneficiaries, SummaryTable &table)
+                    const QVector<XmlNode> &beneficiaries, SummaryTable &table, const QString &expiry = QString())
 {
     const XmlNode registration = encumbrance.child("Registration");
     QStringList &row = table.addRow(SummaryTable::Restrictions);
@@ -211,7 +213,8 @@ void addRestriction(const Extract &extract, const QString &cadastralNumber, cons
                                                   type.isEmpty() ? QString() : RegistryCodes::encumbranceKind(type)});
     row[SummaryTable::RestrictionNumber] = TableValue::firstOf({encumbrance.text("RegNumber"), registration.text("RegNumber")});
     row[SummaryTable::RestrictionDate] = TableValue::firstOf({encumbrance.text("RegDate"), registration.text("RegDate")});
-    row[SummaryTable::Term] = termOf(encumbrance.child("Duration"));
+    row[SummaryTable::Term] =
+        TableValue::firstOf({termOf(encumbrance.child("Duration")), TableValue::periodText(QString(), expiry)});
     row[SummaryTable::Beneficiary] = holdersOf(beneficiaries);
 }
 
@@ -262,15 +265,21 @@ void mapCadastralRights(const Extract &extract, const XmlNode &object, SummaryTa
         row[SummaryTable::RightNumber] = registration.text("RegNumber");
         row[SummaryTable::RightDate] = registration.text("RegDate");
     }
-    // Encumbrances of the object and of its parts (a servitude over a strip of a parcel).
-    QVector<XmlNode> encumbrances = object.child("Encumbrances").children("Encumbrance");
+    // Encumbrances of the object and of its parts (a servitude over a strip of a
+    // parcel); a temporary part ends on its DateExpiry.
+    QVector<std::pair<XmlNode, QString>> encumbrances;
+    for (const XmlNode &encumbrance : object.child("Encumbrances").children("Encumbrance"))
+        encumbrances.append({encumbrance, QString()});
     for (const XmlNode &part : object.child("SubParcels").children("SubParcel")) {
-        encumbrances += part.children("Encumbrance");
-        encumbrances += part.child("Encumbrances").children("Encumbrance");
+        const QString expiry = TableValue::firstOf({part.attribute("DateExpiry"), part.text("DateExpiry")});
+        for (const XmlNode &encumbrance :
+             part.children("Encumbrance") + part.child("Encumbrances").children("Encumbrance"))
+            encumbrances.append({encumbrance, expiry});
     }
-    for (const XmlNode &encumbrance : std::as_const(encumbrances))
+    for (const auto &[encumbrance, expiry] : std::as_const(encumbrances))
         addRestriction(extract, number, encumbrance,
-                       encumbrance.child("OwnersRestrictionInFavorem").children("OwnerRestrictionInFavorem"), table);
+                       encumbrance.child("OwnersRestrictionInFavorem").children("OwnerRestrictionInFavorem"), table,
+                       expiry);
 }
 
 } // namespace

@@ -55,10 +55,17 @@ QString objectKindOf(const XmlNode &record)
     return kindByRecord(record.name());
 }
 
+// A part of a record: beside "object", or, in the plans of 2017, inside it.
+XmlNode partOf(const XmlNode &record, const char *name)
+{
+    const XmlNode beside = record.child(name);
+    return beside ? beside : record.child("object").child(name);
+}
+
 QString addressOf(const XmlNode &record)
 {
     for (const char *place : {"address_location", "address_room"}) {
-        const XmlNode address = record.child(place);
+        const XmlNode address = partOf(record, place);
         if (!address)
             continue;
         const QString readable = address.firstDescendant("readable_address").text();
@@ -184,7 +191,7 @@ struct Extract
 
 void addObject(const Extract &extract, const XmlNode &record, const QString &quarter, SummaryTable &table)
 {
-    const XmlNode params = record.child("params");
+    const XmlNode params = partOf(record, "params");
     QStringList &row = table.addRow(SummaryTable::Objects);
     row[SummaryTable::ObjectFile] = extract.file;
     row[SummaryTable::ExtractKind] = extract.kind;
@@ -197,7 +204,7 @@ void addObject(const Extract &extract, const XmlNode &record, const QString &qua
     row[SummaryTable::Area] = areaOf(params);
     row[SummaryTable::Purpose] = purposeOf(record, params);
     row[SummaryTable::PermittedUse] = permittedUseOf(params);
-    row[SummaryTable::CadastralValue] = record.text("cost/value");
+    row[SummaryTable::CadastralValue] = partOf(record, "cost").text("value");
     row[SummaryTable::Floors] = params.text("floors");
     row[SummaryTable::Year] = TableValue::firstOf({params.text("year_built"), params.text("year_commisioning")});
     row[SummaryTable::RecordStatus] = extract.status;
@@ -216,15 +223,26 @@ void addRestriction(const Extract &extract, const QString &number, const QString
     row[SummaryTable::Beneficiary] = beneficiary;
 }
 
-// Restrictions that the land record lists itself (zones with special conditions, and the like).
+QString encumbranceKindOf(const XmlNode &type)
+{
+    const QString value = valueOf(type);
+    const QString code = type.text("code");
+    return value.isEmpty() && !code.isEmpty() ? RegistryCodes::encumbranceKind(code) : value;
+}
+
+// Restrictions that the land record lists itself: a zone with special conditions
+// is told by its registry number and holds from its starting date on.
 void addRecordRestrictions(const Extract &extract, const XmlNode &record, SummaryTable &table)
 {
     const QString number = record.text("object/common_data/cad_number");
-    for (const XmlNode &item : record.child("restrictions_encumbrances").children("restriction_encumbrance")) {
-        addRestriction(extract, number, valueOf(item.child("encumbrance_type")),
-                       TableValue::firstOf({item.text("registration_number"), item.text("number")}),
-                       TableValue::firstOf({item.text("registration_date"), item.text("starting_date")}),
-                       periodOf(item.child("period")), holdersOf(item.child("right_holders")), table);
+    for (const XmlNode &item : partOf(record, "restrictions_encumbrances").children("restriction_encumbrance")) {
+        const QString term =
+            TableValue::firstOf({periodOf(item.child("period")),
+                                 TableValue::periodText(item.text("starting_date"), item.text("end_date"))});
+        addRestriction(extract, number, encumbranceKindOf(item.child("encumbrance_type")),
+                       TableValue::firstOf({item.text("registration_number"), item.text("number"),
+                                            item.text("cad_link/reg_number_border/number")}),
+                       item.text("registration_date"), term, holdersOf(item.child("right_holders")), table);
     }
 }
 
@@ -284,7 +302,7 @@ void ModernExtractMapping::map(const XmlNode &root, const QString &file, Summary
         if (!parties)
             parties = restrict.child("restrict_parties");
         addRestriction(extract, TableValue::firstOf({restrict.text("object/common_data/cad_number"), single}),
-                       valueOf(data.child("restriction_encumbrance_type")),
+                       encumbranceKindOf(data.child("restriction_encumbrance_type")),
                        data.text("restriction_encumbrance_number"), restrict.text("record_info/registration_date"),
                        periodOf(data.child("period")), holdersOf(parties), table);
     }

@@ -86,14 +86,45 @@ QString RegistryCodes::rightKind(const QString &code)
     return lookUp(names, code);
 }
 
+// The registry's dictionary of encumbrance types (dEncumbrances), with the codes
+// that its later editions added.
 QString RegistryCodes::encumbranceKind(const QString &code)
 {
     static const Dictionary names{
         {QStringLiteral("022001000000"), QStringLiteral("Сервитут")},
+        {QStringLiteral("022001001000"), QStringLiteral("Публичный сервитут")},
+        {QStringLiteral("022001002000"), QStringLiteral("Частный сервитут")},
         {QStringLiteral("022002000000"), QStringLiteral("Арест")},
         {QStringLiteral("022003000000"), QStringLiteral("Запрещение")},
+        {QStringLiteral("022004000000"),
+         QStringLiteral("Ограничения прав на земельный участок, предусмотренные статьями 56, 56.1 Земельного кодекса "
+                        "Российской Федерации")},
+        {QStringLiteral("022004001000"),
+         QStringLiteral("Ограничения прав на земельный участок, предусмотренные статьей 56 Земельного кодекса "
+                        "Российской Федерации")},
+        {QStringLiteral("022004002000"),
+         QStringLiteral("Ограничения прав на земельный участок, предусмотренные статьей 56.1 Земельного кодекса "
+                        "Российской Федерации")},
+        {QStringLiteral("022005000000"), QStringLiteral("Решение об изъятии земельного участка, жилого помещения")},
         {QStringLiteral("022006000000"), QStringLiteral("Аренда")},
         {QStringLiteral("022007000000"), QStringLiteral("Ипотека")},
+        {QStringLiteral("022008000000"), QStringLiteral("Ипотека в силу закона")},
+        {QStringLiteral("022009000000"),
+         QStringLiteral("Безвозмездное (срочное) пользование земельным/лесным участком")},
+        {QStringLiteral("022010000000"), QStringLiteral("Доверительное управление")},
+        {QStringLiteral("022011000000"), QStringLiteral("Рента")},
+        {QStringLiteral("022012000000"),
+         QStringLiteral("Запрет на совершение действий в сфере государственного кадастрового учета в отношении "
+                        "объекта недвижимости")},
+        {QStringLiteral("022013000000"), QStringLiteral("Наем жилого помещения")},
+        {QStringLiteral("022014000000"), QStringLiteral("Безвозмездное пользование (ссуда)")},
+        {QStringLiteral("022015000000"), QStringLiteral("Объект культурного наследия")},
+        {QStringLiteral("022016000000"), QStringLiteral("Концессия")},
+        {QStringLiteral("022017000000"),
+         QStringLiteral("Ограничение оборотоспособности земельных участков, предусмотренное статьей 11 "
+                        "Федерального закона № 119-ФЗ")},
+        {QStringLiteral("022018000000"), QStringLiteral("Залог в качестве меры пресечения")},
+        {QStringLiteral("022099000000"), QStringLiteral("Иные ограничения (обременения) прав")},
     };
     return lookUp(names, code);
 }

@@ -140,12 +140,33 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("value");
         QTest::addColumn<QString>("written");
-        QTest::newRow("formula") << "=HYPERLINK(\"http://x\")" << "'=HYPERLINK(\"http://x\")";
-        QTest::newRow("plus") << "+7 900" << "'+7 900";
-        QTest::newRow("at") << "@SUM(A1)" << "'@SUM(A1)";
-        QTest::newRow("minus text") << "-a" << "'-a";
-        QTest::newRow("negative number") << "-5" << "-5";
-        QTest::newRow("plain") << "Иванов" << "Иванов";
+        const struct
+        {
+            const char *tag, *value, *written;
+        } cases[] = {
+            {"formula", "=HYPERLINK(\"http://x\")", "'=HYPERLINK(\"http://x\")"},
+            {"plus", "+7 900", "'+7 900"},
+            {"at", "@SUM(A1)", "'@SUM(A1)"},
+            {"minus text", "-a", "'-a"},
+            {"sum", "=1+1", "'=1+1"},
+            {"minus sum", "-1+1", "'-1+1"},
+            {"minus difference", "-1-1", "'-1-1"},
+            {"plus command", "+cmd", "'+cmd"},
+            {"at function", "@SUM(1;2)", "'@SUM(1;2)"},
+            {"leading tab", "\t=1+1", "'\t=1+1"},
+            {"leading carriage return", "\r=1+1", "'\r=1+1"},
+            {"negative number", "-5", "-5"},
+            {"negative decimal", "-1234,56", "-1234,56"},
+            // what an extract writes for "no data" is no formula
+            {"lone minus", "-", "-"},
+            {"dashes", "---", "---"},
+            {"lone plus", "+", "+"},
+            {"lone at", "@", "@"},
+            {"dash inside", "Иванов - арендатор", "Иванов - арендатор"},
+            {"plain", "Иванов", "Иванов"},
+        };
+        for (const auto &c : cases)
+            QTest::newRow(c.tag) << QString::fromUtf8(c.value) << QString::fromUtf8(c.written);
     }
 
     void csvFormulaGuard()
