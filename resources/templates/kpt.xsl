@@ -263,7 +263,7 @@
     <xsl:variable name="l"><xsl:call-template name="label"/></xsl:variable>
     <xsl:choose>
       <xsl:when test="$l != ''"><xsl:value-of select="$l"/></xsl:when>
-      <xsl:otherwise><xsl:call-template name="label-from-name"/></xsl:otherwise>
+      <xsl:otherwise>Иные сведения</xsl:otherwise>
     </xsl:choose>
   </xsl:template>
 

@@ -120,7 +120,7 @@
           <xsl:call-template name="location-sections"/>
           <xsl:call-template name="rest-section">
             <xsl:with-param name="nodes" select="/*"/>
-            <xsl:with-param name="placed" select="$R | /*/right_records | /*/restrict_records | /*/deal_records
+            <xsl:with-param name="placed" select="$R | /*/right_records | /*/restrict_records | /*/deal_records | $nv-rows-placed
                                                   | /*/ownerless_right_record | $p-list[$is-oks]
                                                   | $nv-placed-statement | /*/recipient_statement | /*/status"/>
             <xsl:with-param name="title" select="'Прочие сведения о выписке'"/>
@@ -138,23 +138,44 @@
     </xsl:choose>
   </xsl:template>
 
-  <!-- "Раздел N", the form's title, the section's title and the cadastral number line. -->
+  <!-- "Раздел N", the form's title, the section's title and the sheet's header. Called first
+       in the section's block, it marks the block as the section (mark: false when the head goes
+       into a fragment and the caller marks its block with razdel-mark). -->
   <xsl:template name="section-head">
     <xsl:param name="no"/>
     <xsl:param name="title"/>
-    
-      <xsl:call-template name="secno"><xsl:with-param name="n" select="$no"/></xsl:call-template>
-      <h1><xsl:call-template name="form-title"/></h1>
-      <h2><xsl:value-of select="$title"/></h2>
+    <xsl:param name="mark" select="true()"/>
+    <xsl:if test="$mark">
+      <xsl:call-template name="razdel-mark"><xsl:with-param name="no" select="$no"/></xsl:call-template>
+    </xsl:if>
+    <xsl:call-template name="secno"><xsl:with-param name="n" select="$no"/></xsl:call-template>
+    <h1><xsl:call-template name="form-title"/></h1>
+    <h2><xsl:value-of select="$title"/></h2>
+    <xsl:call-template name="sheet-head"/>
+  </xsl:template>
+
+  <!-- The attributes that make the current block a section of the form ("Раздел N"). -->
+  <xsl:template name="razdel-mark">
+    <xsl:param name="no"/>
+    <xsl:attribute name="class">part razdel</xsl:attribute>
+    <xsl:attribute name="data-razdel"><xsl:value-of select="$no"/></xsl:attribute>
+  </xsl:template>
+
+  <!-- The header every sheet of the extract carries: the kind of the object, the extract's
+       date and number, the cadastral number. -->
+  <xsl:template name="sheet-head">
+    <div class="sheet-head">
+      <xsl:call-template name="kind-box"><xsl:with-param name="kind" select="$kind-name"/></xsl:call-template>
+      <xsl:call-template name="reqline"/>
       <table class="kv cadline"><tr><th>Кадастровый номер:</th><td><xsl:value-of select="$cad"/></td></tr></table>
-    
+    </div>
   </xsl:template>
 
   <!-- ============================================================ section 1 -->
 
   <xsl:template name="section-1">
+    <div class="razdel" data-razdel="1">
     <xsl:call-template name="organ"/>
-    
       <xsl:call-template name="secno"><xsl:with-param name="n" select="1"/></xsl:call-template>
       <h1><xsl:call-template name="form-title"/></h1>
       <h2>
@@ -164,9 +185,10 @@
         </xsl:choose>
       </h2>
       <xsl:call-template name="basis"/>
-      <xsl:call-template name="kind-box"><xsl:with-param name="kind" select="$kind-name"/></xsl:call-template>
-      <xsl:call-template name="reqline"/>
-    
+      <div class="sheet-head">
+        <xsl:call-template name="kind-box"><xsl:with-param name="kind" select="$kind-name"/></xsl:call-template>
+        <xsl:call-template name="reqline"/>
+      </div>
     <table class="kv">
       <tbody>
         <xsl:call-template name="row">
@@ -270,6 +292,7 @@
       <xsl:with-param name="placed" select="$placed-record"/>
       <xsl:with-param name="title" select="'Прочие сведения об объекте недвижимости'"/>
     </xsl:call-template>
+    </div>
   </xsl:template>
 
   <xsl:template name="row-cost">
@@ -721,14 +744,18 @@
             </div>
           </xsl:if>
           <div class="part">
+            <xsl:variable name="points-no">
+              <xsl:choose><xsl:when test="$p-borders">3.2</xsl:when><xsl:otherwise>3.1</xsl:otherwise></xsl:choose>
+            </xsl:variable>
+            <xsl:call-template name="razdel-mark"><xsl:with-param name="no" select="$points-no"/></xsl:call-template>
             <xsl:for-each select="$p-contours">
               <xsl:call-template name="contour-block">
+                <xsl:with-param name="form" select="'land'"/>
                 <xsl:with-param name="lead">
                   <xsl:if test="position() = 1">
                     <xsl:call-template name="section-head">
-                      <xsl:with-param name="no">
-                        <xsl:choose><xsl:when test="$p-borders">3.2</xsl:when><xsl:otherwise>3.1</xsl:otherwise></xsl:choose>
-                      </xsl:with-param>
+                      <xsl:with-param name="mark" select="false()"/>
+                      <xsl:with-param name="no" select="$points-no"/>
                       <xsl:with-param name="title" select="'Описание местоположения земельного участка'"/>
                     </xsl:call-template>
                     <h3>Сведения о характерных точках границы земельного участка</h3>
@@ -742,6 +769,8 @@
           <xsl:with-param name="no" select="4"/>
           <xsl:with-param name="title" select="'Сведения о частях земельного участка'"/>
           <xsl:with-param name="points-title" select="'Сведения о характерных точках границы части (частей) земельного участка'"/>
+          <xsl:with-param name="plan-title" select="'План (чертеж, схема) части земельного участка'"/>
+          <xsl:with-param name="whole-label" select="'граница земельного участка'"/>
         </xsl:call-template>
       </xsl:when>
       <xsl:when test="$is-oks">
@@ -830,11 +859,14 @@
         </xsl:call-template>
       </div>
       <div class="part">
+        <xsl:call-template name="razdel-mark"><xsl:with-param name="no" select="concat($no, '.1')"/></xsl:call-template>
         <xsl:for-each select="$p-contours">
           <xsl:call-template name="contour-block">
+            <xsl:with-param name="form" select="'oks'"/>
             <xsl:with-param name="lead">
               <xsl:if test="position() = 1">
                 <xsl:call-template name="section-head">
+                  <xsl:with-param name="mark" select="false()"/>
                   <xsl:with-param name="no" select="concat($no, '.1')"/>
                   <xsl:with-param name="title" select="$title"/>
                 </xsl:call-template>
@@ -847,27 +879,36 @@
     </xsl:if>
   </xsl:template>
 
-  <!-- Parts: a table of the parts, a plan of those with contours and their points. -->
+  <!-- Parts: a plan of each part with contours (fitted to the part, at a scale of its own, the
+       object's boundary around it), a table of the parts and their points. -->
   <xsl:template name="parts-sections">
     <xsl:param name="no"/>
     <xsl:param name="title"/>
     <xsl:param name="points-title"/>
+    <xsl:param name="plan-title" select="'План (чертеж, схема) части объекта недвижимости'"/>
+    <xsl:param name="whole-label" select="'граница объекта недвижимости'"/>
     <xsl:if test="$p-parts">
       <xsl:variable name="shapes" select="$p-parts/contours/contour/entity_spatial | $p-parts/entity_spatial"/>
-      <!-- with shapes: N plan, N.1 list, N.2 points; without: N list -->
+      <!-- with shapes: N plans, N.1 list, N.2 points; without: N list -->
       <xsl:if test="$shapes">
         <div class="part">
           <xsl:call-template name="section-head">
             <xsl:with-param name="no" select="$no"/>
             <xsl:with-param name="title" select="$title"/>
           </xsl:call-template>
-          <xsl:call-template name="plan">
-            <xsl:with-param name="caption" select="'План (чертеж, схема) части (частей)'"/>
-            <xsl:with-param name="main" select="$shapes"/>
-            <xsl:with-param name="others" select="$p-contours/entity_spatial"/>
-            <xsl:with-param name="main-label" select="'граница части'"/>
-            <xsl:with-param name="others-label" select="'граница объекта'"/>
-          </xsl:call-template>
+          <xsl:for-each select="$p-parts[contours/contour/entity_spatial or entity_spatial]">
+            <div class="part-plan">
+              <div class="c"><xsl:value-of select="$plan-title"/></div>
+              <div class="c">Учетный номер части: <xsl:value-of select="normalize-space(part_number)"/></div>
+              <xsl:call-template name="plan">
+                <xsl:with-param name="main" select="contours/contour/entity_spatial | entity_spatial"/>
+                <xsl:with-param name="fit" select="contours/contour/entity_spatial | entity_spatial"/>
+                <xsl:with-param name="others" select="$p-contours/entity_spatial"/>
+                <xsl:with-param name="main-label" select="'граница части'"/>
+                <xsl:with-param name="others-label" select="$whole-label"/>
+              </xsl:call-template>
+            </div>
+          </xsl:for-each>
         </div>
       </xsl:if>
       <div class="part">
@@ -918,10 +959,12 @@
       </div>
       <xsl:if test="$shapes">
         <div class="part">
+          <xsl:call-template name="razdel-mark"><xsl:with-param name="no" select="concat($no, '.2')"/></xsl:call-template>
           <xsl:for-each select="$p-parts[contours/contour/entity_spatial or entity_spatial]">
             <xsl:variable name="lead">
               <xsl:if test="position() = 1">
                 <xsl:call-template name="section-head">
+                  <xsl:with-param name="mark" select="false()"/>
                   <xsl:with-param name="no" select="concat($no, '.2')"/>
                   <xsl:with-param name="title" select="$title"/>
                 </xsl:call-template>
@@ -931,6 +974,7 @@
             </xsl:variable>
             <xsl:for-each select="contours/contour">
               <xsl:call-template name="contour-block">
+                <xsl:with-param name="form" select="substring('land', 1, 4 * $is-land)"/>
                 <xsl:with-param name="lead"><xsl:if test="position() = 1"><xsl:copy-of select="$lead"/></xsl:if></xsl:with-param>
               </xsl:call-template>
             </xsl:for-each>
@@ -938,7 +982,7 @@
               <div class="keep">
                 <xsl:if test="not(contours/contour)"><xsl:copy-of select="$lead"/></xsl:if>
                 <xsl:for-each select="entity_spatial">
-                  <xsl:call-template name="points-table"/>
+                  <xsl:call-template name="points-table"><xsl:with-param name="form" select="substring('land', 1, 4 * $is-land)"/></xsl:call-template>
                 </xsl:for-each>
               </div>
             </xsl:if>
@@ -981,7 +1025,7 @@
                 </div>
               </xsl:for-each>
               <xsl:if test="plans/plan">
-                <span class="line muted">Изображение плана передается отдельным файлом и в XML-документ не входит.</span>
+                <span class="line muted">Изображение плана передается отдельным файлом и в выписку не входит.</span>
               </xsl:if>
               <xsl:call-template name="rest-inline">
                 <xsl:with-param name="nodes" select="plans"/>
