@@ -88,7 +88,7 @@ tr.more td { border-top: none; font-size: 8pt; }
 .plan svg { display: block; margin: 0 auto; background: #fff; border: 1px solid #888; }
 .plan .scale { text-align: center; margin: 1mm 0; }
 .legend { font-size: 8pt; margin: 1mm auto 0; display: table; }
-.legend svg.sw { display: inline-block; width: 9mm; height: 3mm; vertical-align: middle; margin: 0 1.5mm 0 4mm; }
+.plan .legend svg.sw { display: inline-block; width: 9mm; height: 3mm; vertical-align: middle; margin: 0 1.5mm 0 4mm; border: none; background: none; }
 .legend span.swt { margin: 0 1.5mm 0 4mm; }
 .note { font-size: 8pt; margin: 0 0 2mm; }
 .plan .none { text-align: center; border: 1px solid #888; padding: 12mm 4mm; }

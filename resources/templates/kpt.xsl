@@ -124,7 +124,7 @@
         <xsl:with-param name="maxh" select="200"/>
       </xsl:call-template>
       <xsl:if test="$lands[contours_location]">
-        <div class="note c">Числа на плане: последняя часть кадастрового номера земельного участка.</div>
+        <div class="note c">Числа на плане: последняя часть кадастрового номера земельного участка; участки, слишком малые для подписи в масштабе плана, не подписаны.</div>
       </xsl:if>
     </div>
 

@@ -380,8 +380,12 @@
             <xsl:variable name="t-ords" select="(contours_location/contours/contour/entity_spatial/spatials_elements/spatial_element/ordinates/ordinate | contours/contour/entity_spatial/spatials_elements/spatial_element/ordinates/ordinate)[number(x) = number(x) and number(y) = number(y)]"/>
             <xsl:variable name="tx" select="sum($t-ords/y) div count($t-ords) - $ox"/>
             <xsl:variable name="ty" select="$oy - sum($t-ords/x) div count($t-ords)"/>
-            <!-- a record whose mean lies off the plan (a stray contour) gets no label -->
-            <xsl:if test="$t-ords and $tx &gt;= 0 and $tx &lt;= $vw and $ty &gt;= 0 and $ty &lt;= $vh">
+            <!-- a record whose mean lies off the plan (a stray contour) gets no label, nor one too
+                 small on paper to hold it (its first point less than 2.5 mm from its middle) -->
+            <xsl:variable name="fx" select="number($t-ords[1]/y) - $ox - $tx"/>
+            <xsl:variable name="fy" select="$oy - number($t-ords[1]/x) - $ty"/>
+            <xsl:if test="$t-ords and $tx &gt;= 0 and $tx &lt;= $vw and $ty &gt;= 0 and $ty &lt;= $vh
+                          and $fx * $fx + $fy * $fy &gt;= 6.25 * $u * $u">
               <text x="{format-number($tx, '0.##')}" y="{format-number($ty, '0.##')}">
                 <xsl:call-template name="cad-tail"><xsl:with-param name="cn" select="normalize-space(object/common_data/cad_number)"/></xsl:call-template>
               </text>
@@ -524,7 +528,12 @@
     <xsl:param name="es" select="."/>
     <xsl:param name="form" select="''"/>
     <xsl:if test="normalize-space($es/sk_id) != ''">
-      <div class="note">Система координат: <xsl:value-of select="normalize-space($es/sk_id)"/></div>
+      <div class="note">
+        <xsl:text>Система координат</xsl:text>
+        <xsl:if test="$form = ''">:</xsl:if>
+        <xsl:text> </xsl:text>
+        <xsl:value-of select="normalize-space($es/sk_id)"/>
+      </div>
     </xsl:if>
     <xsl:call-template name="rest-inline">
       <xsl:with-param name="nodes" select="$es"/>
@@ -769,20 +778,20 @@
       <colgroup>
         <col style="width:6%"/>
         <xsl:if test="$multi"><col style="width:8%"/></xsl:if>
-        <col style="width:8%"/><col style="width:8%"/><col style="width:11%"/><col style="width:11%"/><col style="width:15%"/><col style="width:17%"/><col/>
+        <col style="width:9%"/><col style="width:9%"/><col style="width:11%"/><col style="width:12%"/><col style="width:14%"/><col style="width:17%"/><col/>
       </colgroup>
       <thead>
         <tr>
           <th rowspan="2">Номер п/п</th>
           <xsl:if test="$multi"><th rowspan="2">Контур, элемент</th></xsl:if>
           <th colspan="2">Номер точки</th>
-          <th rowspan="2">Дирекционный угол</th>
-          <th rowspan="2">Горизонтальное проложение, м</th>
+          <th rowspan="2">Дирек&#173;ционный угол</th>
+          <th rowspan="2">Горизон&#173;тальное проло&#173;жение, м</th>
           <th rowspan="2">Описание закрепления на местности</th>
           <th rowspan="2">Кадастровые номера смежных участков</th>
           <th rowspan="2">Сведения об адресах правообладателей смежных земельных участков</th>
         </tr>
-        <tr><th>начальная</th><th>конечная</th></tr>
+        <tr><th>началь&#173;ная</th><th>конеч&#173;ная</th></tr>
         <tr class="colno">
           <th>1</th>
           <xsl:if test="$multi"><th/></xsl:if>

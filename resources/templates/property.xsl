@@ -870,11 +870,28 @@
                   <xsl:with-param name="no" select="concat($no, '.1')"/>
                   <xsl:with-param name="title" select="$title"/>
                 </xsl:call-template>
-                <h3>Сведения о координатах характерных точек контура объекта недвижимости</h3>
+                <h3>1. Сведения о координатах характерных точек контура объекта недвижимости</h3>
               </xsl:if>
             </xsl:with-param>
           </xsl:call-template>
         </xsl:for-each>
+        <xsl:if test="$is-oks and not($brief)">
+          <div class="keep">
+            <h3>2. Сведения о предельных высоте и глубине конструктивных элементов объекта недвижимости</h3>
+            <table class="kv small">
+              <tbody>
+                <xsl:call-template name="row">
+                  <xsl:with-param name="label" select="'Предельная глубина конструктивных элементов объекта недвижимости, м'"/>
+                  <xsl:with-param name="value" select="''"/>
+                </xsl:call-template>
+                <xsl:call-template name="row">
+                  <xsl:with-param name="label" select="'Предельная высота конструктивных элементов объекта недвижимости, м'"/>
+                  <xsl:with-param name="value" select="''"/>
+                </xsl:call-template>
+              </tbody>
+            </table>
+          </div>
+        </xsl:if>
       </div>
     </xsl:if>
   </xsl:template>
@@ -903,9 +920,9 @@
               <xsl:call-template name="plan">
                 <xsl:with-param name="main" select="contours/contour/entity_spatial | entity_spatial"/>
                 <xsl:with-param name="fit" select="contours/contour/entity_spatial | entity_spatial"/>
-                <xsl:with-param name="others" select="$p-contours/entity_spatial"/>
+                <xsl:with-param name="frame" select="$p-contours/entity_spatial"/>
                 <xsl:with-param name="main-label" select="'граница части'"/>
-                <xsl:with-param name="others-label" select="$whole-label"/>
+                <xsl:with-param name="frame-label" select="$whole-label"/>
               </xsl:call-template>
             </div>
           </xsl:for-each>

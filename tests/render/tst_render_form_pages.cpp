@@ -16,7 +16,7 @@ const QString realDir = QStringLiteral(NORVALIS_REALDATA_DIR "/");
 const QString fixtureDir = QStringLiteral(NORVALIS_TEST_DATA_DIR "/newformat/");
 
 // The page as the reader sees it: no style, no drawing, no tags (nor their
-// tooltips), entities read, spaces collapsed.
+// tooltips), entities read, soft hyphens gone, spaces collapsed.
 QString visibleText(const QByteArray &html)
 {
     QString text = QString::fromUtf8(html);
@@ -33,6 +33,7 @@ QString visibleText(const QByteArray &html)
         .replace(QLatin1String("&nbsp;"), QLatin1String(" "))
         .replace(QLatin1String("&amp;"), QLatin1String("&"));
     text.replace(QChar(0xa0), QLatin1Char(' '));
+    text.remove(QChar(0xad)); // a soft hyphen shows only where it breaks a line
     return text.replace(spaces, QStringLiteral(" "));
 }
 
@@ -192,6 +193,22 @@ void FormPagesTest::realExtractReadsAsTheForm_data()
                                           QStringLiteral("Раздел 2")}
                               + aboutRightsRows)
                           << noQualifier;
+    // Sections 5 and 5.1 of a building as the form has them.
+    QTest::newRow("building")
+        << "fixture:extract_about_property_build.xml"
+        << (aboutRightsRows
+            + QStringList{QStringLiteral("Раздел 5"),
+                          QStringLiteral("Схема расположения объекта недвижимости (части объекта недвижимости) на "
+                                         "земельном участке(ах)"),
+                          QStringLiteral("Раздел 5.1"),
+                          QStringLiteral("1. Сведения о координатах характерных точек контура объекта недвижимости"),
+                          QStringLiteral("Система координат МСК-69"),
+                          QStringLiteral("Номер точки Координаты, м Радиус, м Средняя квадратическая погрешность "
+                                         "определения координат характерных точек контура, м Глубина, высота, м X Y "
+                                         "H1 H2 1 2 3 4 5 6 7"),
+                          QStringLiteral("2. Сведения о предельных высоте и глубине конструктивных элементов "
+                                         "объекта недвижимости")})
+        << noQualifier;
     QTest::newRow("boundary") << "yixellet__cadaster_import/parser_elements/report-1.1.xml"
                               << QStringList{QStringLiteral("Масштаб 1:")} << QStringList();
     // The plans of territory fit the quarter's boundary: the large one has a contour
@@ -227,7 +244,8 @@ void FormPagesTest::realExtractReadsAsTheForm()
     QFETCH(QString, file);
     QFETCH(QStringList, rows);
     QFETCH(QStringList, absent);
-    const QString path = realDir + file;
+    // "fixture:" names one of the project's own small extracts
+    const QString path = file.startsWith(QLatin1String("fixture:")) ? fixtureDir + file.mid(8) : realDir + file;
     if (!QFile::exists(path))
         QSKIP("the real extract is not here");
 
