@@ -365,6 +365,57 @@ thead { display: table-header-group; }
     </xsl:choose>
   </xsl:template>
 
+  <!-- ============================================================ soft hyphens -->
+
+  <!-- A text with soft hyphens in the long words that narrow cells of the registry's data
+       break most often (the browser engine has no Russian hyphenation of its own). -->
+  <xsl:template name="soft">
+    <xsl:param name="v"/>
+    <xsl:call-template name="soft-replace">
+      <xsl:with-param name="s" select="normalize-space($v)"/>
+      <xsl:with-param name="pairs" select="'ельскохозяйствен=ельско&#173;хозяйствен|ногофункциональн=ного&#173;функциональн|ндивидуальн=ндиви&#173;дуальн|ногоквартирн=ного&#173;квартирн|осударственн=осудар&#173;ственн|униципальн=униципаль&#173;н|роизводственн=роизвод&#173;ственн|оммунальн=оммуналь&#173;н|одоохранн=одо&#173;охранн|елекоммуникац=еле&#173;коммуникац|адиовещани=адио&#173;вещани|нергетик=нерге&#173;тик|'"/>
+    </xsl:call-template>
+  </xsl:template>
+
+  <xsl:template name="soft-replace">
+    <xsl:param name="s"/>
+    <xsl:param name="pairs"/>
+    <xsl:choose>
+      <xsl:when test="$pairs = ''"><xsl:value-of select="$s"/></xsl:when>
+      <xsl:otherwise>
+        <xsl:variable name="pair" select="substring-before($pairs, '|')"/>
+        <xsl:variable name="done">
+          <xsl:call-template name="replace-all">
+            <xsl:with-param name="s" select="$s"/>
+            <xsl:with-param name="from" select="substring-before($pair, '=')"/>
+            <xsl:with-param name="to" select="substring-after($pair, '=')"/>
+          </xsl:call-template>
+        </xsl:variable>
+        <xsl:call-template name="soft-replace">
+          <xsl:with-param name="s" select="string($done)"/>
+          <xsl:with-param name="pairs" select="substring-after($pairs, '|')"/>
+        </xsl:call-template>
+      </xsl:otherwise>
+    </xsl:choose>
+  </xsl:template>
+
+  <xsl:template name="replace-all">
+    <xsl:param name="s"/>
+    <xsl:param name="from"/>
+    <xsl:param name="to"/>
+    <xsl:choose>
+      <xsl:when test="contains($s, $from)">
+        <xsl:value-of select="concat(substring-before($s, $from), $to)"/>
+        <xsl:call-template name="replace-all">
+          <xsl:with-param name="s" select="substring-after($s, $from)"/>
+          <xsl:with-param name="from" select="$from"/>
+          <xsl:with-param name="to" select="$to"/>
+        </xsl:call-template>
+      </xsl:when>
+      <xsl:otherwise><xsl:value-of select="$s"/></xsl:otherwise>
+    </xsl:choose>
+  </xsl:template>
+
   <!-- ============================================================ object kinds -->
 
   <xsl:template name="kind-by-code">

@@ -263,6 +263,14 @@
             </xsl:for-each>
           </xsl:with-param>
         </xsl:call-template>
+        <!-- a room's row on the specialised housing stock follows the cadastral engineer -->
+        <xsl:if test="$kind = 'room'">
+          <xsl:call-template name="row">
+            <xsl:with-param name="label" select="'Сведения об отнесении жилого помещения к определенному виду жилых помещений специализированного жилищного фонда, к жилым помещениям наемного дома социального использования или наемного дома коммерческого использования:'"/>
+            <xsl:with-param name="optional" select="$brief"/>
+            <xsl:with-param name="value"><xsl:if test="$p-special"><xsl:call-template name="value"><xsl:with-param name="n" select="$p-special"/></xsl:call-template></xsl:if></xsl:with-param>
+          </xsl:call-template>
+        </xsl:if>
         <xsl:if test="$is-land">
           <xsl:call-template name="row">
             <xsl:with-param name="label" select="'Сведения о том, что земельный участок полностью или частично расположен в границах зоны с особыми условиями использования территории или территории объекта культурного наследия:'"/>
@@ -576,13 +584,6 @@
     </xsl:call-template>
     <xsl:call-template name="rows-common-links"/>
     <xsl:call-template name="row-permitted"><xsl:with-param name="optional" select="$brief"/></xsl:call-template>
-    <xsl:if test="$kind = 'room'">
-      <xsl:call-template name="row">
-        <xsl:with-param name="label" select="'Сведения об отнесении жилого помещения к определенному виду жилых помещений специализированного жилищного фонда, к жилым помещениям наемного дома социального использования или наемного дома коммерческого использования:'"/>
-        <xsl:with-param name="optional" select="$brief"/>
-        <xsl:with-param name="value"><xsl:if test="$p-special"><xsl:call-template name="value"><xsl:with-param name="n" select="$p-special"/></xsl:call-template></xsl:if></xsl:with-param>
-      </xsl:call-template>
-    </xsl:if>
     <xsl:if test="$kind = 'car' and $p-special">
       <xsl:call-template name="row">
         <xsl:with-param name="label" select="'Вид жилого помещения специализированного жилищного фонда:'"/>

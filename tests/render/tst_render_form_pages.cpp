@@ -190,6 +190,9 @@ void FormPagesTest::realExtractReadsAsTheForm_data()
                                       << noQualifier;
     QTest::newRow("room") << "olganow__register_from_archive/src/main/resources/output/5.xml"
                           << (QStringList{QStringLiteral("Раздел 1"), QStringLiteral("Адрес:"),
+                                          QStringLiteral("Сведения о кадастровом инженере:"),
+                                          QStringLiteral("Сведения об отнесении жилого помещения к определенному "
+                                                         "виду жилых помещений"),
                                           QStringLiteral("Раздел 2")}
                               + aboutRightsRows)
                           << noQualifier;
