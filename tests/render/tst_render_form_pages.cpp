@@ -147,6 +147,7 @@ private slots:
     void rowsPrintWhatTheExtractCarries();
     void partsHavePlansOfTheirOwn();
     void everySectionIsABlockOfItsOwn();
+    void crowdedPointNumbersAreThinned();
 
 private:
     RenderedPage render(const QString &path) const { return ExtractRenderer(m_settings).render(path); }
@@ -334,6 +335,22 @@ void FormPagesTest::everySectionIsABlockOfItsOwn()
         QVERIFY2(html.contains(QStringLiteral("data-razdel=\"%1\"").arg(section)), qPrintable(section));
     QCOMPARE(html.count(QStringLiteral("class=\"sheet-head\"")), 8);
     QVERIFY(html.contains(QStringLiteral("<html lang=\"ru\"")));
+}
+
+// Points closer on paper than a number is wide keep their dot but lose their
+// number: points 5 and 6 lie within a millimetre of point 2 on the plot's plan.
+void FormPagesTest::crowdedPointNumbersAreThinned()
+{
+    const RenderedPage page = render(fixtureDir + QStringLiteral("extract_about_property_land-rows.xml"));
+    const QString html = QString::fromUtf8(page.html);
+    const qsizetype start = html.indexOf(QStringLiteral("<svg"));
+    const QString plan = html.mid(start, html.indexOf(QStringLiteral("</svg>"), start) - start);
+    QVERIFY(!plan.isEmpty());
+    QCOMPARE(plan.count(QStringLiteral("<circle")), 6);
+    for (const QString &shown : {QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"), QStringLiteral("4")})
+        QVERIFY2(plan.contains(QStringLiteral(">%1</text>").arg(shown)), qPrintable(shown));
+    for (const QString &thinned : {QStringLiteral("5"), QStringLiteral("6")})
+        QVERIFY2(!plan.contains(QStringLiteral(">%1</text>").arg(thinned)), qPrintable(thinned));
 }
 
 QTEST_GUILESS_MAIN(FormPagesTest)
