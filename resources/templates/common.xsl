@@ -467,6 +467,24 @@ thead { display: table-header-group; }
         <xsl:for-each select="$readable">
           <span class="line"><xsl:value-of select="normalize-space(.)"/></span>
         </xsl:for-each>
+        <!-- a landmark the readable address does not already name -->
+        <xsl:for-each select="$a/rel_position[normalize-space(ref_point_name | location_description) != '']
+                              [not(contains(normalize-space($readable[1]), normalize-space(ref_point_name)))]">
+          <span class="line">
+            <xsl:text>Местоположение установлено относительно ориентира</xsl:text>
+            <xsl:choose>
+              <xsl:when test="normalize-space(in_boundaries_mark) = '1' or normalize-space(in_boundaries_mark) = 'true'">, расположенного в границах участка</xsl:when>
+              <xsl:when test="normalize-space(in_boundaries_mark) = '0' or normalize-space(in_boundaries_mark) = 'false'">, расположенного за пределами участка</xsl:when>
+            </xsl:choose>
+            <xsl:text>.</xsl:text>
+            <xsl:if test="normalize-space(ref_point_name) != ''">
+              <xsl:text> Ориентир: </xsl:text><xsl:value-of select="normalize-space(ref_point_name)"/><xsl:text>.</xsl:text>
+            </xsl:if>
+            <xsl:if test="normalize-space(location_description) != ''">
+              <xsl:text> </xsl:text><xsl:value-of select="normalize-space(location_description)"/>
+            </xsl:if>
+          </span>
+        </xsl:for-each>
       </xsl:when>
       <xsl:when test="$a">
         <span class="line"><xsl:apply-templates select="$a/@* | $a/*" mode="addr"/></span>

@@ -231,8 +231,13 @@ void FormPagesTest::realExtractReadsAsTheForm_data()
         << QStringList{QStringLiteral("Координаты характерных точек в выписке отсутствуют: план (чертеж, схема) не "
                                       "составлен.")}
         << QStringList{QStringLiteral("Масштаб 1:")};
-    QTest::newRow("cadastral plan, smallest") << "EgorTuryshev__Xml2Shape/samples/super_min.xml"
-                                              << QStringList{QStringLiteral("Масштаб 1:")} << QStringList();
+    // A readable address that does not name the landmark keeps the landmark beside it.
+    QTest::newRow("cadastral plan, smallest")
+        << "EgorTuryshev__Xml2Shape/samples/super_min.xml"
+        << QStringList{QStringLiteral("Масштаб 1:"),
+                       QStringLiteral("Респ. Коми, г. Сосногорск Местоположение установлено относительно ориентира, "
+                                      "расположенного в границах участка. Ориентир: ВЛ-110 кВ")}
+        << QStringList{QStringLiteral("ОКАТО"), QStringLiteral("КЛАДР")};
     QTest::newRow("cadastral plan, stock 1")
         << "EgorTuryshev__Xml2Shape/samples/stock_xml_samples/"
            "report-001d8015-3d95-4de3-bd52-62ebb3f99d01-OfSite-2022-04-05-787063-11-010.xml"
