@@ -195,9 +195,14 @@
           <xsl:with-param name="label" select="'Кадастровый номер:'"/>
           <xsl:with-param name="value">
             <xsl:value-of select="$cad"/>
-            <xsl:if test="$p-subtype">
-              <xsl:text> </xsl:text>
-              <span class="muted">(<xsl:call-template name="value"><xsl:with-param name="n" select="$p-subtype"/></xsl:call-template>)</span>
+            <!-- the form names the kind of a plot only when it is not the ordinary one:
+                 "(единое землепользование)" -->
+            <xsl:variable name="sub"><xsl:if test="$p-subtype"><xsl:call-template name="value"><xsl:with-param name="n" select="$p-subtype"/></xsl:call-template></xsl:if></xsl:variable>
+            <xsl:if test="$sub != '' and $sub != 'Землепользование'">
+              <xsl:text> (</xsl:text>
+              <xsl:value-of select="translate(substring($sub, 1, 1), 'АБВГДЕЁЖЗИЙКЛМНОПРСТУФХЦЧШЩЪЫЬЭЮЯ', 'абвгдеёжзийклмнопрстуфхцчшщъыьэюя')"/>
+              <xsl:value-of select="substring($sub, 2)"/>
+              <xsl:text>)</xsl:text>
             </xsl:if>
           </xsl:with-param>
         </xsl:call-template>

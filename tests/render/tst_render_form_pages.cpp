@@ -180,7 +180,7 @@ void FormPagesTest::realExtractReadsAsTheForm_data()
                                             QStringLiteral("План (чертеж, схема) части земельного участка Учетный "
                                                            "номер части: 1"),
                                             QStringLiteral("Раздел 4.1"), QStringLiteral("Раздел 4.2")})
-                          << noQualifier;
+                          << (noQualifier + QStringList{QStringLiteral("(Землепользование)")});
     QTest::newRow("land, small") << "yixellet__cadaster_import/kvzu2qgis/test.xml"
                                  << (QStringList{QStringLiteral("Раздел 1"), QStringLiteral("Раздел 2")}
                                      + aboutRightsRows)
