@@ -213,6 +213,15 @@ void FormPagesTest::realExtractReadsAsTheForm_data()
                           QStringLiteral("2. Сведения о предельных высоте и глубине конструктивных элементов "
                                          "объекта недвижимости")})
         << noQualifier;
+    // The project's own extracts of the families without a real sample: Russian words only.
+    for (const char *fixture :
+         {"extract_about_property_car_parking_space.xml", "extract_about_property_construction.xml",
+          "extract_about_property_under_construction.xml", "extract_about_property_unified_real_estate_complex.xml",
+          "extract_about_zone.xml", "extract_base_params_build.xml", "extract_base_params_car_parking_space.xml",
+          "extract_base_params_construction.xml", "extract_base_params_room.xml",
+          "extract_base_params_under_construction.xml", "extract_transfer_rights_property.xml"})
+        QTest::newRow(fixture) << QStringLiteral("fixture:") + QLatin1String(fixture) << QStringList()
+                               << QStringList{QStringLiteral("Уточненная площадь")};
     QTest::newRow("boundary") << "yixellet__cadaster_import/parser_elements/report-1.1.xml"
                               << QStringList{QStringLiteral("Масштаб 1:")} << QStringList();
     // The plans of territory fit the quarter's boundary: the large one has a contour
