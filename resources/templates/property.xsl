@@ -49,7 +49,10 @@
       <xsl:otherwise><xsl:call-template name="kind-by-record"><xsl:with-param name="name" select="$rec"/></xsl:call-template></xsl:otherwise>
     </xsl:choose>
   </xsl:variable>
-  <xsl:variable name="p-type-placed" select="$p-type[normalize-space(value) = $kind-name or (normalize-space(value) = '' and $kind-by-code != '')]"/>
+  <!-- the kind box shows the kind; a value that is a record's name ("room_record", a placeholder
+       some files carry) says nothing more -->
+  <xsl:variable name="p-type-placed" select="$p-type[normalize-space(value) = $kind-name or (normalize-space(value) = '' and $kind-by-code != '')
+                                                     or normalize-space(value) = $rec or normalize-space(value) = local-name($R)]"/>
 
   <!-- nodes each row places -->
   <xsl:variable name="p-cad" select="$R/object/common_data/cad_number"/>

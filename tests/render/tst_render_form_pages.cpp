@@ -188,7 +188,7 @@ void FormPagesTest::realExtractReadsAsTheForm_data()
     QTest::newRow("land, brief form") << "GigaZiv__rsagent_db/test/report2.xml"
                                       << (QStringList{QStringLiteral("Раздел 1"), QStringLiteral("Раздел 2")}
                                           + briefRightsRows)
-                                      << noQualifier;
+                                      << (noQualifier + QStringList{QStringLiteral("land_record")});
     QTest::newRow("room") << "olganow__register_from_archive/src/main/resources/output/5.xml"
                           << (QStringList{QStringLiteral("Раздел 1"), QStringLiteral("Адрес:"),
                                           QStringLiteral("Сведения о кадастровом инженере:"),
@@ -196,7 +196,7 @@ void FormPagesTest::realExtractReadsAsTheForm_data()
                                                          "виду жилых помещений"),
                                           QStringLiteral("Раздел 2")}
                               + aboutRightsRows)
-                          << noQualifier;
+                          << (noQualifier + QStringList{QStringLiteral("room_record")});
     // Sections 5 and 5.1 of a building as the form has them.
     QTest::newRow("building")
         << "fixture:extract_about_property_build.xml"
