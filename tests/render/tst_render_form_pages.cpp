@@ -85,16 +85,19 @@ const QStringList aboutRightsRows{
     QStringLiteral("1. Правообладатель (правообладатели):"),
     QStringLiteral("Сведения о возможности предоставления третьим лицам персональных данных физического лица: 1.1.1."),
     QStringLiteral("2. Вид, номер, дата и время государственной регистрации права:"),
-    QStringLiteral("3. Сведения об осуществлении государственной регистрации сделки, права без необходимого в силу закона "
-                   "согласия третьего лица, органа:"),
+    QStringLiteral(
+        "3. Сведения об осуществлении государственной регистрации сделки, права без необходимого в силу закона "
+        "согласия третьего лица, органа:"),
     QStringLiteral("4. Ограничение прав и обременение объекта недвижимости:"),
     QStringLiteral("5. Договоры участия в долевом строительстве:"),
     QStringLiteral("6. Заявленные в судебном порядке права требования:"),
     QStringLiteral("7. Сведения о возможности предоставления третьим лицам персональных данных физического лица"),
     QStringLiteral("8. Сведения о возражении в отношении зарегистрированного права:"),
-    QStringLiteral("9. Сведения о наличии решения об изъятии объекта недвижимости для государственных и муниципальных нужд:"),
-    QStringLiteral("10. Сведения о невозможности государственной регистрации без личного участия правообладателя или его "
-                   "законного представителя:"),
+    QStringLiteral(
+        "9. Сведения о наличии решения об изъятии объекта недвижимости для государственных и муниципальных нужд:"),
+    QStringLiteral(
+        "10. Сведения о невозможности государственной регистрации без личного участия правообладателя или его "
+        "законного представителя:"),
     QStringLiteral("11. Правопритязания и сведения о наличии поступивших, но не рассмотренных заявлений о проведении "
                    "государственной регистрации права (перехода, прекращения права), ограничения права или обременения "
                    "объекта недвижимости, сделки в отношении объекта недвижимости: отсутствуют"),
@@ -106,9 +109,11 @@ const QStringList briefRightsRows{
     QStringLiteral("2. Вид, номер и дата государственной регистрации права:"),
     QStringLiteral("3. Документы-основания:"),
     QStringLiteral("4. Ограничение прав и обременение объекта недвижимости:"),
-    QStringLiteral("5. Сведения о наличии решения об изъятии объекта недвижимости для государственных и муниципальных нужд:"),
-    QStringLiteral("6. Сведения об осуществлении государственной регистрации сделки, права без необходимого в силу закона "
-                   "согласия третьего лица, органа:"),
+    QStringLiteral(
+        "5. Сведения о наличии решения об изъятии объекта недвижимости для государственных и муниципальных нужд:"),
+    QStringLiteral(
+        "6. Сведения об осуществлении государственной регистрации сделки, права без необходимого в силу закона "
+        "согласия третьего лица, органа:"),
 };
 
 const QStringList landLocationRows{
@@ -174,44 +179,44 @@ void FormPagesTest::realExtractReadsAsTheForm_data()
                                   QStringLiteral("Иные сведения")};
     QTest::newRow("land") << "max-bold__egrntodxf/tests/report.xml"
                           << (QStringList{QStringLiteral("Раздел 1"), QStringLiteral("Местоположение:"),
-                                          QStringLiteral("Площадь: 510 +/- 8"), QStringLiteral("Раздел 2")}
-                              + aboutRightsRows + landLocationRows
-                              + QStringList{QStringLiteral("Раздел 4"),
-                                            QStringLiteral("План (чертеж, схема) части земельного участка Учетный "
-                                                           "номер части: 1"),
-                                            QStringLiteral("Раздел 4.1"), QStringLiteral("Раздел 4.2")})
+                                          QStringLiteral("Площадь: 510 +/- 8"), QStringLiteral("Раздел 2")} +
+                              aboutRightsRows + landLocationRows +
+                              QStringList{QStringLiteral("Раздел 4"),
+                                          QStringLiteral("План (чертеж, схема) части земельного участка Учетный "
+                                                         "номер части: 1"),
+                                          QStringLiteral("Раздел 4.1"), QStringLiteral("Раздел 4.2")})
                           << (noQualifier + QStringList{QStringLiteral("(Землепользование)")});
     QTest::newRow("land, small") << "yixellet__cadaster_import/kvzu2qgis/test.xml"
-                                 << (QStringList{QStringLiteral("Раздел 1"), QStringLiteral("Раздел 2")}
-                                     + aboutRightsRows)
+                                 << (QStringList{QStringLiteral("Раздел 1"), QStringLiteral("Раздел 2")} +
+                                     aboutRightsRows)
                                  << noQualifier;
     QTest::newRow("land, brief form") << "GigaZiv__rsagent_db/test/report2.xml"
-                                      << (QStringList{QStringLiteral("Раздел 1"), QStringLiteral("Раздел 2")}
-                                          + briefRightsRows)
+                                      << (QStringList{QStringLiteral("Раздел 1"), QStringLiteral("Раздел 2")} +
+                                          briefRightsRows)
                                       << (noQualifier + QStringList{QStringLiteral("land_record")});
     QTest::newRow("room") << "olganow__register_from_archive/src/main/resources/output/5.xml"
                           << (QStringList{QStringLiteral("Раздел 1"), QStringLiteral("Адрес:"),
                                           QStringLiteral("Сведения о кадастровом инженере:"),
                                           QStringLiteral("Сведения об отнесении жилого помещения к определенному "
                                                          "виду жилых помещений"),
-                                          QStringLiteral("Раздел 2")}
-                              + aboutRightsRows)
+                                          QStringLiteral("Раздел 2")} +
+                              aboutRightsRows)
                           << (noQualifier + QStringList{QStringLiteral("room_record")});
     // Sections 5 and 5.1 of a building as the form has them.
     QTest::newRow("building")
         << "fixture:extract_about_property_build.xml"
-        << (aboutRightsRows
-            + QStringList{QStringLiteral("Раздел 5"),
-                          QStringLiteral("Схема расположения объекта недвижимости (части объекта недвижимости) на "
-                                         "земельном участке(ах)"),
-                          QStringLiteral("Раздел 5.1"),
-                          QStringLiteral("1. Сведения о координатах характерных точек контура объекта недвижимости"),
-                          QStringLiteral("Система координат МСК-69"),
-                          QStringLiteral("Номер точки Координаты, м Радиус, м Средняя квадратическая погрешность "
-                                         "определения координат характерных точек контура, м Глубина, высота, м X Y "
-                                         "H1 H2 1 2 3 4 5 6 7"),
-                          QStringLiteral("2. Сведения о предельных высоте и глубине конструктивных элементов "
-                                         "объекта недвижимости")})
+        << (aboutRightsRows +
+            QStringList{QStringLiteral("Раздел 5"),
+                        QStringLiteral("Схема расположения объекта недвижимости (части объекта недвижимости) на "
+                                       "земельном участке(ах)"),
+                        QStringLiteral("Раздел 5.1"),
+                        QStringLiteral("1. Сведения о координатах характерных точек контура объекта недвижимости"),
+                        QStringLiteral("Система координат МСК-69"),
+                        QStringLiteral("Номер точки Координаты, м Радиус, м Средняя квадратическая погрешность "
+                                       "определения координат характерных точек контура, м Глубина, высота, м X Y "
+                                       "H1 H2 1 2 3 4 5 6 7"),
+                        QStringLiteral("2. Сведения о предельных высоте и глубине конструктивных элементов "
+                                       "объекта недвижимости")})
         << noQualifier;
     // The project's own extracts of the families without a real sample: Russian words only.
     for (const char *fixture :
@@ -343,9 +348,9 @@ void FormPagesTest::everySectionIsABlockOfItsOwn()
 {
     const RenderedPage page = render(fixtureDir + QStringLiteral("extract_about_property_land-rows.xml"));
     const QString html = QString::fromUtf8(page.html);
-    for (const QString &section : {QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"), QStringLiteral("3.1"),
-                                   QStringLiteral("3.2"), QStringLiteral("4"), QStringLiteral("4.1"),
-                                   QStringLiteral("4.2")})
+    for (const QString &section :
+         {QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"), QStringLiteral("3.1"), QStringLiteral("3.2"),
+          QStringLiteral("4"), QStringLiteral("4.1"), QStringLiteral("4.2")})
         QVERIFY2(html.contains(QStringLiteral("data-razdel=\"%1\"").arg(section)), qPrintable(section));
     QCOMPARE(html.count(QStringLiteral("class=\"sheet-head\"")), 8);
     QVERIFY(html.contains(QStringLiteral("<html lang=\"ru\"")));
