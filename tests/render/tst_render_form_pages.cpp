@@ -153,6 +153,7 @@ private slots:
     void partsHavePlansOfTheirOwn();
     void everySectionIsABlockOfItsOwn();
     void crowdedPointNumbersAreThinned();
+    void quarterBoundaryMatchesItsLegend();
 
 private:
     RenderedPage render(const QString &path) const { return ExtractRenderer(m_settings).render(path); }
@@ -370,6 +371,32 @@ void FormPagesTest::crowdedPointNumbersAreThinned()
         QVERIFY2(plan.contains(QStringLiteral(">%1</text>").arg(shown)), qPrintable(shown));
     for (const QString &thinned : {QStringLiteral("5"), QStringLiteral("6")})
         QVERIFY2(!plan.contains(QStringLiteral(">%1</text>").arg(thinned)), qPrintable(thinned));
+}
+
+// The quarter's boundary is drawn dash-dot; its sample in the legend is drawn
+// with the same stroke, not a dashed border of its own.
+void FormPagesTest::quarterBoundaryMatchesItsLegend()
+{
+    const QString path = realDir + QStringLiteral("EgorTuryshev__Xml2Shape/samples/stock_xml_samples/"
+                                                  "report-396214c1-713b-48b0-aa54-d00448f5d47b-OfSite-2022-04-05-"
+                                                  "801143-11-010 (3).xml");
+    if (!QFile::exists(path))
+        QSKIP("the real extract is not here");
+    const QString html = QString::fromUtf8(render(path).html);
+    // the frame is the plan's first line
+    static const QRegularExpression frame(QStringLiteral("<svg style=\"overflow:hidden\"[^>]*>\\s*<path fill=\"none\" "
+                                                         "(stroke=\"[^\"]*\" stroke-width=\"[^\"]*\" "
+                                                         "stroke-dasharray=\"[^\"]*\")"));
+    const QRegularExpressionMatch drawn = frame.match(html);
+    QVERIFY(drawn.hasMatch());
+    const qsizetype legend = html.indexOf(QStringLiteral("class=\"legend\""), drawn.capturedEnd());
+    const qsizetype label = html.indexOf(QStringLiteral("граница кадастрового квартала"), legend);
+    QVERIFY(legend > 0 && label > legend);
+    const QString sample = html.mid(legend, label - legend);
+    QVERIFY2(sample.contains(QStringLiteral("<line ")) && sample.endsWith(QStringLiteral("</line></svg>")),
+             qPrintable(sample.right(300)));
+    const qsizetype last = sample.lastIndexOf(QStringLiteral("<line "));
+    QVERIFY2(sample.mid(last).contains(drawn.captured(1)), qPrintable(sample.mid(last) + u'\n' + drawn.captured(1)));
 }
 
 QTEST_GUILESS_MAIN(FormPagesTest)
