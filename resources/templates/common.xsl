@@ -42,16 +42,20 @@
 
   <xsl:template name="css">
 html { background: #e9e9e9; }
-body { margin: 0; color: #000; font: 10.5pt/1.3 "Times New Roman", "Liberation Serif", "DejaVu Serif", serif; }
+body { margin: 0; color: #000; font: 9pt/1.25 "Times New Roman", "Liberation Serif", "DejaVu Serif", serif; }
+/* Russian hyphenation where the engine has dictionaries; narrow cells break words anywhere otherwise */
+.doc { hyphens: auto; -webkit-hyphens: auto; }
 .doc { max-width: 190mm; margin: 0 auto; padding: 10mm 10mm 14mm; background: #fff; box-sizing: border-box; }
 .organ { text-align: center; border-bottom: 1px solid #000; padding: 0 0 1pt; margin-top: 2mm; }
 .caption { text-align: center; font-size: 7.5pt; color: #222; margin-bottom: 3mm; }
 .secno { text-align: right; margin: 4mm 0 1mm; }
 .part { margin-top: 6mm; }
-h1 { font-size: 12.5pt; text-align: center; margin: 2mm 0 1mm; }
-h2 { font-size: 11.5pt; text-align: center; margin: 1mm 0 2mm; }
-h3 { font-size: 10.5pt; margin: 3mm 0 1.5mm; }
-h4 { font-size: 10pt; font-weight: normal; font-style: italic; margin: 2mm 0 1mm; }
+section.razdel { display: block; margin-top: 6mm; }
+.sheet-head { display: block; }
+h1 { font-size: 10.5pt; font-weight: normal; text-align: center; margin: 2mm 0 1mm; }
+h2 { font-size: 10pt; text-align: center; margin: 1mm 0 2mm; }
+h3 { font-size: 9.5pt; margin: 3mm 0 1.5mm; }
+h4 { font-size: 9pt; font-weight: normal; font-style: italic; margin: 2mm 0 1mm; }
 .basis { margin: 2mm 0; text-align: justify; }
 .kind { text-align: center; margin: 2mm 0 1mm; }
 .kind-box { display: inline-block; min-width: 60mm; border: 1px solid #000; padding: 1mm 6mm; font-weight: bold; }
@@ -61,34 +65,37 @@ h4 { font-size: 10pt; font-weight: normal; font-style: italic; margin: 2mm 0 1mm
 table { width: 100%; border-collapse: collapse; table-layout: fixed; margin: 0 0 2.5mm; }
 th, td { border: 1px solid #000; padding: 0.6mm 1.4mm; vertical-align: top; text-align: left; overflow-wrap: anywhere; }
 th { font-weight: normal; }
-thead th { font-weight: normal; font-size: 8.5pt; text-align: center; vertical-align: middle; background: #f3f3f3; overflow-wrap: break-word; }
-thead tr.colno th { font-weight: normal; font-size: 8pt; background: none; }
-table.kv > tbody > tr > th { width: 44%; }
+thead th { font-weight: normal; font-size: 8pt; text-align: center; vertical-align: middle; background: #f3f3f3; overflow-wrap: break-word; }
+thead tr.colno th { font-weight: normal; font-size: 7.5pt; background: none; }
+table.kv > tbody > tr > th { width: 34%; }
 table.kv > tbody > tr > th.wide { border-bottom: none; }
 table.rights td.no, table.rights td.sub { text-align: center; }
 .n { text-align: right; }
 tr.more td { border-top: none; font-size: 8pt; }
 .c { text-align: center; }
 .none { font-style: italic; }
-.muted { color: #333; font-size: 8.5pt; }
+.muted { color: #333; font-size: 8pt; }
 .line { display: block; }
 .ri + .ri::before { content: "; "; }
 .rk { color: #333; }
-.small, table.small { font-size: 8.5pt; }
+.small, table.small { font-size: 8pt; }
 .sign { margin-top: 8mm; }
 .sign td { border: none; border-top: 1px solid #000; text-align: center; font-size: 7.5pt; padding-top: 0.5mm; }
-.sign td.v { border-top: none; font-size: 10pt; height: 6mm; vertical-align: bottom; }
+.sign td.v { border-top: none; font-size: 9pt; height: 6mm; vertical-align: bottom; }
 .mp { font-size: 9pt; margin-top: 1mm; }
 .plan { margin: 2mm 0 3mm; break-inside: avoid; page-break-inside: avoid; }
+.part-plan { margin-top: 4mm; break-inside: avoid; page-break-inside: avoid; }
 .plan svg { display: block; margin: 0 auto; background: #fff; border: 1px solid #888; }
 .plan .scale { text-align: center; margin: 1mm 0; }
-.legend { font-size: 8.5pt; margin: 1mm auto 0; display: table; }
-.legend span.sw { display: inline-block; width: 9mm; height: 0; vertical-align: middle; margin: 0 1.5mm 0 4mm; }
+.legend { font-size: 8pt; margin: 1mm auto 0; display: table; }
+.plan .legend svg.sw { display: inline-block; width: 9mm; height: 3mm; vertical-align: middle; margin: 0 1.5mm 0 4mm; border: none; background: none; }
 .legend span.swt { margin: 0 1.5mm 0 4mm; }
-.note { font-size: 8.5pt; margin: 0 0 2mm; }
+.note { font-size: 8pt; margin: 0 0 2mm; }
+.plan .none { text-align: center; border: 1px solid #888; padding: 12mm 4mm; }
+.plan .left-out { font-size: 8pt; margin: 1mm 0 0; }
 .cv { content-visibility: auto; }
 /* headings stay with what follows (as siblings: a wrapper would hide the rule from printing) */
-h1, h2, h3, h4, .secno, .organ, .caption, .basis, .kind, .reqline, .cadline, .keep-next { break-after: avoid; page-break-after: avoid; }
+h1, h2, h3, h4, .secno, .organ, .caption, .basis, .kind, .reqline, .cadline, .sheet-head, .keep-next { break-after: avoid; page-break-after: avoid; }
 tr { break-inside: avoid; page-break-inside: avoid; }
 thead { display: table-header-group; }
 .part, .keep { break-inside: avoid; page-break-inside: avoid; }
@@ -329,7 +336,8 @@ thead { display: table-header-group; }
     </xsl:call-template>
   </xsl:template>
 
-  <!-- Area: a plain value or value/inaccuracy/type; "510 +/- 8" as the forms print it. -->
+  <!-- Area: a plain value or value/inaccuracy; "510 +/- 8" as the forms print it (the kind of the
+       area, such as "Уточненная площадь", is no part of the form). -->
   <xsl:template name="area">
     <xsl:param name="a"/>
     <xsl:choose>
@@ -338,9 +346,6 @@ thead { display: table-header-group; }
         <xsl:if test="normalize-space($a/inaccuracy) != ''">
           <xsl:text> +/- </xsl:text>
           <xsl:call-template name="number"><xsl:with-param name="v" select="$a/inaccuracy"/></xsl:call-template>
-        </xsl:if>
-        <xsl:if test="$a/type">
-          <span class="muted"> (<xsl:call-template name="value"><xsl:with-param name="n" select="$a/type"/></xsl:call-template>)</span>
         </xsl:if>
       </xsl:when>
       <xsl:otherwise>
@@ -357,6 +362,57 @@ thead { display: table-header-group; }
         <xsl:call-template name="cad-tail"><xsl:with-param name="cn" select="substring-after($cn, ':')"/></xsl:call-template>
       </xsl:when>
       <xsl:otherwise><xsl:value-of select="$cn"/></xsl:otherwise>
+    </xsl:choose>
+  </xsl:template>
+
+  <!-- ============================================================ soft hyphens -->
+
+  <!-- A text with soft hyphens in the long words that narrow cells of the registry's data
+       break most often (the browser engine has no Russian hyphenation of its own). -->
+  <xsl:template name="soft">
+    <xsl:param name="v"/>
+    <xsl:call-template name="soft-replace">
+      <xsl:with-param name="s" select="normalize-space($v)"/>
+      <xsl:with-param name="pairs" select="'ельскохозяйствен=ельско&#173;хозяйствен|ногофункциональн=ного&#173;функциональн|ндивидуальн=ндиви&#173;дуальн|ногоквартирн=ного&#173;квартирн|осударственн=осудар&#173;ственн|униципальн=униципаль&#173;н|роизводственн=роизвод&#173;ственн|оммунальн=оммуналь&#173;н|одоохранн=одо&#173;охранн|елекоммуникац=еле&#173;коммуникац|адиовещани=адио&#173;вещани|нергетик=нерге&#173;тик|'"/>
+    </xsl:call-template>
+  </xsl:template>
+
+  <xsl:template name="soft-replace">
+    <xsl:param name="s"/>
+    <xsl:param name="pairs"/>
+    <xsl:choose>
+      <xsl:when test="$pairs = ''"><xsl:value-of select="$s"/></xsl:when>
+      <xsl:otherwise>
+        <xsl:variable name="pair" select="substring-before($pairs, '|')"/>
+        <xsl:variable name="done">
+          <xsl:call-template name="replace-all">
+            <xsl:with-param name="s" select="$s"/>
+            <xsl:with-param name="from" select="substring-before($pair, '=')"/>
+            <xsl:with-param name="to" select="substring-after($pair, '=')"/>
+          </xsl:call-template>
+        </xsl:variable>
+        <xsl:call-template name="soft-replace">
+          <xsl:with-param name="s" select="string($done)"/>
+          <xsl:with-param name="pairs" select="substring-after($pairs, '|')"/>
+        </xsl:call-template>
+      </xsl:otherwise>
+    </xsl:choose>
+  </xsl:template>
+
+  <xsl:template name="replace-all">
+    <xsl:param name="s"/>
+    <xsl:param name="from"/>
+    <xsl:param name="to"/>
+    <xsl:choose>
+      <xsl:when test="contains($s, $from)">
+        <xsl:value-of select="concat(substring-before($s, $from), $to)"/>
+        <xsl:call-template name="replace-all">
+          <xsl:with-param name="s" select="substring-after($s, $from)"/>
+          <xsl:with-param name="from" select="$from"/>
+          <xsl:with-param name="to" select="$to"/>
+        </xsl:call-template>
+      </xsl:when>
+      <xsl:otherwise><xsl:value-of select="$s"/></xsl:otherwise>
     </xsl:choose>
   </xsl:template>
 
@@ -396,18 +452,44 @@ thead { display: table-header-group; }
 
   <!-- ============================================================ addresses -->
 
-  <!-- The address cell: the readable address, then every other part of the address element
-       in small print (FIAS levels as "тип наименование", codes under their names). The usual
-       parts have templates of their own (mode "addr": a cadastral plan has an address per
-       object); anything else goes through the walker. -->
+  <!-- The address cell as the forms print it: the readable address when the extract has one
+       (it already says what the parts say, a landmark included); otherwise the parts that have
+       values (FIAS levels as "тип наименование", codes under their names). The usual parts
+       have templates of their own (mode "addr": a cadastral plan has an address per object);
+       anything else goes through the walker. -->
   <xsl:template name="address">
     <xsl:param name="a"/>
-    <xsl:for-each select="$a/address/readable_address[normalize-space(.) != ''] | $a/address/address/readable_address[normalize-space(.) != '']">
-      <span class="line"><xsl:value-of select="normalize-space(.)"/></span>
-    </xsl:for-each>
-    <xsl:if test="$a">
-      <span class="line muted"><xsl:apply-templates select="$a/@* | $a/*" mode="addr"/></span>
-    </xsl:if>
+    <xsl:variable name="readable" select="$a/address/readable_address[normalize-space(.) != '']
+                                          | $a/address/address/readable_address[normalize-space(.) != '']
+                                          | $a/readable_address[normalize-space(.) != '']"/>
+    <xsl:choose>
+      <xsl:when test="$readable">
+        <xsl:for-each select="$readable">
+          <span class="line"><xsl:value-of select="normalize-space(.)"/></span>
+        </xsl:for-each>
+        <!-- a landmark the readable address does not already name -->
+        <xsl:for-each select="$a/rel_position[normalize-space(ref_point_name | location_description) != '']
+                              [not(contains(normalize-space($readable[1]), normalize-space(ref_point_name)))]">
+          <span class="line">
+            <xsl:text>Местоположение установлено относительно ориентира</xsl:text>
+            <xsl:choose>
+              <xsl:when test="normalize-space(in_boundaries_mark) = '1' or normalize-space(in_boundaries_mark) = 'true'">, расположенного в границах участка</xsl:when>
+              <xsl:when test="normalize-space(in_boundaries_mark) = '0' or normalize-space(in_boundaries_mark) = 'false'">, расположенного за пределами участка</xsl:when>
+            </xsl:choose>
+            <xsl:text>.</xsl:text>
+            <xsl:if test="normalize-space(ref_point_name) != ''">
+              <xsl:text> Ориентир: </xsl:text><xsl:value-of select="normalize-space(ref_point_name)"/><xsl:text>.</xsl:text>
+            </xsl:if>
+            <xsl:if test="normalize-space(location_description) != ''">
+              <xsl:text> </xsl:text><xsl:value-of select="normalize-space(location_description)"/>
+            </xsl:if>
+          </span>
+        </xsl:for-each>
+      </xsl:when>
+      <xsl:when test="$a">
+        <span class="line"><xsl:apply-templates select="$a/@* | $a/*" mode="addr"/></span>
+      </xsl:when>
+    </xsl:choose>
   </xsl:template>
 
   <xsl:template match="address | address_fias | level_settlement | detailed_level | rel_position | location" mode="addr">
@@ -426,10 +508,22 @@ thead { display: table-header-group; }
     </xsl:if>
   </xsl:template>
   <xsl:template match="*[count(*) = 2 and *[starts-with(local-name(), 'type_')] and *[starts-with(local-name(), 'name_')] and not(*/*)]" mode="addr">
-    <span class="ri"><span class="rk"><xsl:call-template name="label"/>:</span><xsl:text> </xsl:text><xsl:value-of select="normalize-space(concat(*[starts-with(local-name(), 'type_')], ' ', *[starts-with(local-name(), 'name_')]))"/></span>
+    <xsl:if test="normalize-space(*[starts-with(local-name(), 'name_')]) != ''"><span class="ri"><span class="rk"><xsl:call-template name="label"/>:</span><xsl:text> </xsl:text><xsl:value-of select="normalize-space(concat(*[starts-with(local-name(), 'type_')], ' ', *[starts-with(local-name(), 'name_')]))"/></span></xsl:if>
   </xsl:template>
   <xsl:template match="in_boundaries_mark" mode="addr">
-    <span class="ri"><span class="rk"><xsl:call-template name="label"/>:</span><xsl:text> </xsl:text><xsl:call-template name="plain"><xsl:with-param name="v" select="."/></xsl:call-template></span>
+    <xsl:if test="normalize-space(.) != ''">
+      <span class="ri"><xsl:call-template name="in-boundaries"/></span>
+    </xsl:if>
+  </xsl:template>
+
+  <!-- The landmark mark in the words of the forms: "1"/"true" in, "0"/"false" out. -->
+  <xsl:template name="in-boundaries">
+    <xsl:param name="v" select="normalize-space(.)"/>
+    <xsl:choose>
+      <xsl:when test="$v = '1' or $v = 'true'">ориентир расположен в границах участка</xsl:when>
+      <xsl:when test="$v = '0' or $v = 'false'">ориентир расположен за пределами участка</xsl:when>
+      <xsl:otherwise>Расположение ориентира: <xsl:value-of select="$v"/></xsl:otherwise>
+    </xsl:choose>
   </xsl:template>
   <xsl:template match="* | @*" mode="addr">
     <xsl:apply-templates select="." mode="rest"><xsl:with-param name="style" select="'inline'"/></xsl:apply-templates>
@@ -641,10 +735,10 @@ thead { display: table-header-group; }
     <xsl:param name="how" select="'plain'"/>
     <xsl:choose>
       <xsl:when test="$style = 'inline'">
-        <span class="ri"><span class="rk"><xsl:call-template name="rest-label"><xsl:with-param name="label" select="$label"/></xsl:call-template>:</span><xsl:text> </xsl:text><xsl:call-template name="rest-value"><xsl:with-param name="how" select="$how"/></xsl:call-template></span>
+        <span class="ri"><span class="rk" title="{local-name()}"><xsl:call-template name="rest-label"><xsl:with-param name="label" select="$label"/></xsl:call-template>:</span><xsl:text> </xsl:text><xsl:call-template name="rest-value"><xsl:with-param name="how" select="$how"/></xsl:call-template></span>
       </xsl:when>
       <xsl:otherwise>
-        <tr><th><xsl:call-template name="rest-label"><xsl:with-param name="label" select="$label"/></xsl:call-template>:</th><td><xsl:call-template name="rest-value"><xsl:with-param name="how" select="$how"/></xsl:call-template></td></tr>
+        <tr><th title="{local-name()}"><xsl:call-template name="rest-label"><xsl:with-param name="label" select="$label"/></xsl:call-template>:</th><td><xsl:call-template name="rest-value"><xsl:with-param name="how" select="$how"/></xsl:call-template></td></tr>
       </xsl:otherwise>
     </xsl:choose>
   </xsl:template>
@@ -653,7 +747,7 @@ thead { display: table-header-group; }
     <xsl:param name="label"/>
     <xsl:choose>
       <xsl:when test="$label != ''"><xsl:value-of select="$label"/></xsl:when>
-      <xsl:otherwise><xsl:call-template name="label-from-name"/></xsl:otherwise>
+      <xsl:otherwise>Иные сведения</xsl:otherwise>
     </xsl:choose>
   </xsl:template>
 
@@ -662,6 +756,7 @@ thead { display: table-header-group; }
     <xsl:choose>
       <xsl:when test="$how = 'coded'"><xsl:call-template name="value"/></xsl:when>
       <xsl:when test="$how = 'pair'"><xsl:value-of select="normalize-space(concat(*[starts-with(local-name(), 'type_')], ' ', *[starts-with(local-name(), 'name_')]))"/></xsl:when>
+      <xsl:when test="self::in_boundaries_mark"><xsl:call-template name="in-boundaries"/></xsl:when>
       <xsl:otherwise><xsl:call-template name="plain"><xsl:with-param name="v" select="."/></xsl:call-template></xsl:otherwise>
     </xsl:choose>
   </xsl:template>
@@ -688,11 +783,12 @@ thead { display: table-header-group; }
     </xsl:choose>
   </xsl:template>
 
-  <!-- "some_new_field" → "Some new field" -->
+  <!-- A name no dictionary knows: an element with parts adds nothing to its parts' labels;
+       a value stands under a Russian caption (the page names no element in English; the
+       element's own name is the caption's tooltip, see rest-item). -->
   <xsl:template name="label-from-name">
     <xsl:param name="n" select="local-name()"/>
-    <xsl:variable name="s" select="normalize-space(translate($n, '_-.', '   '))"/>
-    <xsl:value-of select="concat(translate(substring($s, 1, 1), 'abcdefghijklmnopqrstuvwxyz', 'ABCDEFGHIJKLMNOPQRSTUVWXYZ'), substring($s, 2))"/>
+    <xsl:if test="not(*)">Иные сведения</xsl:if>
   </xsl:template>
 
   <!-- ============================================================ labels -->
@@ -713,6 +809,7 @@ thead { display: table-header-group; }
     <nv:l n="recipient_statement">Получатель выписки</nv:l>
     <nv:l n="status">Статус записи</nv:l>
     <nv:l n="guid">Идентификатор документа</nv:l>
+    <nv:l n="qr">Адрес проверки выписки на сайте Росреестра</nv:l>
     <!-- record and object -->
     <nv:l n="record_info"/>
     <nv:l n="registration_date">Дата регистрации</nv:l>
@@ -801,6 +898,7 @@ thead { display: table-header-group; }
     <nv:l n="common_property">Общее имущество собственников помещений в многоквартирном доме</nv:l>
     <nv:l n="service">Служебное помещение</nv:l>
     <nv:l n="special_type">Вид жилого помещения специализированного жилищного фонда</nv:l>
+    <nv:l n="energy_efficiency_class">Класс энергетической эффективности</nv:l>
     <!-- addresses -->
     <nv:l n="address_location">Адрес (местоположение)</nv:l>
     <nv:l n="address_room">Адрес помещения</nv:l>
@@ -824,6 +922,18 @@ thead { display: table-header-group; }
     <nv:l n="level2">Корпус</nv:l>
     <nv:l n="level3">Строение</nv:l>
     <nv:l n="apartment">Квартира (помещение)</nv:l>
+    <!-- a level's type and name alone read under the level's own label -->
+    <nv:l n="type_district"/><nv:l n="name_district"/>
+    <nv:l n="type_city"/><nv:l n="name_city"/>
+    <nv:l n="type_urban_district"/><nv:l n="name_urban_district"/>
+    <nv:l n="type_soviet_village"/><nv:l n="name_soviet_village"/>
+    <nv:l n="type_locality"/><nv:l n="name_locality"/>
+    <nv:l n="type_street"/><nv:l n="name_street"/>
+    <nv:l n="type_level1"/><nv:l n="name_level1"/>
+    <nv:l n="type_level2"/><nv:l n="name_level2"/>
+    <nv:l n="type_level3"/><nv:l n="name_level3"/>
+    <nv:l n="type_apartment"/><nv:l n="name_apartment"/>
+    <nv:l n="type_other"/><nv:l n="name_other"/>
     <nv:l n="other">Иное</nv:l>
     <nv:l n="readable_address">Адрес</nv:l>
     <nv:l n="address_type">Тип адреса</nv:l>
@@ -942,6 +1052,36 @@ thead { display: table-header-group; }
     <nv:l n="incorporation_form">Организационно-правовая форма</nv:l>
     <nv:l n="incorporate_country">Страна регистрации</nv:l>
     <nv:l n="public_formation">Публично-правовое образование</nv:l>
+    <nv:l n="public_formation_info"/>
+    <!-- rows of the rights section -->
+    <nv:l n="personal_participations">Сведения о невозможности государственной регистрации без личного участия правообладателя или его законного представителя</nv:l>
+    <nv:l n="personal_participation"/>
+    <nv:l n="inability_info"/>
+    <nv:l n="origin_content">Содержание</nv:l>
+    <nv:l n="holders_related_lands">Сведения об адресах правообладателей смежных земельных участков</nv:l>
+    <nv:l n="holder_related_land"/>
+    <nv:l n="legal_claims">Заявленные в судебном порядке права требования</nv:l>
+    <nv:l n="objections">Сведения о возражении в отношении зарегистрированного права</nv:l>
+    <nv:l n="shares_equity_construction">Договоры участия в долевом строительстве</nv:l>
+    <nv:l n="equity_participants_info">Участники долевого строительства по договорам участия в долевом строительстве</nv:l>
+    <nv:l n="reinstatement">Восстановление права на основании судебного акта</nv:l>
+    <nv:l n="prev_registration_date">Дата ранее произведенной государственной регистрации права</nv:l>
+    <nv:l n="additional_encumbrance_info">Дополнительные сведения об ограничении (обременении)</nv:l>
+    <nv:l n="servitude">Сервитут</nv:l>
+    <nv:l n="servitude_kind">Вид сервитута</nv:l>
+    <nv:l n="servitude_condition">Условия сервитута</nv:l>
+    <nv:l n="restricted_rights_parties"/>
+    <nv:l n="restricted_rights_party">Лицо, в пользу которого установлено ограничение</nv:l>
+    <nv:l n="subject"/>
+    <nv:l n="another">Иное лицо</nv:l>
+    <nv:l n="another_type">Вид иного лица</nv:l>
+    <nv:l n="undefined">Лицо не определено</nv:l>
+    <nv:l n="public_servitude">Публичный сервитут</nv:l>
+    <nv:l n="share_bal_hectare">Доля в праве, баллогектаров</nv:l>
+    <nv:l n="share_hectare">Доля в праве, га</nv:l>
+    <nv:l n="bal_hectare">Баллогектаров</nv:l>
+    <nv:l n="hectare">Гектаров</nv:l>
+    <nv:l n="share_unknown">Размер доли в праве не указан</nv:l>
     <nv:l n="third_party_consents"/>
     <nv:l n="third_party_consent">Регистрация без необходимого согласия третьего лица, органа</nv:l>
     <nv:l n="restrict_records"/>

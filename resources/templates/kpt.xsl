@@ -124,7 +124,7 @@
         <xsl:with-param name="maxh" select="200"/>
       </xsl:call-template>
       <xsl:if test="$lands[contours_location]">
-        <div class="note c">Числа на плане: последняя часть кадастрового номера земельного участка.</div>
+        <div class="note c">Числа на плане: последняя часть кадастрового номера земельного участка; участки, слишком малые для подписи в масштабе плана, не подписаны.</div>
       </xsl:if>
     </div>
 
@@ -263,7 +263,7 @@
     <xsl:variable name="l"><xsl:call-template name="label"/></xsl:variable>
     <xsl:choose>
       <xsl:when test="$l != ''"><xsl:value-of select="$l"/></xsl:when>
-      <xsl:otherwise><xsl:call-template name="label-from-name"/></xsl:otherwise>
+      <xsl:otherwise>Иные сведения</xsl:otherwise>
     </xsl:choose>
   </xsl:template>
 
@@ -354,7 +354,8 @@
       <td><xsl:call-template name="address"><xsl:with-param name="a" select="$addr"/></xsl:call-template></td>
       <td>
         <xsl:for-each select="$cat">
-          <xsl:call-template name="value"><xsl:with-param name="n" select="type | self::*[not(type)]"/></xsl:call-template>
+          <xsl:variable name="t"><xsl:call-template name="value"><xsl:with-param name="n" select="type | self::*[not(type)]"/></xsl:call-template></xsl:variable>
+          <xsl:call-template name="soft"><xsl:with-param name="v" select="$t"/></xsl:call-template>
           <xsl:call-template name="rest-inline">
             <xsl:with-param name="nodes" select="."/>
             <xsl:with-param name="placed" select="type"/>
@@ -364,7 +365,7 @@
       </td>
       <td>
         <xsl:variable name="doc" select="$use/permitted_use_established/by_document"/>
-        <xsl:for-each select="$doc"><span class="line"><xsl:value-of select="normalize-space(.)"/></span></xsl:for-each>
+        <xsl:for-each select="$doc"><span class="line"><xsl:call-template name="soft"><xsl:with-param name="v" select="."/></xsl:call-template></span></xsl:for-each>
         <xsl:call-template name="rest-inline">
           <xsl:with-param name="nodes" select="$use"/>
           <xsl:with-param name="placed" select="$doc"/>

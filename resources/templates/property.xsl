@@ -49,7 +49,10 @@
       <xsl:otherwise><xsl:call-template name="kind-by-record"><xsl:with-param name="name" select="$rec"/></xsl:call-template></xsl:otherwise>
     </xsl:choose>
   </xsl:variable>
-  <xsl:variable name="p-type-placed" select="$p-type[normalize-space(value) = $kind-name or (normalize-space(value) = '' and $kind-by-code != '')]"/>
+  <!-- the kind box shows the kind; a value that is a record's name ("room_record", a placeholder
+       some files carry) says nothing more -->
+  <xsl:variable name="p-type-placed" select="$p-type[normalize-space(value) = $kind-name or (normalize-space(value) = '' and $kind-by-code != '')
+                                                     or normalize-space(value) = $rec or normalize-space(value) = local-name($R)]"/>
 
   <!-- nodes each row places -->
   <xsl:variable name="p-cad" select="$R/object/common_data/cad_number"/>
@@ -120,7 +123,7 @@
           <xsl:call-template name="location-sections"/>
           <xsl:call-template name="rest-section">
             <xsl:with-param name="nodes" select="/*"/>
-            <xsl:with-param name="placed" select="$R | /*/right_records | /*/restrict_records | /*/deal_records
+            <xsl:with-param name="placed" select="$R | /*/right_records | /*/restrict_records | /*/deal_records | $nv-rows-placed
                                                   | /*/ownerless_right_record | $p-list[$is-oks]
                                                   | $nv-placed-statement | /*/recipient_statement | /*/status"/>
             <xsl:with-param name="title" select="'Прочие сведения о выписке'"/>
@@ -138,23 +141,44 @@
     </xsl:choose>
   </xsl:template>
 
-  <!-- "Раздел N", the form's title, the section's title and the cadastral number line. -->
+  <!-- "Раздел N", the form's title, the section's title and the sheet's header. Called first
+       in the section's block, it marks the block as the section (mark: false when the head goes
+       into a fragment and the caller marks its block with razdel-mark). -->
   <xsl:template name="section-head">
     <xsl:param name="no"/>
     <xsl:param name="title"/>
-    
-      <xsl:call-template name="secno"><xsl:with-param name="n" select="$no"/></xsl:call-template>
-      <h1><xsl:call-template name="form-title"/></h1>
-      <h2><xsl:value-of select="$title"/></h2>
+    <xsl:param name="mark" select="true()"/>
+    <xsl:if test="$mark">
+      <xsl:call-template name="razdel-mark"><xsl:with-param name="no" select="$no"/></xsl:call-template>
+    </xsl:if>
+    <xsl:call-template name="secno"><xsl:with-param name="n" select="$no"/></xsl:call-template>
+    <h1><xsl:call-template name="form-title"/></h1>
+    <h2><xsl:value-of select="$title"/></h2>
+    <xsl:call-template name="sheet-head"/>
+  </xsl:template>
+
+  <!-- The attributes that make the current block a section of the form ("Раздел N"). -->
+  <xsl:template name="razdel-mark">
+    <xsl:param name="no"/>
+    <xsl:attribute name="class">part razdel</xsl:attribute>
+    <xsl:attribute name="data-razdel"><xsl:value-of select="$no"/></xsl:attribute>
+  </xsl:template>
+
+  <!-- The header every sheet of the extract carries: the kind of the object, the extract's
+       date and number, the cadastral number. -->
+  <xsl:template name="sheet-head">
+    <div class="sheet-head">
+      <xsl:call-template name="kind-box"><xsl:with-param name="kind" select="$kind-name"/></xsl:call-template>
+      <xsl:call-template name="reqline"/>
       <table class="kv cadline"><tr><th>Кадастровый номер:</th><td><xsl:value-of select="$cad"/></td></tr></table>
-    
+    </div>
   </xsl:template>
 
   <!-- ============================================================ section 1 -->
 
   <xsl:template name="section-1">
+    <div class="razdel" data-razdel="1">
     <xsl:call-template name="organ"/>
-    
       <xsl:call-template name="secno"><xsl:with-param name="n" select="1"/></xsl:call-template>
       <h1><xsl:call-template name="form-title"/></h1>
       <h2>
@@ -164,18 +188,24 @@
         </xsl:choose>
       </h2>
       <xsl:call-template name="basis"/>
-      <xsl:call-template name="kind-box"><xsl:with-param name="kind" select="$kind-name"/></xsl:call-template>
-      <xsl:call-template name="reqline"/>
-    
+      <div class="sheet-head">
+        <xsl:call-template name="kind-box"><xsl:with-param name="kind" select="$kind-name"/></xsl:call-template>
+        <xsl:call-template name="reqline"/>
+      </div>
     <table class="kv">
       <tbody>
         <xsl:call-template name="row">
           <xsl:with-param name="label" select="'Кадастровый номер:'"/>
           <xsl:with-param name="value">
             <xsl:value-of select="$cad"/>
-            <xsl:if test="$p-subtype">
-              <xsl:text> </xsl:text>
-              <span class="muted">(<xsl:call-template name="value"><xsl:with-param name="n" select="$p-subtype"/></xsl:call-template>)</span>
+            <!-- the form names the kind of a plot only when it is not the ordinary one:
+                 "(единое землепользование)" -->
+            <xsl:variable name="sub"><xsl:if test="$p-subtype"><xsl:call-template name="value"><xsl:with-param name="n" select="$p-subtype"/></xsl:call-template></xsl:if></xsl:variable>
+            <xsl:if test="$sub != '' and $sub != 'Землепользование'">
+              <xsl:text> (</xsl:text>
+              <xsl:value-of select="translate(substring($sub, 1, 1), 'АБВГДЕЁЖЗИЙКЛМНОПРСТУФХЦЧШЩЪЫЬЭЮЯ', 'абвгдеёжзийклмнопрстуфхцчшщъыьэюя')"/>
+              <xsl:value-of select="substring($sub, 2)"/>
+              <xsl:text>)</xsl:text>
             </xsl:if>
           </xsl:with-param>
         </xsl:call-template>
@@ -241,6 +271,14 @@
             </xsl:for-each>
           </xsl:with-param>
         </xsl:call-template>
+        <!-- a room's row on the specialised housing stock follows the cadastral engineer -->
+        <xsl:if test="$kind = 'room'">
+          <xsl:call-template name="row">
+            <xsl:with-param name="label" select="'Сведения об отнесении жилого помещения к определенному виду жилых помещений специализированного жилищного фонда, к жилым помещениям наемного дома социального использования или наемного дома коммерческого использования:'"/>
+            <xsl:with-param name="optional" select="$brief"/>
+            <xsl:with-param name="value"><xsl:if test="$p-special"><xsl:call-template name="value"><xsl:with-param name="n" select="$p-special"/></xsl:call-template></xsl:if></xsl:with-param>
+          </xsl:call-template>
+        </xsl:if>
         <xsl:if test="$is-land">
           <xsl:call-template name="row">
             <xsl:with-param name="label" select="'Сведения о том, что земельный участок полностью или частично расположен в границах зоны с особыми условиями использования территории или территории объекта культурного наследия:'"/>
@@ -270,6 +308,7 @@
       <xsl:with-param name="placed" select="$placed-record"/>
       <xsl:with-param name="title" select="'Прочие сведения об объекте недвижимости'"/>
     </xsl:call-template>
+    </div>
   </xsl:template>
 
   <xsl:template name="row-cost">
@@ -553,13 +592,6 @@
     </xsl:call-template>
     <xsl:call-template name="rows-common-links"/>
     <xsl:call-template name="row-permitted"><xsl:with-param name="optional" select="$brief"/></xsl:call-template>
-    <xsl:if test="$kind = 'room'">
-      <xsl:call-template name="row">
-        <xsl:with-param name="label" select="'Сведения об отнесении жилого помещения к определенному виду жилых помещений специализированного жилищного фонда, к жилым помещениям наемного дома социального использования или наемного дома коммерческого использования:'"/>
-        <xsl:with-param name="optional" select="$brief"/>
-        <xsl:with-param name="value"><xsl:if test="$p-special"><xsl:call-template name="value"><xsl:with-param name="n" select="$p-special"/></xsl:call-template></xsl:if></xsl:with-param>
-      </xsl:call-template>
-    </xsl:if>
     <xsl:if test="$kind = 'car' and $p-special">
       <xsl:call-template name="row">
         <xsl:with-param name="label" select="'Вид жилого помещения специализированного жилищного фонда:'"/>
@@ -721,14 +753,18 @@
             </div>
           </xsl:if>
           <div class="part">
+            <xsl:variable name="points-no">
+              <xsl:choose><xsl:when test="$p-borders">3.2</xsl:when><xsl:otherwise>3.1</xsl:otherwise></xsl:choose>
+            </xsl:variable>
+            <xsl:call-template name="razdel-mark"><xsl:with-param name="no" select="$points-no"/></xsl:call-template>
             <xsl:for-each select="$p-contours">
               <xsl:call-template name="contour-block">
+                <xsl:with-param name="form" select="'land'"/>
                 <xsl:with-param name="lead">
                   <xsl:if test="position() = 1">
                     <xsl:call-template name="section-head">
-                      <xsl:with-param name="no">
-                        <xsl:choose><xsl:when test="$p-borders">3.2</xsl:when><xsl:otherwise>3.1</xsl:otherwise></xsl:choose>
-                      </xsl:with-param>
+                      <xsl:with-param name="mark" select="false()"/>
+                      <xsl:with-param name="no" select="$points-no"/>
                       <xsl:with-param name="title" select="'Описание местоположения земельного участка'"/>
                     </xsl:call-template>
                     <h3>Сведения о характерных точках границы земельного участка</h3>
@@ -742,6 +778,8 @@
           <xsl:with-param name="no" select="4"/>
           <xsl:with-param name="title" select="'Сведения о частях земельного участка'"/>
           <xsl:with-param name="points-title" select="'Сведения о характерных точках границы части (частей) земельного участка'"/>
+          <xsl:with-param name="plan-title" select="'План (чертеж, схема) части земельного участка'"/>
+          <xsl:with-param name="whole-label" select="'граница земельного участка'"/>
         </xsl:call-template>
       </xsl:when>
       <xsl:when test="$is-oks">
@@ -830,44 +868,73 @@
         </xsl:call-template>
       </div>
       <div class="part">
+        <xsl:call-template name="razdel-mark"><xsl:with-param name="no" select="concat($no, '.1')"/></xsl:call-template>
         <xsl:for-each select="$p-contours">
           <xsl:call-template name="contour-block">
+            <xsl:with-param name="form" select="'oks'"/>
             <xsl:with-param name="lead">
               <xsl:if test="position() = 1">
                 <xsl:call-template name="section-head">
+                  <xsl:with-param name="mark" select="false()"/>
                   <xsl:with-param name="no" select="concat($no, '.1')"/>
                   <xsl:with-param name="title" select="$title"/>
                 </xsl:call-template>
-                <h3>Сведения о координатах характерных точек контура объекта недвижимости</h3>
+                <h3>1. Сведения о координатах характерных точек контура объекта недвижимости</h3>
               </xsl:if>
             </xsl:with-param>
           </xsl:call-template>
         </xsl:for-each>
+        <xsl:if test="$is-oks and not($brief)">
+          <div class="keep">
+            <h3>2. Сведения о предельных высоте и глубине конструктивных элементов объекта недвижимости</h3>
+            <table class="kv small">
+              <tbody>
+                <xsl:call-template name="row">
+                  <xsl:with-param name="label" select="'Предельная глубина конструктивных элементов объекта недвижимости, м'"/>
+                  <xsl:with-param name="value" select="''"/>
+                </xsl:call-template>
+                <xsl:call-template name="row">
+                  <xsl:with-param name="label" select="'Предельная высота конструктивных элементов объекта недвижимости, м'"/>
+                  <xsl:with-param name="value" select="''"/>
+                </xsl:call-template>
+              </tbody>
+            </table>
+          </div>
+        </xsl:if>
       </div>
     </xsl:if>
   </xsl:template>
 
-  <!-- Parts: a table of the parts, a plan of those with contours and their points. -->
+  <!-- Parts: a plan of each part with contours (fitted to the part, at a scale of its own, the
+       object's boundary around it), a table of the parts and their points. -->
   <xsl:template name="parts-sections">
     <xsl:param name="no"/>
     <xsl:param name="title"/>
     <xsl:param name="points-title"/>
+    <xsl:param name="plan-title" select="'План (чертеж, схема) части объекта недвижимости'"/>
+    <xsl:param name="whole-label" select="'граница объекта недвижимости'"/>
     <xsl:if test="$p-parts">
       <xsl:variable name="shapes" select="$p-parts/contours/contour/entity_spatial | $p-parts/entity_spatial"/>
-      <!-- with shapes: N plan, N.1 list, N.2 points; without: N list -->
+      <!-- with shapes: N plans, N.1 list, N.2 points; without: N list -->
       <xsl:if test="$shapes">
         <div class="part">
           <xsl:call-template name="section-head">
             <xsl:with-param name="no" select="$no"/>
             <xsl:with-param name="title" select="$title"/>
           </xsl:call-template>
-          <xsl:call-template name="plan">
-            <xsl:with-param name="caption" select="'План (чертеж, схема) части (частей)'"/>
-            <xsl:with-param name="main" select="$shapes"/>
-            <xsl:with-param name="others" select="$p-contours/entity_spatial"/>
-            <xsl:with-param name="main-label" select="'граница части'"/>
-            <xsl:with-param name="others-label" select="'граница объекта'"/>
-          </xsl:call-template>
+          <xsl:for-each select="$p-parts[contours/contour/entity_spatial or entity_spatial]">
+            <div class="part-plan">
+              <div class="c"><xsl:value-of select="$plan-title"/></div>
+              <div class="c">Учетный номер части: <xsl:value-of select="normalize-space(part_number)"/></div>
+              <xsl:call-template name="plan">
+                <xsl:with-param name="main" select="contours/contour/entity_spatial | entity_spatial"/>
+                <xsl:with-param name="fit" select="contours/contour/entity_spatial | entity_spatial"/>
+                <xsl:with-param name="frame" select="$p-contours/entity_spatial"/>
+                <xsl:with-param name="main-label" select="'граница части'"/>
+                <xsl:with-param name="frame-label" select="$whole-label"/>
+              </xsl:call-template>
+            </div>
+          </xsl:for-each>
         </div>
       </xsl:if>
       <div class="part">
@@ -918,10 +985,12 @@
       </div>
       <xsl:if test="$shapes">
         <div class="part">
+          <xsl:call-template name="razdel-mark"><xsl:with-param name="no" select="concat($no, '.2')"/></xsl:call-template>
           <xsl:for-each select="$p-parts[contours/contour/entity_spatial or entity_spatial]">
             <xsl:variable name="lead">
               <xsl:if test="position() = 1">
                 <xsl:call-template name="section-head">
+                  <xsl:with-param name="mark" select="false()"/>
                   <xsl:with-param name="no" select="concat($no, '.2')"/>
                   <xsl:with-param name="title" select="$title"/>
                 </xsl:call-template>
@@ -931,6 +1000,7 @@
             </xsl:variable>
             <xsl:for-each select="contours/contour">
               <xsl:call-template name="contour-block">
+                <xsl:with-param name="form" select="substring('land', 1, 4 * $is-land)"/>
                 <xsl:with-param name="lead"><xsl:if test="position() = 1"><xsl:copy-of select="$lead"/></xsl:if></xsl:with-param>
               </xsl:call-template>
             </xsl:for-each>
@@ -938,7 +1008,7 @@
               <div class="keep">
                 <xsl:if test="not(contours/contour)"><xsl:copy-of select="$lead"/></xsl:if>
                 <xsl:for-each select="entity_spatial">
-                  <xsl:call-template name="points-table"/>
+                  <xsl:call-template name="points-table"><xsl:with-param name="form" select="substring('land', 1, 4 * $is-land)"/></xsl:call-template>
                 </xsl:for-each>
               </div>
             </xsl:if>
@@ -981,7 +1051,7 @@
                 </div>
               </xsl:for-each>
               <xsl:if test="plans/plan">
-                <span class="line muted">Изображение плана передается отдельным файлом и в XML-документ не входит.</span>
+                <span class="line muted">Изображение плана передается отдельным файлом и в выписку не входит.</span>
               </xsl:if>
               <xsl:call-template name="rest-inline">
                 <xsl:with-param name="nodes" select="plans"/>

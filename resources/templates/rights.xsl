@@ -10,6 +10,14 @@
   <xsl:variable name="nv-restricts" select="/*/restrict_records/restrict_record"/>
   <xsl:variable name="nv-deals" select="/*/deal_records/deal_record"/>
   <xsl:variable name="nv-ownerless" select="/*/ownerless_right_record"/>
+  <!-- what rows 6 to 10 of the form print, wherever the extract puts it (once over the
+       rights' subtree: linear) -->
+  <xsl:variable name="nv-claims" select="/*/right_records//legal_claims | /*/legal_claims"/>
+  <xsl:variable name="nv-objections" select="/*/right_records//objections | /*/objections"/>
+  <xsl:variable name="nv-expropriation" select="/*/right_records//state_expropriation | /*/restrict_records//state_expropriation
+                                                | /*/state_expropriation"/>
+  <xsl:variable name="nv-personal" select="/*/right_records//personal_participations | /*/personal_participations"/>
+  <xsl:variable name="nv-rows-placed" select="$nv-claims | $nv-objections | $nv-expropriation | $nv-personal"/>
 
   <!-- brief: the numbering of the "основные характеристики" form (with Документы-основания). -->
   <xsl:template name="rights-table">
@@ -36,6 +44,14 @@
                   </xsl:choose>
                 </td>
               </tr>
+              <xsl:if test="not($brief)">
+                <tr>
+                  <td class="no"/>
+                  <td>Сведения о возможности предоставления третьим лицам персональных данных физического лица:</td>
+                  <td class="sub">1.<xsl:value-of select="$i"/>.1.</td>
+                  <td><span class="none">данные отсутствуют</span></td>
+                </tr>
+              </xsl:if>
               <tr>
                 <td class="no">2.</td>
                 <td>
@@ -72,7 +88,22 @@
           </xsl:when>
           <xsl:otherwise>
             <tr><td class="no">1.</td><td>Правообладатель (правообладатели):</td><td class="sub">1.1.</td><td><span class="none">не зарегистрировано</span></td></tr>
-            <tr><td class="no">2.</td><td>Вид, номер, дата и время государственной регистрации права:</td><td class="sub">2.1.</td><td><span class="none">не зарегистрировано</span></td></tr>
+            <xsl:if test="not($brief)">
+              <tr><td class="no"/><td>Сведения о возможности предоставления третьим лицам персональных данных физического лица:</td><td class="sub">1.1.1.</td><td><span class="none">данные отсутствуют</span></td></tr>
+            </xsl:if>
+            <tr>
+              <td class="no">2.</td>
+              <td>
+                <xsl:choose>
+                  <xsl:when test="$brief">Вид, номер и дата государственной регистрации права:</xsl:when>
+                  <xsl:otherwise>Вид, номер, дата и время государственной регистрации права:</xsl:otherwise>
+                </xsl:choose>
+              </td>
+              <td class="sub">2.1.</td><td><span class="none">не зарегистрировано</span></td>
+            </tr>
+            <xsl:if test="$brief">
+              <tr><td class="no">3.</td><td>Документы-основания:</td><td class="sub">3.1.</td><td><span class="none">данные отсутствуют</span></td></tr>
+            </xsl:if>
           </xsl:otherwise>
         </xsl:choose>
 
@@ -87,9 +118,17 @@
           <xsl:with-param name="no" select="4"/>
         </xsl:call-template>
 
-        <xsl:if test="$brief">
-          <xsl:call-template name="deals-row"><xsl:with-param name="no" select="$deal-no"/></xsl:call-template>
-        </xsl:if>
+        <xsl:choose>
+          <xsl:when test="$brief">
+            <xsl:call-template name="data-row">
+              <xsl:with-param name="no" select="5"/>
+              <xsl:with-param name="label" select="'Сведения о наличии решения об изъятии объекта недвижимости для государственных и муниципальных нужд:'"/>
+              <xsl:with-param name="nodes" select="$nv-expropriation"/>
+            </xsl:call-template>
+            <xsl:call-template name="deals-row"><xsl:with-param name="no" select="$deal-no"/></xsl:call-template>
+          </xsl:when>
+          <xsl:otherwise><xsl:call-template name="rows-5-11"/></xsl:otherwise>
+        </xsl:choose>
 
         <xsl:if test="$nv-ownerless">
           <tr>
@@ -113,9 +152,83 @@
     <!-- anything else below the rights' containers -->
     <xsl:call-template name="rest-section">
       <xsl:with-param name="nodes" select="/*/right_records | /*/restrict_records | /*/deal_records"/>
-      <xsl:with-param name="placed" select="$nv-rights | $nv-restricts | $nv-deals"/>
+      <xsl:with-param name="placed" select="$nv-rights | $nv-restricts | $nv-deals | $nv-rows-placed"/>
       <xsl:with-param name="title" select="'Прочие сведения о правах'"/>
     </xsl:call-template>
+  </xsl:template>
+
+  <!-- Rows 5 to 11 of the form, each with its data or the form's word for none. -->
+  <xsl:template name="rows-5-11">
+    <xsl:call-template name="data-row">
+      <xsl:with-param name="no" select="5"/>
+      <xsl:with-param name="label" select="'Договоры участия в долевом строительстве:'"/>
+      <xsl:with-param name="none" select="'не зарегистрировано'"/>
+    </xsl:call-template>
+    <xsl:call-template name="data-row">
+      <xsl:with-param name="no" select="6"/>
+      <xsl:with-param name="label" select="'Заявленные в судебном порядке права требования:'"/>
+      <xsl:with-param name="nodes" select="$nv-claims"/>
+    </xsl:call-template>
+    <xsl:call-template name="data-row">
+      <xsl:with-param name="no" select="7"/>
+      <xsl:with-param name="label" select="'Сведения о возможности предоставления третьим лицам персональных данных физического лица'"/>
+    </xsl:call-template>
+    <xsl:call-template name="data-row">
+      <xsl:with-param name="no" select="8"/>
+      <xsl:with-param name="label" select="'Сведения о возражении в отношении зарегистрированного права:'"/>
+      <xsl:with-param name="nodes" select="$nv-objections"/>
+    </xsl:call-template>
+    <xsl:call-template name="data-row">
+      <xsl:with-param name="no" select="9"/>
+      <xsl:with-param name="label" select="'Сведения о наличии решения об изъятии объекта недвижимости для государственных и муниципальных нужд:'"/>
+      <xsl:with-param name="nodes" select="$nv-expropriation"/>
+    </xsl:call-template>
+    <xsl:call-template name="data-row">
+      <xsl:with-param name="no" select="10"/>
+      <xsl:with-param name="label" select="'Сведения о невозможности государственной регистрации без личного участия правообладателя или его законного представителя:'"/>
+      <xsl:with-param name="nodes" select="$nv-personal"/>
+    </xsl:call-template>
+    <xsl:call-template name="data-row">
+      <xsl:with-param name="no" select="11"/>
+      <xsl:with-param name="label" select="'Правопритязания и сведения о наличии поступивших, но не рассмотренных заявлений о проведении государственной регистрации права (перехода, прекращения права), ограничения права или обременения объекта недвижимости, сделки в отношении объекта недвижимости:'"/>
+      <xsl:with-param name="none" select="'отсутствуют'"/>
+    </xsl:call-template>
+  </xsl:template>
+
+  <!-- A numbered row: the texts below the nodes (a lone text as it stands, several under
+       their labels), or the form's word for none. -->
+  <xsl:template name="data-row">
+    <xsl:param name="no"/>
+    <xsl:param name="label"/>
+    <xsl:param name="nodes" select="/.."/>
+    <xsl:param name="none" select="'данные отсутствуют'"/>
+    <xsl:variable name="has" select="$nodes[normalize-space(.) != '']"/>
+    <tr>
+      <td class="no"><xsl:value-of select="$no"/>.</td>
+      <td><xsl:value-of select="$label"/></td>
+      <td class="sub"/>
+      <td>
+        <xsl:choose>
+          <xsl:when test="$has">
+            <xsl:for-each select="$has">
+              <xsl:variable name="leaves" select=".//*[not(*)][normalize-space(.) != ''] | self::*[not(*)]"/>
+              <xsl:choose>
+                <xsl:when test="count($leaves) = 1">
+                  <span class="line"><xsl:call-template name="plain"><xsl:with-param name="v" select="$leaves"/></xsl:call-template></span>
+                </xsl:when>
+                <xsl:otherwise>
+                  <xsl:call-template name="rest-inline">
+                    <xsl:with-param name="nodes" select="."/>
+                    <xsl:with-param name="class" select="'line'"/>
+                  </xsl:call-template>
+                </xsl:otherwise>
+              </xsl:choose>
+            </xsl:for-each>
+          </xsl:when>
+          <xsl:otherwise><span class="none"><xsl:value-of select="$none"/></span></xsl:otherwise>
+        </xsl:choose>
+      </td>
+    </tr>
   </xsl:template>
 
   <!-- Kind (and share), number, date and time of a right; its documents when asked; the
@@ -151,7 +264,7 @@
     <xsl:call-template name="rest-inline">
       <xsl:with-param name="nodes" select="."/>
       <xsl:with-param name="placed" select="$rd/right_type | $share | $rd/right_number | record_info/registration_date
-                                            | right_holders | underlying_documents"/>
+                                            | right_holders | underlying_documents | $nv-rows-placed"/>
       <xsl:with-param name="class" select="'line muted'"/>
     </xsl:call-template>
   </xsl:template>
@@ -277,7 +390,8 @@
           <xsl:variable name="other">
             <xsl:call-template name="rest-inline">
               <xsl:with-param name="nodes" select="."/>
-              <xsl:with-param name="placed" select="$kind | $num | $period | $parties | $docs | record_info/registration_date"/>
+              <xsl:with-param name="placed" select="$kind | $num | $period | $parties | $docs | record_info/registration_date
+                                                    | $nv-rows-placed"/>
               <xsl:with-param name="class" select="''"/>
             </xsl:call-template>
           </xsl:variable>

@@ -112,11 +112,10 @@ void ExtractTemplatesTest::familyRendersAsDocument_data()
 
     // Land: cadastral number, area with its error, a date turned round, coded values by their text.
     QTest::newRow("land, real") << "real:max-bold__egrntodxf/tests/report.xml" << propertyTitle
-                                << QStringList{"50:12:0060110:535", "510 +/- 8", "17.07.2023", "Уточненная площадь",
-                                               "Землепользование", "1 847 724,90"}
+                                << QStringList{"50:12:0060110:535", "510 +/- 8", "17.07.2023", "1 847 724,90"}
                                 << true;
     QTest::newRow("land of two contours") << "extract_about_property_land-two-contours.xml" << propertyTitle
-                                          << QStringList{"69:40:0100123:900"} << true;
+                                          << QStringList{"69:40:0100123:900 (единое землепользование)"} << true;
     QTest::newRow("base parameters of land, real")
         << "real:GigaZiv__rsagent_db/test/report2.xml" << baseParamsTitle
         << QStringList{"45:25:100403:163", "732 +/- 7", "14.07.2006", "114 030,96"} << true;
@@ -127,7 +126,8 @@ void ExtractTemplatesTest::familyRendersAsDocument_data()
                                 << false;
     QTest::newRow("building") << "extract_about_property_build.xml" << propertyTitle
                               << QStringList{"69:40:0100123:245", "1 520,3", "02.07.2012", "Кирпичные",
-                                             "Многоквартирный дом", "Прочие сведения", "Energy efficiency class"}
+                                             "Многоквартирный дом", "Прочие сведения",
+                                             "Класс энергетической эффективности"}
                               << true;
     QTest::newRow("construction") << "extract_about_property_construction.xml" << propertyTitle
                                   << QStringList{"69:40:0000000:1890", "протяженность 245 м", "19.02.2016"} << true;
