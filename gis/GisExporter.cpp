@@ -13,6 +13,7 @@
 #include <QDirIterator>
 #include <QFileInfo>
 #include <QHash>
+#include <QRectF>
 #include <QSet>
 
 #include <ogr_spatialref.h>
@@ -39,6 +40,14 @@ struct Extent
         minY = std::min(minY, y);
         maxX = std::max(maxX, x);
         maxY = std::max(maxY, y);
+    }
+    QRectF toRect() const { return QRectF(QPointF(minX, minY), QPointF(maxX, maxY)); }
+    static Extent of(const QRectF &r)
+    {
+        Extent e;
+        e.add(r.left(), r.top());
+        e.add(r.right(), r.bottom());
+        return e;
     }
     double distanceTo(const Extent &o) const
     {
@@ -84,6 +93,16 @@ QString systemSuffix(const QString &system)
     while (out.startsWith(QLatin1Char('_')))
         out.remove(0, 1);
     return out.isEmpty() ? QStringLiteral("no_cs") : out.left(30);
+}
+
+// A system known only by its name: a local one named after it, in metres, so
+// that the layer says which it is and nothing is guessed.
+std::shared_ptr<OGRSpatialReference> localSystem(const QString &name)
+{
+    auto srs = std::make_shared<OGRSpatialReference>();
+    srs->SetLocalCS(name.toUtf8().constData());
+    srs->SetLinearUnits(SRS_UL_METER, 1.0);
+    return srs;
 }
 
 QString objectName(const Feature &f)
@@ -270,6 +289,8 @@ GisExporter::Outcome GisExporter::write()
     {
         QString suffix;
         std::shared_ptr<OGRSpatialReference> srs;
+        // srs is the user's definition, not a local system named after the extract's name.
+        bool known = false;
         Extent extent;
         QSet<int> layers;
     };
@@ -288,10 +309,14 @@ GisExporter::Outcome GisExporter::write()
             groups[g].srs = systems.find(systemNames[g], &problem);
             if (!problem.isEmpty())
                 m_report.add(GisReport::Kind::NoSystem, QString(), systemNames[g], problem);
+            if (groups[g].srs)
+                groups[g].known = true;
+            else if (!systemNames[g].isEmpty() && m_options.format.kind != GisFormat::PostGis)
+                groups[g].srs = localSystem(systemNames[g]);
         }
     }
     const auto groupOf = [&](const Feature &f) { return split ? int(systemNames.indexOf(f.system)) : 0; };
-    QHash<QString, Extent> quarters;
+    m_quarters.clear();
     for (const Feature &f : std::as_const(m_features)) {
         if (f.contours.isEmpty())
             continue;
@@ -300,7 +325,7 @@ GisExporter::Outcome GisExporter::write()
         group.extent.add(extentOf(f).maxX, extentOf(f).maxY);
         group.layers.insert(int(f.layer));
         if (f.layer == Layer::Quarters && !f.cadastralNumber.isEmpty())
-            quarters.insert(f.cadastralNumber, extentOf(f));
+            m_quarters.insert(f.cadastralNumber, extentOf(f).toRect());
     }
     QStringList layerNames;
     for (const Group &group : std::as_const(groups)) {
@@ -329,100 +354,33 @@ GisExporter::Outcome GisExporter::write()
         writer.discard();
         return Outcome::Failed;
     };
-    for (int k = 0; k < order.size(); ++k) {
-        if (k % 512 == 0 && !progress(60 + int(38LL * k / std::max(1, int(order.size()))))) {
-            writer.discard();
-            return Outcome::Cancelled;
-        }
-        const Feature &f = m_features[order[k]];
-        const Group &group = groups[groupOf(f)];
-        if (kml && !group.srs) {
-            m_report.add(GisReport::Kind::NoSystem, f.source, objectName(f),
-                         QStringLiteral("система координат «%1» не задана в разделе [CoordSystems] настроек, а KML "
-                                        "пишется только в WGS 84")
-                             .arg(f.system));
-            continue;
-        }
-        const FeatureGeometry geometry = FeatureGeometry::build(f);
-        for (const QString &problem : geometry.problems)
-            m_report.add(GisReport::Kind::BadGeometry, f.source, objectName(f), problem);
-        if (geometry.isEmpty()) {
-            if (geometry.problems.isEmpty())
-                m_report.add(GisReport::Kind::BadGeometry, f.source, objectName(f), QStringLiteral("нет контуров"));
-            continue;
-        }
-        QStringList problems = geometry.problems;
-        if ((f.layer == Layer::Parcels || f.layer == Layer::ParcelParts) && geometry.polygons
-            && std::isfinite(f.declaredArea) && f.declaredArea > 0) {
-            const double tolerance = areaTolerance(f.declaredArea, f.areaInaccuracy);
-            if (std::abs(geometry.area - f.declaredArea) > tolerance) {
-                const QString detail = QStringLiteral("вычислено %1 м², указано %2 м², допуск %3 м²")
-                                           .arg(squareMetres(geometry.area), squareMetres(f.declaredArea),
-                                                squareMetres(tolerance));
-                m_report.add(GisReport::Kind::AreaMismatch, f.source, objectName(f), detail);
-                problems.append(detail);
+    // The KML writer takes a layer's features only one layer after another.
+    const QVector<int> passes = kml ? QVector<int>{AreasPass, LinesPass, PointsPass}
+                                    : QVector<int>{AreasPass | LinesPass | PointsPass};
+    for (const int pass : passes) {
+        const bool first = pass & AreasPass;
+        for (int k = 0; k < order.size(); ++k) {
+            if (k % 512 == 0 && !progress(60 + int(38LL * k / std::max(1, int(order.size()))))) {
+                writer.discard();
+                return Outcome::Cancelled;
             }
-        }
-        if (f.layer != Layer::Quarters && quarters.contains(f.quarter)) {
-            const double distance = extentOf(f).distanceTo(quarters.value(f.quarter));
-            if (distance > farFromQuarterMetres) {
-                const QString detail = QStringLiteral("контур в %1 км от квартала %2")
-                                           .arg(QString::number(distance / 1000, 'f', 1), f.quarter);
-                m_report.add(GisReport::Kind::FarFromQuarter, f.source, objectName(f), detail);
-                problems.append(detail);
-            }
-        }
-        GisWriter::LayerSpec spec;
-        spec.system = group.srs.get();
-        spec.toWgs84 = group.srs && (kml || m_options.toWgs84);
-        spec.bounds[0] = group.extent.minX;
-        spec.bounds[1] = group.extent.minY;
-        spec.bounds[2] = group.extent.maxX;
-        spec.bounds[3] = group.extent.maxY;
-        const QString base = Gis::layerName(f.layer) + group.suffix;
-        const QString problem = problems.join(QStringLiteral("; "));
-        if (geometry.point) {
-            spec.name = base;
-            spec.fields = GisWriter::Fields::SurveyPoints;
-            spec.geometryType = wkbPoint;
-            GisWriter::Layer *layer = writer.layer(spec, &m_error);
-            if (!layer || !writer.writePoint(layer, f, f.contours.front().rings.front().vertices.front(), &m_error))
-                return fail(m_error);
-            m_report.countWritten(spec.name);
-            continue;
-        }
-        for (const bool polygons : {true, false}) {
-            if (polygons ? !geometry.polygons : !geometry.lines)
+            const Feature &f = m_features[order[k]];
+            const Group &group = groups[groupOf(f)];
+            if (kml && !group.known) {
+                if (first)
+                    m_report.add(GisReport::Kind::NoSystem, f.source, objectName(f),
+                                 QStringLiteral("система координат «%1» не задана в разделе [CoordSystems] настроек, "
+                                                "а KML пишется только в WGS 84")
+                                     .arg(f.system));
                 continue;
-            spec.name = polygons ? base : base + QStringLiteral("_lines");
-            spec.fields = GisWriter::Fields::Object;
-            spec.geometryType = polygons ? wkbMultiPolygon : wkbMultiLineString;
-            GisWriter::Layer *layer = writer.layer(spec, &m_error);
-            if (!layer || !writer.writeObject(layer, f, geometry, polygons, problem, &m_error))
-                return fail(m_error);
-            m_report.countWritten(spec.name);
-        }
-        if (m_options.points && f.layer != Layer::Quarters) {
-            spec.name = Gis::layerName(Layer::Points) + group.suffix;
-            spec.fields = GisWriter::Fields::Points;
-            spec.geometryType = wkbPoint;
-            GisWriter::Layer *layer = writer.layer(spec, &m_error);
-            if (!layer)
-                return fail(m_error);
-            for (const Gis::Contour &c : f.contours) {
-                for (const Gis::Ring &r : c.rings) {
-                    for (int v = 0; v < r.vertices.size(); ++v) {
-                        const Gis::Vertex &vertex = r.vertices[v];
-                        // The closing vertex repeats the first.
-                        if (v > 0 && v == r.vertices.size() - 1 && vertex.x == r.vertices.front().x
-                            && vertex.y == r.vertices.front().y)
-                            continue;
-                        if (!writer.writePoint(layer, f, vertex, &m_error))
-                            return fail(m_error);
-                        m_report.countWritten(spec.name);
-                    }
-                }
             }
+            LayerSet set;
+            set.suffix = group.suffix;
+            set.system = group.srs.get();
+            set.toWgs84 = group.known && (kml || m_options.toWgs84);
+            set.bounds = {group.extent.minX, group.extent.minY, group.extent.maxX, group.extent.maxY};
+            if (!writeFeature(writer, f, pass, set))
+                return fail(m_error);
         }
     }
     if (m_report.written() == 0) {
@@ -436,4 +394,93 @@ GisExporter::Outcome GisExporter::write()
     m_reportLocation = writer.reportLocation();
     progress(100);
     return Outcome::Written;
+}
+
+bool GisExporter::writeFeature(GisWriter &writer, const Feature &f, int pass, const LayerSet &set)
+{
+    const bool first = pass & AreasPass;
+    const FeatureGeometry geometry = FeatureGeometry::build(f);
+    if (first) {
+        for (const QString &problem : geometry.problems)
+            m_report.add(GisReport::Kind::BadGeometry, f.source, objectName(f), problem);
+        if (geometry.isEmpty() && geometry.problems.isEmpty())
+            m_report.add(GisReport::Kind::BadGeometry, f.source, objectName(f), QStringLiteral("нет контуров"));
+    }
+    if (geometry.isEmpty())
+        return true;
+    QStringList problems = geometry.problems;
+    if ((f.layer == Layer::Parcels || f.layer == Layer::ParcelParts) && geometry.polygons
+        && std::isfinite(f.declaredArea) && f.declaredArea > 0) {
+        const double tolerance = areaTolerance(f.declaredArea, f.areaInaccuracy);
+        if (std::abs(geometry.area - f.declaredArea) > tolerance) {
+            const QString detail = QStringLiteral("вычислено %1 м², указано %2 м², допуск %3 м²")
+                                       .arg(squareMetres(geometry.area), squareMetres(f.declaredArea),
+                                            squareMetres(tolerance));
+            if (first)
+                m_report.add(GisReport::Kind::AreaMismatch, f.source, objectName(f), detail);
+            problems.append(detail);
+        }
+    }
+    if (f.layer != Layer::Quarters && m_quarters.contains(f.quarter)) {
+        const double distance = extentOf(f).distanceTo(Extent::of(m_quarters.value(f.quarter)));
+        if (distance > farFromQuarterMetres) {
+            const QString detail = QStringLiteral("контур в %1 км от квартала %2")
+                                       .arg(QString::number(distance / 1000, 'f', 1), f.quarter);
+            if (first)
+                m_report.add(GisReport::Kind::FarFromQuarter, f.source, objectName(f), detail);
+            problems.append(detail);
+        }
+    }
+    GisWriter::LayerSpec spec;
+    spec.system = set.system;
+    spec.toWgs84 = set.toWgs84;
+    std::copy(set.bounds.begin(), set.bounds.end(), spec.bounds);
+    const QString base = Gis::layerName(f.layer) + set.suffix;
+    const QString problem = problems.join(QStringLiteral("; "));
+    if (geometry.point) {
+        if (!first)
+            return true;
+        spec.name = base;
+        spec.fields = GisWriter::Fields::SurveyPoints;
+        spec.geometryType = wkbPoint;
+        GisWriter::Layer *layer = writer.layer(spec, &m_error);
+        if (!layer || !writer.writePoint(layer, f, f.contours.front().rings.front().vertices.front(), &m_error))
+            return false;
+        m_report.countWritten(spec.name);
+        return true;
+    }
+    for (const bool polygons : {true, false}) {
+        if ((polygons ? !geometry.polygons : !geometry.lines) || !(pass & (polygons ? AreasPass : LinesPass)))
+            continue;
+        spec.name = polygons ? base : base + QStringLiteral("_lines");
+        spec.fields = GisWriter::Fields::Object;
+        spec.geometryType = polygons ? wkbMultiPolygon : wkbMultiLineString;
+        GisWriter::Layer *layer = writer.layer(spec, &m_error);
+        if (!layer || !writer.writeObject(layer, f, geometry, polygons, problem, &m_error))
+            return false;
+        m_report.countWritten(spec.name);
+    }
+    if (!m_options.points || f.layer == Layer::Quarters || !(pass & PointsPass))
+        return true;
+    spec.name = Gis::layerName(Layer::Points) + set.suffix;
+    spec.fields = GisWriter::Fields::Points;
+    spec.geometryType = wkbPoint;
+    GisWriter::Layer *layer = writer.layer(spec, &m_error);
+    if (!layer)
+        return false;
+    for (const Gis::Contour &c : f.contours) {
+        for (const Gis::Ring &r : c.rings) {
+            for (int v = 0; v < r.vertices.size(); ++v) {
+                const Gis::Vertex &vertex = r.vertices[v];
+                // The closing vertex repeats the first.
+                if (v > 0 && v == r.vertices.size() - 1 && vertex.x == r.vertices.front().x
+                    && vertex.y == r.vertices.front().y)
+                    continue;
+                if (!writer.writePoint(layer, f, vertex, &m_error))
+                    return false;
+                m_report.countWritten(spec.name);
+            }
+        }
+    }
+    return true;
 }

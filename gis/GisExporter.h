@@ -4,13 +4,17 @@
 #include "gis/GisFormat.h"
 #include "gis/GisReport.h"
 
+#include <QHash>
+#include <QRectF>
 #include <QString>
 #include <QStringList>
 #include <QVector>
 
+#include <array>
 #include <functional>
 
-class CoordSystemTable;
+class GisWriter;
+class OGRSpatialReference;
 
 // Many extracts (XML files, ZIP deliveries, folders of them) into one set of
 // GIS layers: the newest extract of each object wins, each object's geometry
@@ -70,10 +74,22 @@ public:
     static double areaTolerance(double declared, double inaccuracy);
 
 private:
+    // The parts of an object that one pass over the objects writes.
+    enum Pass { AreasPass = 1, LinesPass = 2, PointsPass = 4 };
+    // The layers of one coordinate system.
+    struct LayerSet
+    {
+        QString suffix;
+        const OGRSpatialReference *system = nullptr;
+        bool toWgs84 = false;
+        std::array<double, 4> bounds{};
+    };
+
     void readFile(const Source &source);
     void readData(const QByteArray &data, const QString &name);
     void dropDuplicates();
     Outcome write();
+    bool writeFeature(GisWriter &writer, const Gis::Feature &feature, int pass, const LayerSet &set);
     bool progress(int percent);
 
     Options m_options;
@@ -82,4 +98,6 @@ private:
     QVector<Gis::Feature> m_features;
     QString m_error;
     QString m_reportLocation;
+    // The extent of each quarter's boundary, by its number.
+    QHash<QString, QRectF> m_quarters;
 };
