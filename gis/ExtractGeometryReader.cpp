@@ -35,9 +35,23 @@ std::string key(const xmlChar *name)
     return out;
 }
 
+// key(name) == wanted, without building the key.
+bool nameIs(const xmlChar *name, const char *wanted)
+{
+    const xmlChar *p = name;
+    for (; p && *p; ++p) {
+        if (*p == '_')
+            continue;
+        const char c = (*p >= 'A' && *p <= 'Z') ? char(*p + 32) : char(*p);
+        if (c != *wanted++)
+            return false;
+    }
+    return p && *wanted == 0;
+}
+
 bool isElement(xmlNodePtr node, const char *name)
 {
-    return node && node->type == XML_ELEMENT_NODE && key(node->name) == name;
+    return node && node->type == XML_ELEMENT_NODE && nameIs(node->name, name);
 }
 
 xmlNodePtr child(xmlNodePtr node, const char *name)
@@ -83,7 +97,7 @@ QString text(xmlNodePtr node, const char *names)
 xmlAttrPtr findAttribute(xmlNodePtr node, const char *name)
 {
     for (xmlAttrPtr a = node ? node->properties : nullptr; a; a = a->next) {
-        if (key(a->name) == name)
+        if (nameIs(a->name, name))
             return a;
     }
     return nullptr;
@@ -118,12 +132,11 @@ void collect(xmlNodePtr node, const char *name, const std::vector<std::string> &
     for (xmlNodePtr c = node->children; c; c = c->next) {
         if (c->type != XML_ELEMENT_NODE)
             continue;
-        const std::string k = key(c->name);
-        if (k == name) {
+        if (nameIs(c->name, name)) {
             out.push_back(c);
             continue;
         }
-        if (std::find(skip.begin(), skip.end(), k) == skip.end())
+        if (skip.empty() || std::find(skip.begin(), skip.end(), key(c->name)) == skip.end())
             collect(c, name, skip, out);
     }
 }

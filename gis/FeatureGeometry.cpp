@@ -2,6 +2,8 @@
 
 #include <QVector>
 
+#include <cpl_error.h>
+
 #include <algorithm>
 #include <cmath>
 
@@ -171,7 +173,11 @@ FeatureGeometry FeatureGeometry::build(const Gis::Feature &feature)
     }
     if (!polygons->IsEmpty()) {
         g.area = polygons->get_Area();
-        if (!polygons->IsValid()) {
+        // GEOS tells where a contour crosses itself as a warning: the attribute says it instead.
+        CPLPushErrorHandler(CPLQuietErrorHandler);
+        const bool valid = polygons->IsValid();
+        CPLPopErrorHandler();
+        if (!valid) {
             g.valid = false;
             g.problems.append(QStringLiteral("контур пересекает сам себя или контуры накладываются"));
         }
