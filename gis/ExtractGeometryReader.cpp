@@ -5,6 +5,7 @@
 #include <libxml/xmlreader.h>
 
 #include <charconv>
+#include <cstring>
 #include <cmath>
 #include <memory>
 #include <string>
@@ -126,6 +127,44 @@ double number(const QString &value)
     return result;
 }
 
+// A number straight from the text of an element or the value of an
+// attribute: coordinates are most of a plan, and most of the time goes to them.
+double numberIn(const xmlChar *text)
+{
+    if (!text)
+        return notANumber;
+    const char *begin = reinterpret_cast<const char *>(text);
+    while (*begin == ' ' || (*begin >= '\t' && *begin <= '\r'))
+        ++begin;
+    const char *end = begin + std::strlen(begin);
+    while (end > begin && (end[-1] == ' ' || (end[-1] >= '\t' && end[-1] <= '\r')))
+        --end;
+    double result = notANumber;
+    const auto [stop, error] = std::from_chars(begin, end, result);
+    if (error == std::errc() && stop == end && std::isfinite(result))
+        return result;
+    return number(QString::fromUtf8(begin, int(end - begin))); // a decimal comma
+}
+
+// The number an element holds, when its content is a single text node.
+double elementNumber(xmlNodePtr element)
+{
+    if (!element)
+        return notANumber;
+    const xmlNodePtr first = element->children;
+    if (first && !first->next && first->type == XML_TEXT_NODE)
+        return numberIn(first->content);
+    return number(text(element));
+}
+
+double attributeNumber(xmlNodePtr node, const char *name)
+{
+    const xmlAttrPtr a = findAttribute(node, name);
+    if (a && a->children && !a->children->next && a->children->type == XML_TEXT_NODE)
+        return numberIn(a->children->content);
+    return number(attribute(node, name));
+}
+
 // Every element named name below node, not entering the subtrees named in skip.
 void collect(xmlNodePtr node, const char *name, const std::vector<std::string> &skip, std::vector<xmlNodePtr> &out)
 {
@@ -237,15 +276,15 @@ Vertex vertexOf(xmlNodePtr ordinate, xmlNodePtr unit, bool *ok)
 {
     Vertex v;
     const bool attributes = findAttribute(ordinate, "x") != nullptr;
-    v.x = number(attributes ? attribute(ordinate, "x") : text(child(ordinate, "x")));
-    v.y = number(attributes ? attribute(ordinate, "y") : text(child(ordinate, "y")));
+    v.x = attributes ? attributeNumber(ordinate, "x") : elementNumber(child(ordinate, "x"));
+    v.y = attributes ? attributeNumber(ordinate, "y") : elementNumber(child(ordinate, "y"));
     *ok = std::isfinite(v.x) && std::isfinite(v.y);
     if (attributes) {
         v.number = firstOf({attribute(ordinate, "numgeopoint"), attribute(unit, "sunmb"), attribute(ordinate, "ordnmb")});
-        v.accuracy = number(attribute(ordinate, "deltageopoint"));
+        v.accuracy = attributeNumber(ordinate, "deltageopoint");
     } else {
         v.number = firstOf({text(child(ordinate, "numgeopoint")), text(child(ordinate, "ordnmb"))});
-        v.accuracy = number(text(child(ordinate, "deltageopoint")));
+        v.accuracy = elementNumber(child(ordinate, "deltageopoint"));
     }
     return v;
 }
@@ -604,8 +643,10 @@ ExtractGeometryReader::Result ExtractGeometryReader::read(const QByteArray &data
         return result;
     }
     xmlResetLastError();
-    // No network, no external entities, no DTD: the file alone is read.
-    const int options = XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING | XML_PARSE_COMPACT;
+    // No network, no external entities, no DTD: the file alone is read. The
+    // white space between elements is not kept: nothing here reads it.
+    const int options =
+        XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING | XML_PARSE_COMPACT | XML_PARSE_NOBLANKS;
     std::unique_ptr<xmlTextReader, ReaderDeleter> reader(
         xmlReaderForMemory(data.constData(), int(std::min<qint64>(data.size(), INT_MAX)), nullptr, nullptr, options));
     if (!reader) {

@@ -227,7 +227,6 @@ void GisExporter::readData(const QByteArray &data, const QString &name)
         return;
     }
     m_report.fileRead();
-    m_features.reserve(m_features.size() + result.features.size());
     for (Feature &f : result.features)
         m_features.append(std::move(f));
 }

@@ -29,6 +29,9 @@ ItemContextMenu::ItemContextMenu(const QStringList &paths, QWidget *parent)
     QAction *table = addAction(QStringLiteral("Сводная таблица…"));
     table->setObjectName(QStringLiteral("itemSummaryTable"));
     connect(table, &QAction::triggered, this, [this] { Q_EMIT summaryTableRequested(m_paths); });
+    QAction *gis = addAction(QStringLiteral("Экспорт в ГИС…"));
+    gis->setObjectName(QStringLiteral("itemGisExport"));
+    connect(gis, &QAction::triggered, this, [this] { Q_EMIT gisExportRequested(m_paths); });
 }
 
 ItemContextMenu *ItemContextMenu::popupFor(const QStringList &paths, const QPoint &globalPos, QWidget *parent)
