@@ -396,6 +396,9 @@ void readParts(FileState &state, const Feature &parent, xmlNodePtr object, bool 
         }
         for (xmlNodePtr entity : below(part, "entityspatial")) {
             Contour contour = contourOf(entity);
+            // A part that names no system of its own is in its parcel's.
+            if (contour.system.isEmpty() && !parent.contours.isEmpty())
+                contour.system = parent.contours.front().system;
             if (!contour.rings.isEmpty())
                 f.contours.append(contour);
         }

@@ -321,6 +321,14 @@ void GisExportTest::systemsAreSetOnlyWhenMapped()
     QVERIFY(srs);
     QCOMPARE(QString::fromLatin1(srs->GetAuthorityCode(nullptr)), QStringLiteral("2494"));
     QVERIFY(dataset->GetLayerByName("parcels_msk_36_zona_1")->GetSpatialRef());
+    // A definition in a file named relative to the settings file.
+    write(m_dir.filePath(QStringLiteral("sys/msk50.prj")), "+proj=tmerc +lat_0=0 +lon_0=38 +k=1 +x_0=1250000 +ellps=krass");
+    const QString byFile = write(m_dir.filePath(QStringLiteral("sys/file.ini")), "[CoordSystems]\n мск-50 = msk50.prj\n");
+    GisExporter fromFile(options(QStringLiteral("GPKG"), m_dir.filePath(QStringLiteral("sys/file.gpkg")), byFile));
+    QCOMPARE(fromFile.run(m_plans), GisExporter::Outcome::Written);
+    Dataset fromFileSet = openVector(m_dir.filePath(QStringLiteral("sys/file.gpkg")));
+    const OGRSpatialReference *fileSrs = fromFileSet->GetLayerByName("parcels_msk_50")->GetSpatialRef();
+    QVERIFY2(fileSrs && fileSrs->IsProjected(), fileSrs ? fileSrs->GetName() : "no system");
     // The report beside the layers.
     OGRLayer *report = dataset->GetLayerByName("report");
     QVERIFY(report);

@@ -194,6 +194,17 @@ void GisReadingTest::newPlanObjectsAndAttributes()
     const FeatureGeometry g = FeatureGeometry::build(*parcel);
     QCOMPARE(g.polygonCount, 2);
     QCOMPARE(g.area, 5000.0);
+    // A part without a system of its own is in its parcel's.
+    QByteArray withPart = GisFixtures::newPlan();
+    withPart.replace("</contours_location>", "</contours_location><object_parts><object_part><part_number>1"
+                                             "</part_number><contours><contour><entity_spatial><spatials_elements>"
+                     + GisFixtures::newOrdinates(400000, 1300000, 10)
+                     + "</spatials_elements></entity_spatial></contour></contours></object_part></object_parts>");
+    const auto parts = ExtractGeometryReader::read(withPart, QStringLiteral("part.xml"));
+    const Feature *part = find(parts.features, Layer::ParcelParts);
+    QVERIFY(part);
+    QCOMPARE(part->cadastralNumber, QStringLiteral("50:01:0101001:7/1"));
+    QCOMPARE(part->system, QStringLiteral("МСК-50"));
     const Feature *construction = find(result.features, Layer::Constructions);
     QVERIFY(construction);
     const FeatureGeometry line = FeatureGeometry::build(*construction);
