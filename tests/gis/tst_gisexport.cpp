@@ -90,6 +90,7 @@ private slots:
     void mapInfoKeepsCentimetres();
     void dxfHasLayersLabelsAndClosedPolylines();
     void systemsAreSetOnlyWhenMapped();
+    void areaAndQuarterChecksAreReported();
     void existingTargetIsNeverOverwritten();
     void newestExtractWins();
     void hostileInputsAreListedNotFatal();
@@ -334,6 +335,34 @@ void GisExportTest::systemsAreSetOnlyWhenMapped()
     QVERIFY(report);
     QStringList kinds = cadastralNumbersIn(report, "kind");
     QVERIFY(kinds.contains(QStringLiteral("Нет координат")));
+}
+
+void GisExportTest::areaAndQuarterChecksAreReported()
+{
+    // 9600 m² within the declared inaccuracy of 34 m² agrees; 9700 m² does not. The
+    // part is moved 20 km north of its quarter.
+    QByteArray plan = GisFixtures::oldPlan();
+    plan.replace("<Area>9600</Area>", "<Area>9700</Area>");
+    plan.replace(GisFixtures::oldRing(480000, 2300000, 10), GisFixtures::oldRing(500000, 2300000, 10));
+    const QString input = write(m_dir.filePath(QStringLiteral("checks/plan.xml")), plan);
+    const QString path = m_dir.filePath(QStringLiteral("checks/out.gpkg"));
+    GisExporter exporter(options(QStringLiteral("GPKG"), path, m_settings));
+    QCOMPARE(exporter.run(QStringList{input}), GisExporter::Outcome::Written);
+    QStringList told;
+    for (const GisReport::Entry &e : exporter.report().entries()) {
+        if (e.kind == GisReport::Kind::AreaMismatch || e.kind == GisReport::Kind::FarFromQuarter)
+            told.append(e.object + QStringLiteral(": ") + e.detail);
+    }
+    QCOMPARE(told, (QStringList{QStringLiteral("36:04:2517001:1: вычислено 9600.00 м², указано 9700.00 м², допуск 34.00 м²"),
+                                QStringLiteral("36:04:2517001:1/1: контур в 19.8 км от квартала 36:04:2517001")}));
+    Dataset dataset = openVector(path);
+    OGRLayer *parcels = dataset->GetLayerByName("parcels");
+    std::unique_ptr<OGRFeature> parcel(parcels->GetNextFeature());
+    QCOMPARE(QString::fromUtf8(parcel->GetFieldAsString("problem")),
+             QStringLiteral("вычислено 9600.00 м², указано 9700.00 м², допуск 34.00 м²"));
+    QCOMPARE(GisExporter::areaTolerance(50, std::nan("")), 1.0);
+    QCOMPARE(GisExporter::areaTolerance(5000, std::nan("")), 50.0);
+    QCOMPARE(GisExporter::areaTolerance(5000, 12), 12.0);
 }
 
 void GisExportTest::existingTargetIsNeverOverwritten()
