@@ -16,6 +16,7 @@
 #include "platform/signature/SignatureResultCache.h"
 #include "platform/signature/SignatureVerifier.h"
 #include "app/settings/WorkingFolders.h"
+#include "app/gis/GisExportCommand.h"
 #include "app/table/SummaryTableCommand.h"
 #include "app/ZipDeliveries.h"
 #include "app/ZipStrip.h"
@@ -217,6 +218,13 @@ void TformMain::createMenuBar()
     actSummaryTable->setStatusTip(
         QStringLiteral("Объекты, права и ограничения выделенных выписок (или всех выписок папки) в одной таблице"));
     connect(actSummaryTable, &QAction::triggered, this, &TformMain::SummaryTableOfSelection);
+    // The selected files and folders of the list, or else the folder it shows.
+    auto *gisExport = new GisExportCommand(this);
+    QAction *actGisExport = bsiTable->addAction(QStringLiteral("Экспорт в ГИС…"));
+    actGisExport->setObjectName(QStringLiteral("actGisExport"));
+    connect(actGisExport, &QAction::triggered, gisExport, [this, gisExport] {
+        gisExport->run(lv->SelectedFilePaths().isEmpty() ? QStringList{lv->absolutePath()} : lv->SelectedFilePaths());
+    });
 }
 
 void TformMain::createQuickBar()
@@ -690,8 +698,10 @@ void TformMain::tvContextMenu(const QPoint &globalPos, const QString &folderPath
 
 void TformMain::popupItemMenu(const QStringList &paths, const QPoint &globalPos)
 {
-    if (ItemContextMenu *menu = ItemContextMenu::popupFor(paths, globalPos, this))
+    if (ItemContextMenu *menu = ItemContextMenu::popupFor(paths, globalPos, this)) {
         connect(menu, &ItemContextMenu::summaryTableRequested, m_summaryTable, &SummaryTableCommand::run);
+        connect(menu, &ItemContextMenu::gisExportRequested, findChild<GisExportCommand *>(), &GisExportCommand::run);
+    }
 }
 
 // The selected files and folders of the list, or else the folder it shows.

@@ -26,6 +26,9 @@ ItemContextMenu::ItemContextMenu(const QStringList &paths, QWidget *parent)
     copy->setObjectName(QStringLiteral("itemCopyPaths"));
     connect(copy, &QAction::triggered, this, &ItemContextMenu::copyPaths);
     addSeparator();
+    QAction *gis = addAction(QStringLiteral("Экспорт в ГИС…"));
+    gis->setObjectName(QStringLiteral("itemGisExport"));
+    connect(gis, &QAction::triggered, this, [this] { Q_EMIT gisExportRequested(m_paths); });
     QAction *table = addAction(QStringLiteral("Сводная таблица…"));
     table->setObjectName(QStringLiteral("itemSummaryTable"));
     connect(table, &QAction::triggered, this, [this] { Q_EMIT summaryTableRequested(m_paths); });

@@ -22,6 +22,8 @@ public:
 Q_SIGNALS:
     // "Сводная таблица…" was chosen for these paths.
     void summaryTableRequested(const QStringList &paths);
+    // "Экспорт в ГИС…" was chosen for these paths.
+    void gisExportRequested(const QStringList &paths);
 
 private:
     void openWithSystem();

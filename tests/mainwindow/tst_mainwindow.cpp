@@ -95,12 +95,13 @@ void MainWindowTest::menusAndToolbarFollowTheDesign()
     auto *menuBar = window->findChild<QMenuBar *>(QStringLiteral("bmMainBar"));
     QVERIFY(menuBar);
     QCOMPARE(menuBar, window->menuBar());
-    // The summary table's menu comes after the original ones.
+    // The menu of the summary table and the GIS export comes after the original ones.
     QCOMPARE(captionsOf(menuBar->actions()),
              (QStringList{QStringLiteral("Печать"), QStringLiteral("?"), QStringLiteral("Таблица")}));
     auto *tableMenu = window->findChild<QMenu *>(QStringLiteral("bsiTable"));
     QVERIFY(tableMenu);
-    QCOMPARE(captionsOf(tableMenu->actions()), QStringList{QStringLiteral("Сводная таблица…")});
+    QCOMPARE(captionsOf(tableMenu->actions()),
+             (QStringList{QStringLiteral("Сводная таблица…"), QStringLiteral("Экспорт в ГИС…")}));
 
     auto *printMenu = window->findChild<QMenu *>(QStringLiteral("bsiPrint"));
     QVERIFY(printMenu);
