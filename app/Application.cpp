@@ -1,8 +1,7 @@
 #include "app/Application.h"
 
+#include "platform/browser/BrowserStartup.h"
 #include "platform/widgets/ErrorBox.h"
-#include "platform/browser/PageSchemeHandler.h"
-#include "platform/render/XmlLibraries.h"
 
 #include <QDir>
 #include <QLibraryInfo>
@@ -10,8 +9,7 @@
 
 void Application::prepare()
 {
-    PageSchemeHandler::registerScheme();
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    BrowserStartup::beforeApplication();
 }
 
 QString Application::qtTranslationFile()
@@ -21,7 +19,7 @@ QString Application::qtTranslationFile()
 
 Application::Application(int &argc, char **argv) : QApplication(argc, argv)
 {
-    XmlLibraries::keepNumbersInCNotation();
+    BrowserStartup::afterApplication();
     setApplicationName(ErrorBox::applicationTitle);
     installQtTranslation();
 }

@@ -1,4 +1,5 @@
 #include "GuiTestMain.h"
+#include "app/Application.h"
 #include "ShellTestInput.h"
 #include "SignatureFixture.h"
 #include "SignatureMaker.h"
@@ -6,9 +7,10 @@
 #include "LocalCupsServer.h"
 
 #include "app/APPMain.h"
-#include "app/SignatureStrip.h"
-#include "app/settings/APPConfig.h"
-#include "app/settings/RenderSettingsLoader.h"
+#include "app/viewer/SignatureStrip.h"
+#include "settings/APPConfig.h"
+#include "settings/RenderSettingsLoader.h"
+#include "settings/SignatureSettingsLoader.h"
 #include "platform/browser/BrowserContext.h"
 #include "platform/browser/WebBrowser.h"
 #include "platform/shell/ShellListModel.h"
@@ -263,9 +265,9 @@ void SignatureStripTest::printedPagesCarryTheStamp()
     QVERIFY(QFile::copy(SignatureFixture::realZip(), m_dir->filePath(QStringLiteral("delivery.zip"))));
     // As the program makes it: the strip and the stamp share one check.
     const auto results = std::make_shared<SignatureResultCache>();
-    BrowserContext browsers(loadRenderSettings(results));
-    window = std::make_unique<TformMain>(browsers);
-    window->setSignatureResults(results);
+    const auto signatures = loadSignatureChecker(results);
+    BrowserContext browsers(loadRenderSettings(signatures));
+    window = std::make_unique<TformMain>(browsers, signatures);
     window->show();
     QVERIFY(QTest::qWaitForWindowExposed(window.get()));
     WebBrowser *view = window->documentView();
@@ -298,5 +300,5 @@ void SignatureStripTest::printedPagesCarryTheStamp()
     window.reset(); // before the browser context it uses
 }
 
-NORVALIS_GUI_TEST_MAIN(SignatureStripTest)
+NORVALIS_GUI_TEST_MAIN_OF(SignatureStripTest, Application)
 #include "tst_signaturestrip.moc"

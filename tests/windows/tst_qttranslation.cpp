@@ -1,4 +1,5 @@
 #include "GuiTestMain.h"
+#include "app/Application.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -72,5 +73,5 @@ void QtTranslationTest::lineEditContextMenu()
                                     "Вставить", "Удалить", "Выделить всё"}));
 }
 
-NORVALIS_GUI_TEST_MAIN(QtTranslationTest)
+NORVALIS_GUI_TEST_MAIN_OF(QtTranslationTest, Application)
 #include "tst_qttranslation.moc"
