@@ -10,16 +10,14 @@
 #include "platform/widgets/QuickBar.h"
 #include "app/search/SearchBox.h"
 #include "app/search/SearchController.h"
-#include "app/settings/APPConfig.h"
-#include "app/settings/SignatureSettingsLoader.h"
-#include "app/SignatureStrip.h"
-#include "platform/signature/SignatureResultCache.h"
-#include "platform/signature/SignatureVerifier.h"
-#include "app/settings/WorkingFolders.h"
+#include "settings/APPConfig.h"
+#include "settings/SignatureSettingsLoader.h"
+#include "app/viewer/DocumentPane.h"
+#include "platform/signature/SignatureChecker.h"
+#include "settings/WorkingFolders.h"
 #include "app/gis/GisExportCommand.h"
 #include "app/table/SummaryTableCommand.h"
-#include "app/ZipDeliveries.h"
-#include "app/ZipStrip.h"
+#include "app/viewer/ZipDeliveries.h"
 #include "platform/print/PrintSpooler.h"
 #include "platform/browser/WebBrowser.h"
 #include "platform/shell/ShellBinding.h"
@@ -35,8 +33,6 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QFileInfo>
-#include <QFutureWatcher>
-#include <QtConcurrent/QtConcurrentRun>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QMenu>
@@ -98,8 +94,10 @@ void runTellingStandardError(const std::function<void()> &operation)
 
 } // namespace
 
-TformMain::TformMain(BrowserContext &browsers, QWidget *parent)
-    : QMainWindow(parent), m_browsers(browsers), m_signatureResults(std::make_shared<SignatureResultCache>())
+TformMain::TformMain(BrowserContext &browsers, std::shared_ptr<const SignatureChecker> signatures, QWidget *parent)
+    : QMainWindow(parent), m_browsers(browsers),
+      m_signatures(signatures ? std::move(signatures) : loadSignatureChecker()),
+      m_deliveries(std::make_shared<ZipDeliveries>(GetTempFolder()))
 {
     setObjectName(QStringLiteral("formMain"));
     setWindowIcon(ImageList::programIcon());
@@ -146,8 +144,7 @@ TformMain::TformMain(BrowserContext &browsers, QWidget *parent)
 
 TformMain::~TformMain()
 {
-    if (m_deliveries)
-        m_deliveries->removeAll();
+    m_deliveries->removeAll();
 }
 
 QAction *TformMain::createAction(const QString &name, const QString &caption, const QString &hint,
@@ -334,29 +331,26 @@ QWidget *TformMain::createListPanel()
 }
 
 // The document view under the strips that speak of the shown document.
-QWidget *TformMain::createDocumentPane()
+DocumentPane *TformMain::createDocumentPane()
 {
-    docPane = new QWidget(middleBand);
-    docPane->setObjectName(QStringLiteral("docPane"));
+    docPane = new DocumentPane(m_browsers, m_deliveries, m_signatures, middleBand);
     docPane->setMinimumWidth(kMinimumPaneWidth);
-    auto *layout = new QVBoxLayout(docPane);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-
-    zipStrip = new ZipStrip(docPane);
-    connect(zipStrip, &ZipStrip::extractChosen, this, &TformMain::OpenExtract);
-    layout->addWidget(zipStrip);
-    sigStrip = new SignatureStrip(docPane);
-    layout->addWidget(sigStrip);
-
-    wb = new WebBrowser(m_browsers, docPane);
-    wb->setObjectName(QStringLiteral("wb"));
+    connect(docPane, &DocumentPane::readyChanged, this, &TformMain::SetDocumentActionsEnabled);
+    connect(docPane, &DocumentPane::deliveryOpened, this, &TformMain::deliveryOpened);
+    connect(docPane, &DocumentPane::signatureChecked, this, &TformMain::signatureChecked);
+    wb = docPane->view();
     wb->setMinimumWidth(kMinimumPaneWidth);
-    connect(wb, &WebBrowser::documentComplete, this, &TformMain::wbDocumentComplete);
-    wb->offerTreeToggle();
-    connect(wb->treeToggleAction(), &QAction::triggered, this, [this] { SetDocumentActionsEnabled(false); });
-    layout->addWidget(wb, 1);
     return docPane;
+}
+
+ZipStrip *TformMain::deliveryStrip() const
+{
+    return docPane->deliveryStrip();
+}
+
+SignatureStrip *TformMain::signatureStrip() const
+{
+    return docPane->signatureStrip();
 }
 
 void TformMain::createBanner()
@@ -425,7 +419,6 @@ void TformMain::FormCreate()
     setWindowTitle(QStringLiteral("Norvalis"));
     SetDocumentActionsEnabled(false);
     wbPrint->move(kPrintBrowserHiddenX, wbPrint->y());
-    m_deliveries = std::make_shared<ZipDeliveries>(GetTempFolder());
     m_deliveries->removeLeftovers();
     RestoreLastFolder();
 }
@@ -509,23 +502,17 @@ void TformMain::SetDocumentActionsEnabled(bool Enabled)
 
 void TformMain::PrintDocument()
 {
-    if (wb->ReadyState() != WebBrowser::Complete)
-        return;
-    wb->ExecWB(WebBrowser::CmdPrint, WebBrowser::OptPromptUser, QVariant::fromValue<short>(WebBrowser::PrintWaitForCompletion));
+    docPane->print();
 }
 
 void TformMain::PreviewDocument()
 {
-    if (wb->ReadyState() != WebBrowser::Complete)
-        return;
-    wb->ExecWB(WebBrowser::CmdPrintPreview, WebBrowser::OptPromptUser);
+    docPane->preview();
 }
 
 void TformMain::PageSetupDocument()
 {
-    if (wb->ReadyState() != WebBrowser::Complete)
-        return;
-    wb->ExecWB(WebBrowser::CmdPageSetup, WebBrowser::OptPromptUser);
+    docPane->pageSetup();
 }
 
 QStringList TformMain::SelectedExtractFiles() const
@@ -580,84 +567,19 @@ void TformMain::GroupPrint()
 
 void TformMain::GroupPrintPageSetup()
 {
-    m_groupPrint.waitForDocument();
-    wbPrint->ExecWB(WebBrowser::CmdPageSetup, WebBrowser::OptPromptUser);
+    m_groupPrint.pageSetup();
 }
 
 // --- viewer ----------------------------------------------------------------
 
 void TformMain::OpenExtract(const QString &path)
 {
-    SetDocumentActionsEnabled(false);
-    if (!ExtractFile::exists(path)) {
-        ++m_signatureCheck;
-        sigStrip->clear();
-        return;
-    }
-    wb->Navigate(path);
-    CheckSignature(path);
-}
-
-void TformMain::setSignatureResults(std::shared_ptr<SignatureResultCache> results)
-{
-    if (results)
-        m_signatureResults = std::move(results);
-}
-
-void TformMain::CheckSignature(const QString &path)
-{
-    const quint64 check = ++m_signatureCheck;
-    sigStrip->showChecking();
-    const QString caFile = loadSignatureCaFile();
-    auto *watcher = new QFutureWatcher<SignatureResult>(this);
-    connect(watcher, &QFutureWatcher<SignatureResult>::finished, this, [this, watcher, check, caFile, path] {
-        watcher->deleteLater();
-        if (check != m_signatureCheck)
-            return;
-        sigStrip->showResult(watcher->result(), !caFile.isEmpty());
-        Q_EMIT signatureChecked(path);
-    });
-    const std::shared_ptr<SignatureResultCache> results = m_signatureResults;
-    watcher->setFuture(QtConcurrent::run([results, path, caFile] {
-        SignatureVerifier verifier;
-        verifier.setCaFile(caFile);
-        return results->verifyFile(verifier, path);
-    }));
+    docPane->open(path);
 }
 
 void TformMain::OpenDelivery(const QString &path)
 {
-    SetDocumentActionsEnabled(false);
-    zipStrip->clear();
-    ++m_signatureCheck;
-    sigStrip->clear();
-    const quint64 opening = ++m_opening;
-    auto *watcher = new QFutureWatcher<ZipUnpackResult>(this);
-    connect(watcher, &QFutureWatcher<ZipUnpackResult>::finished, this, [this, watcher, opening] {
-        watcher->deleteLater();
-        if (opening == m_opening)
-            ShowDelivery(watcher->result());
-    });
-    const std::shared_ptr<ZipDeliveries> deliveries = m_deliveries;
-    watcher->setFuture(QtConcurrent::run([deliveries, path] { return deliveries->unpack(path); }));
-}
-
-void TformMain::ShowDelivery(const ZipUnpackResult &result)
-{
-    if (result.hasExtracts()) {
-        zipStrip->showExtracts(result.archivePath, result.folder, result.extracts);
-        OpenExtract(result.extracts.first());
-    } else {
-        const QString title = result.ok() ? QStringLiteral("В архиве нет выписок")
-                                          : QStringLiteral("Архив не открыт");
-        wb->ShowMessage(result.archivePath, title, result.message());
-    }
-    Q_EMIT deliveryOpened(result.archivePath);
-}
-
-void TformMain::wbDocumentComplete()
-{
-    SetDocumentActionsEnabled(true);
+    docPane->open(path);
 }
 
 // --- folder tree and extract list ---------------------------------------------
@@ -667,19 +589,16 @@ void TformMain::lvSelectItem(const QString &Item, bool Selected)
     Q_UNUSED(Item); // the topmost selected item decides, not the one that changed
     if (!Selected)
         return;
+    // A range selected at once announces each of its rows: the topmost opens once.
+    if (lv->selectionChange() == m_openedSelectionChange)
+        return;
     const QStringList paths = lv->SelectedFilePaths();
     if (paths.isEmpty())
         return;
+    m_openedSelectionChange = lv->selectionChange();
     const QString &path = paths.first();
-    if (!ExtractFile::exists(path))
-        return;
-    if (ExtractFile::hasZipExtension(path)) {
-        OpenDelivery(path);
-    } else if (ExtractFile::hasXmlExtension(path)) {
-        ++m_opening;
-        zipStrip->clear();
+    if (ExtractFile::exists(path) && (ExtractFile::hasZipExtension(path) || ExtractFile::hasXmlExtension(path)))
         OpenExtract(path);
-    }
 }
 
 void TformMain::lvContextMenu(const QPoint &globalPos, bool hasSelection)
@@ -716,6 +635,7 @@ void TformMain::SummaryTableOfSelection()
 void TformMain::tvChange()
 {
     ResetSearch();
+    docPane->clear();
 }
 
 // --- search ----------------------------------------------------------------

@@ -21,28 +21,31 @@ class ShellBreadcrumbEdit;
 class ShellListView;
 class ShellTreeView;
 class SummaryTableCommand;
+class DocumentPane;
 class WebBrowser;
-class SignatureResultCache;
+class SignatureChecker;
 class SignatureStrip;
 class ZipDeliveries;
 class ZipStrip;
-class ZipUnpackResult;
 
 // The main window: folder tree, extract list and path bar beside the document
-// view, with the print commands, the banner and the information windows.
+// pane, with the print commands, the banner and the information windows. The
+// document pane shows the extracts; the window only hands it the list's choice.
 class TformMain : public QMainWindow
 {
     Q_OBJECT
 public:
-    explicit TformMain(BrowserContext &browsers, QWidget *parent = nullptr);
+    // signatures: the check that the strip of a shown extract and the stamp of
+    // its printed pages share (read from the settings file when none is given).
+    explicit TformMain(BrowserContext &browsers, std::shared_ptr<const SignatureChecker> signatures = {},
+                       QWidget *parent = nullptr);
     ~TformMain() override;
 
     // The one execute handler of every action.
     void PEvents(QObject *Sender);
     void SetDocumentActionsEnabled(bool Enabled);
+    // Shows an extract or a ZIP delivery in the document pane.
     void OpenExtract(const QString &path);
-    // Unpacks a ZIP delivery off the user-interface thread and shows its first
-    // extract, or a page that says why there is none.
     void OpenDelivery(const QString &path);
 
     // The end of the user's session (a termination signal): every window
@@ -53,18 +56,15 @@ public:
     // The bars' context menu: closes and customises the toolbar.
     QMenu *createPopupMenu() override;
 
+    DocumentPane *documentPane() const { return docPane; }
     WebBrowser *documentView() const { return wb; }
     ShellListView *fileList() const { return lv; }
     ShellTreeView *folderTree() const { return tv; }
-    ZipStrip *deliveryStrip() const { return zipStrip; }
-    SignatureStrip *signatureStrip() const { return sigStrip; }
+    ZipStrip *deliveryStrip() const;
+    SignatureStrip *signatureStrip() const;
     WebBrowser *printBrowser() const { return wbPrint; }
     GroupPrinter &groupPrinter() { return m_groupPrint; }
     SummaryTableCommand *summaryTable() const { return m_summaryTable; }
-    // The signature results the window shares with the render settings (the
-    // stamp on printed pages), so that a signed extract is checked once.
-    void setSignatureResults(std::shared_ptr<SignatureResultCache> results);
-    SignatureResultCache &signatureResults() const { return *m_signatureResults; }
 
 Q_SIGNALS:
     // PEvents is about to run the named operation.
@@ -90,7 +90,7 @@ private:
     void createPopupMenuOfList();
     QWidget *createMiddleBand();
     QWidget *createListPanel();
-    QWidget *createDocumentPane();
+    DocumentPane *createDocumentPane();
     void createBanner();
     void setFocusOrder();
 
@@ -121,10 +121,6 @@ private:
     void beSearchKeyUp(int Key, Qt::KeyboardModifiers Shift);
     void PClick(int AButtonIndex);
     void ResetSearch();
-    void wbDocumentComplete();
-    void ShowDelivery(const ZipUnpackResult &result);
-    // Checks the extract's signature off the user-interface thread; the strip tells the result.
-    void CheckSignature(const QString &path);
     void tmrTimer();
     void imgBannerClick();
     void N2Click();
@@ -160,9 +156,7 @@ private:
     QWidget *pnl = nullptr;
     SearchBox *beSearch = nullptr;
     ShellListView *lv = nullptr;
-    QWidget *docPane = nullptr;
-    ZipStrip *zipStrip = nullptr;
-    SignatureStrip *sigStrip = nullptr;
+    DocumentPane *docPane = nullptr;
     WebBrowser *wb = nullptr;
     WebBrowser *wbPrint = nullptr;
     BannerImage *imgBanner = nullptr;
@@ -171,12 +165,10 @@ private:
     SearchController *m_search = nullptr;
     GroupPrinter m_groupPrint;
     SummaryTableCommand *m_summaryTable = nullptr;
+    std::shared_ptr<const SignatureChecker> m_signatures;
     std::shared_ptr<ZipDeliveries> m_deliveries;
-    std::shared_ptr<SignatureResultCache> m_signatureResults;
-    // Counts the documents asked for: a ZIP unpacked after a newer choice is not shown.
-    quint64 m_opening = 0;
-    // Counts the signature checks: only the last one's result is shown.
-    quint64 m_signatureCheck = 0;
+    // The list's selection change that opened the document last.
+    quint64 m_openedSelectionChange = 0;
     bool m_shownOnce = false;
     bool m_sessionEnding = false;
 };

@@ -1,8 +1,7 @@
 #include "app/Application.h"
 
+#include "platform/browser/BrowserStartup.h"
 #include "platform/widgets/ErrorBox.h"
-#include "platform/browser/PageSchemeHandler.h"
-#include "platform/render/XmlLibraries.h"
 
 #include <QDir>
 #include <QLibraryInfo>
@@ -11,8 +10,7 @@
 
 void Application::prepare()
 {
-    PageSchemeHandler::registerScheme();
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    BrowserStartup::beforeApplication();
 }
 
 QString Application::qtTranslationFile()
@@ -22,7 +20,7 @@ QString Application::qtTranslationFile()
 
 Application::Application(int &argc, char **argv) : QApplication(argc, argv)
 {
-    XmlLibraries::keepNumbersInCNotation();
+    BrowserStartup::afterApplication();
     // Numbers, sizes and dates the Russian way, whatever the system's locale:
     // the interface is Russian throughout.
     QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));

@@ -1,9 +1,9 @@
 #include "app/APPMain.h"
 #include "app/Application.h"
-#include "app/settings/RenderSettingsLoader.h"
+#include "settings/RenderSettingsLoader.h"
 #include "app/TerminationSignals.h"
 #include "platform/browser/BrowserContext.h"
-#include "platform/signature/SignatureResultCache.h"
+#include "settings/SignatureSettingsLoader.h"
 
 int main(int /*argc*/, char *argv[])
 {
@@ -14,11 +14,11 @@ int main(int /*argc*/, char *argv[])
     // Taken over first: a signal that comes while the window is made waits in
     // the pipe for the event loop.
     TerminationSignals terminationSignals;
-    // The strip above a signed extract and the stamp on its pages share one check.
-    const auto signatureResults = std::make_shared<SignatureResultCache>();
-    BrowserContext browsers(loadRenderSettings(signatureResults));
-    TformMain formMain(browsers);
-    formMain.setSignatureResults(signatureResults);
+    // The strip above a signed extract and the stamp on its pages share one
+    // check, with the CA file read here once.
+    const auto signatures = loadSignatureChecker();
+    BrowserContext browsers(loadRenderSettings(signatures));
+    TformMain formMain(browsers, signatures);
     // The end of the user's session closes the windows as the user would, open
     // dialogs first: the main window keeps its folder and empties the
     // temporary folder, and the program ends with its last window.

@@ -65,6 +65,13 @@ bool GroupPrinter::run(const QStringList &paths)
     return true;
 }
 
+void GroupPrinter::pageSetup()
+{
+    waitForDocument();
+    if (m_browser)
+        m_browser->ExecWB(WebBrowser::CmdPageSetup, WebBrowser::OptPromptUser);
+}
+
 void GroupPrinter::waitForDocument(const QString &path)
 {
     const bool loaded = EventWait::until(

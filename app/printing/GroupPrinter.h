@@ -27,6 +27,8 @@ public:
 
     // Waits until the print browser holds a complete document.
     void waitForDocument(const QString &path = QString());
+    // The page settings of group printing, in the page setup dialog.
+    void pageSetup();
 
 private:
     QPointer<WebBrowser> m_browser;

@@ -6,7 +6,7 @@
 // FOLDER holds xml-N.xml and zip-N.zip for N = 0..RUNS (bench/zip-open writes them).
 #include "app/APPMain.h"
 #include "app/Application.h"
-#include "app/settings/RenderSettingsLoader.h"
+#include "settings/RenderSettingsLoader.h"
 #include "platform/browser/BrowserContext.h"
 #include "platform/browser/WebBrowser.h"
 #include "platform/core/EventWait.h"

@@ -4,19 +4,14 @@
 
 #include "platform/browser/BrowserContext.h"
 #include "platform/browser/PageSchemeHandler.h"
-#include "platform/print/PrintPreviewDialog.h"
-#include "platform/print/PrintSpooler.h"
-#include "platform/core/AppError.h"
 #include "platform/core/EventWait.h"
+#include "platform/print/PagePrinter.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QAction>
 #include <QGuiApplication>
 #include <QMenu>
-#include <QPageSetupDialog>
-#include <QPrintDialog>
-#include <QPrinter>
 #include <QProgressBar>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -40,8 +35,15 @@ constexpr int kBusyBarHeight = 4;
 } // namespace
 
 WebBrowser::WebBrowser(BrowserContext &context, QWidget *parent)
-    : QWidget(parent), m_context(context), m_pages(context.pages()), m_printer(new QPrinter(QPrinter::HighResolution))
+    : QWidget(parent), m_context(context), m_pages(context.pages())
 {
+    m_pagePrinter = std::make_unique<PagePrinter>(
+        [this](const QPageLayout &layout, QString *error) {
+            QByteArray pdf = renderPdf(layout);
+            *error = m_pdfError;
+            return pdf;
+        },
+        [this] { return documentTitle(); }, this);
     m_view = new QWebEngineView(this);
     m_view->setPage(new QWebEnginePage(context.profile(), m_view));
     m_view->setContextMenuPolicy(Qt::NoContextMenu);
@@ -76,7 +78,6 @@ WebBrowser::~WebBrowser()
         m_pages->release(m_shownPageUrl);
     if (m_targetUrl.isValid() && m_targetUrl != m_shownPageUrl)
         m_pages->release(m_targetUrl);
-    delete m_printer;
 }
 
 void WebBrowser::Navigate(const QString &url)
@@ -299,40 +300,33 @@ void WebBrowser::releasePreviousPage()
 
 QPageLayout WebBrowser::pageLayout() const
 {
-    return m_printer->pageLayout();
+    return m_pagePrinter->pageLayout();
 }
 
 void WebBrowser::setPageLayout(const QPageLayout &layout)
 {
-    m_printer->setPageLayout(layout);
+    m_pagePrinter->setPageLayout(layout);
 }
 
 void WebBrowser::ExecWB(int cmdID, int cmdexecopt, const QVariant &pvaIn, QVariant *pvaOut)
 {
+    // Printing always returns when the job is with the print system, so the
+    // wait flag in pvaIn needs no handling of its own.
+    Q_UNUSED(pvaIn);
     Q_UNUSED(pvaOut);
-    const bool prompt = cmdexecopt != OptDontPromptUser;
     switch (cmdID) {
     case CmdPrint:
-        // Printing always returns when the job is with the print system, so
-        // the wait flag in pvaIn needs no handling of its own.
-        Q_UNUSED(pvaIn);
-        runPrint(prompt);
+        m_pagePrinter->print(cmdexecopt != OptDontPromptUser);
         break;
     case CmdPrintPreview:
-        runPrintPreview();
+        m_pagePrinter->preview();
         break;
     case CmdPageSetup:
-        runPageSetup();
+        m_pagePrinter->pageSetup();
         break;
     default:
         break;
     }
-}
-
-void WebBrowser::runPageSetup()
-{
-    QPageSetupDialog dialog(m_printer, window());
-    dialog.exec();
 }
 
 int WebBrowser::pdfTimeoutMs(qint64 pageBytes)
@@ -342,6 +336,11 @@ int WebBrowser::pdfTimeoutMs(qint64 pageBytes)
 }
 
 QByteArray WebBrowser::renderPdf()
+{
+    return renderPdf(pageLayout());
+}
+
+QByteArray WebBrowser::renderPdf(const QPageLayout &layout)
 {
     // The engine lays the page out with our page settings and returns a PDF
     // whose text is text. It answers asynchronously: wait for the answer.
@@ -357,7 +356,7 @@ QByteArray WebBrowser::renderPdf()
             result->finished = true;
             result->pdf = pdf;
         },
-        m_printer->pageLayout());
+        layout);
     const int timeout = pdfTimeoutMs(m_pageBytes);
     if (!EventWait::until([result] { return result->finished; }, timeout)) {
         m_pdfError = QStringLiteral("Страницы документа не были подготовлены к печати за %1 мин. "
@@ -368,44 +367,8 @@ QByteArray WebBrowser::renderPdf()
     return result->pdf;
 }
 
-void WebBrowser::runPrint(bool prompt)
-{
-    if (prompt && !askPrintSettings())
-        return;
-    if (!prompt)
-        m_printer->setPrinterName(QString()); // the system's default printer
-    const QByteArray pdf = renderPdf();
-    if (!m_pdfError.isEmpty())
-        throw AppError(m_pdfError);
-    // An empty PDF the spooler turns down with its own message.
-    const PrintSpooler::Result result = PrintSpooler::submit(pdf, *m_printer, documentTitle());
-    if (!result.ok)
-        throw AppError(result.error);
-}
-
-bool WebBrowser::askPrintSettings()
-{
-    QPrintDialog dialog(m_printer, window());
-    dialog.setOption(QAbstractPrintDialog::PrintToFile, true);
-    dialog.setOption(QAbstractPrintDialog::PrintPageRange, true);
-    dialog.setOption(QAbstractPrintDialog::PrintCollateCopies, true);
-    dialog.setOption(QAbstractPrintDialog::PrintSelection, false);
-    dialog.setOption(QAbstractPrintDialog::PrintCurrentPage, false);
-    return dialog.exec() == QDialog::Accepted;
-}
-
 QString WebBrowser::documentTitle() const
 {
     const QString title = m_view->title();
     return title.isEmpty() ? QFileInfo(m_targetUrl.path()).fileName() : title;
-}
-
-void WebBrowser::runPrintPreview()
-{
-    PrintPreviewDialog preview(
-        m_printer, [this] { return renderPdf(); }, [this] { runPageSetup(); }, window());
-    if (!m_pdfError.isEmpty())
-        throw AppError(m_pdfError);
-    if (preview.exec() == PrintPreviewDialog::PrintRequested)
-        runPrint(true);
 }

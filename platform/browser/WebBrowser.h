@@ -15,7 +15,7 @@
 
 class QAction;
 class QMenu;
-class QPrinter;
+class PagePrinter;
 class QProgressBar;
 class QWebEngineLoadingInfo;
 class QWebEngineView;
@@ -67,13 +67,15 @@ public:
     // The bar that shows a long load: visible once the load has taken
     // kBusyDelayMs, hidden when the document is complete.
     QProgressBar *busyIndicator() const { return m_busyBar; }
-    // Print (6), print preview (7) or page setup (8); option 1 shows the
-    // dialog, 2 prints on the default printer without one. Returns when the
-    // dialog has closed or the job is with the print system; a failure to
-    // print throws AppError with a message in Russian.
+    // Print (6), print preview (7) or page setup (8) of the page printer;
+    // option 1 shows the dialog, 2 prints on the default printer without one.
+    // Returns when the dialog has closed or the job is with the print system;
+    // a failure to print throws AppError with a message in Russian.
     void ExecWB(int cmdID, int cmdexecopt, const QVariant &pvaIn = QVariant(),
                 QVariant *pvaOut = nullptr);
 
+    // The print commands of the shown page.
+    PagePrinter &pagePrinter() const { return *m_pagePrinter; }
     // The page settings that printing and preview use.
     QPageLayout pageLayout() const;
     void setPageLayout(const QPageLayout &layout);
@@ -81,6 +83,7 @@ public:
     // The current document as PDF, laid out with the page settings; empty
     // when the engine gives none. pdfError() says so when it gave none in time.
     QByteArray renderPdf();
+    QByteArray renderPdf(const QPageLayout &layout);
     QString pdfError() const { return m_pdfError; }
     // How long renderPdf waits for a page of pageBytes bytes of HTML.
     static int pdfTimeoutMs(qint64 pageBytes);
@@ -114,16 +117,12 @@ private:
     void loadWhenIdle();
     void releasePreviousPage();
 
-    void runPageSetup();
-    void runPrint(bool prompt);
-    bool askPrintSettings();
-    void runPrintPreview();
     QString documentTitle() const;
 
     BrowserContext &m_context;
     QWebEngineView *m_view = nullptr;
     PageSchemeHandler *m_pages = nullptr;
-    QPrinter *m_printer = nullptr;
+    std::unique_ptr<PagePrinter> m_pagePrinter;
     QProgressBar *m_busyBar = nullptr;
     QTimer m_busyDelay;
     bool m_busyCursor = false;

@@ -58,8 +58,10 @@ RenderedPage ExtractRenderer::render(const QString &extractPath, const std::func
 {
     try {
         RenderedPage page = d->renderExtract(extractPath, stillWanted, view);
+        // A page no longer wanted goes without its addition (a signature
+        // check that may take seconds on a large extract).
         if (d->settings.pageAddition && page.kind != RenderedPage::Kind::Error
-            && page.mimeType.startsWith("text/html")) {
+            && page.mimeType.startsWith("text/html") && (!stillWanted || stillWanted())) {
             const QString addition = d->settings.pageAddition(extractPath);
             if (!addition.isEmpty())
                 HtmlPage::insertAtBodyEnd(page.html, addition);

@@ -377,6 +377,7 @@ bool ShellListView::handleKey(int key)
 void ShellListView::selectionChanged(const QItemSelection &selected, const QItemSelection &deselected)
 {
     m_selectedPathsValid = false;
+    ++m_selectionChange;
     announce(deselected, false);
     announce(selected, true);
 }

@@ -48,6 +48,9 @@ public:
 
     // Full paths of the selected items, folders included, top to bottom.
     QStringList SelectedFilePaths() const;
+    // Counts the changes of the selection: the selectItem signals of one
+    // change (a range selected at once) share its number.
+    quint64 selectionChange() const { return m_selectionChange; }
 
     void refresh();
     void openParent();
@@ -107,4 +110,5 @@ private:
     ShellListEntries m_refreshed;
     mutable QStringList m_selectedPaths;
     mutable bool m_selectedPathsValid = false;
+    quint64 m_selectionChange = 0;
 };

@@ -99,3 +99,13 @@ QString SignatureStamp::html(const SignatureResult &result)
         return QString();
     return registryLook(result) ? registryHtml(result) : noticeHtml(result);
 }
+
+QString SignatureStamp::printOnlyHtml(const SignatureResult &result)
+{
+    const QString stamp = html(result);
+    if (stamp.isEmpty())
+        return QString();
+    return QStringLiteral("<div class=\"norvalis-print-stamp\">"
+                          "<style>@media screen{.norvalis-print-stamp{display:none}}</style>\n")
+           + stamp + QStringLiteral("</div>\n");
+}

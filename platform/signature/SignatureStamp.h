@@ -20,4 +20,7 @@ public:
     static QStringList lines(const SignatureResult &result);
     // The same as a block of HTML for a rendered page; empty without a signature.
     static QString html(const SignatureResult &result);
+    // html() in a block that the screen hides: the strip above the document
+    // tells the same there.
+    static QString printOnlyHtml(const SignatureResult &result);
 };

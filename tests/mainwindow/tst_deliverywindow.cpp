@@ -1,10 +1,11 @@
 #include "GuiTestMain.h"
+#include "app/Application.h"
 #include "ShellTestInput.h"
 #include "ZipFixture.h"
 
 #include "app/APPMain.h"
-#include "app/ZipStrip.h"
-#include "app/settings/APPConfig.h"
+#include "app/viewer/ZipStrip.h"
+#include "settings/APPConfig.h"
 #include "platform/browser/BrowserContext.h"
 #include "platform/browser/WebBrowser.h"
 #include "platform/shell/ShellListModel.h"
@@ -317,5 +318,5 @@ void DeliveryWindowTest::realZipsOpen()
         QCOMPARE(view->documentUrl().fileName(), firstExtract);
 }
 
-NORVALIS_GUI_TEST_MAIN(DeliveryWindowTest)
+NORVALIS_GUI_TEST_MAIN_OF(DeliveryWindowTest, Application)
 #include "tst_deliverywindow.moc"

@@ -1,7 +1,11 @@
 #include "GuiTestMain.h"
+#include "app/Application.h"
 #include "TestTimeouts.h"
 
 #include "app/APPMain.h"
+#include "app/viewer/DocumentPane.h"
+#include "app/viewer/SignatureStrip.h"
+#include "platform/shell/ShellTreeView.h"
 #include "platform/browser/BrowserContext.h"
 #include "platform/browser/WebBrowser.h"
 #include "platform/shell/ShellListModel.h"
@@ -30,6 +34,8 @@ private Q_SLOTS:
     void topmostSelectedItemDecides();
     void addingBelowLoadsTheTopmostAgain();
     void removingItemsNeverChangesTheView();
+    void rangeOpensTheTopmostOnce();
+    void changeOfFolderClearsThePane();
     void viewStyleItemsSwitchTheList();
 
 private:
@@ -158,6 +164,43 @@ void ExtractSelectionTest::removingItemsNeverChangesTheView()
     QCOMPARE(window->documentView()->documentUrl().path(), QStringLiteral("/1-first.xml"));
 }
 
+// A range selected at once (Shift+click) announces each of its rows; the
+// topmost extract opens once for all of them.
+void ExtractSelectionTest::rangeOpensTheTopmostOnce()
+{
+    ShellListView *list = window->fileList();
+    select(QStringLiteral("3-third.xml"));
+    const int top = list->model()->rowOf(QStringLiteral("1-first.xml"));
+    const int bottom = list->model()->rowOf(QStringLiteral("3-third.xml"));
+    QVERIFY(top >= 0 && bottom > top + 1);
+    QTRY_VERIFY2_WITH_TIMEOUT(!documentLoading(), "the document view did not show 3-third.xml", kDocumentTimeoutMs);
+    QSignalSpy ready(window->documentPane(), &DocumentPane::readyChanged);
+    const QItemSelection range(list->model()->index(top, 0), list->model()->index(bottom, 0));
+    list->selectionModel()->select(range, QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    QCOMPARE(ready.count(QList<QVariant>{false}), 1);
+    QTRY_VERIFY2_WITH_TIMEOUT(commandsEnabled(), "the document view did not show 1-first.xml", kDocumentTimeoutMs);
+    QCOMPARE(window->documentView()->documentUrl().path(), QStringLiteral("/1-first.xml"));
+}
+
+// Another folder: the page and the strips of the extract shown go with the
+// folder, and the print commands are off.
+void ExtractSelectionTest::changeOfFolderClearsThePane()
+{
+    QSignalSpy complete(window->documentView(), &WebBrowser::documentComplete);
+    select(QStringLiteral("1-first.xml"));
+    QVERIFY2(complete.wait(kDocumentTimeoutMs), "the document view did not show 1-first.xml");
+    QTRY_VERIFY2_WITH_TIMEOUT(window->signatureStrip()->isVisible(), "the signature strip did not show",
+                              kDocumentTimeoutMs);
+    QVERIFY(window->folderTree()->setAbsolutePath(m_dir.filePath(QStringLiteral("0-folder.xml"))));
+    QTRY_VERIFY2_WITH_TIMEOUT(window->documentPane()->documentPath().isEmpty(),
+                              "the pane still holds the extract of the folder before", kDiskTimeoutMs);
+    QVERIFY(!window->signatureStrip()->isVisible());
+    QVERIFY(!commandsEnabled());
+    QTRY_VERIFY2_WITH_TIMEOUT(!documentLoading(), "the document view did not empty", kDocumentTimeoutMs);
+    QVERIFY(!commandsEnabled());
+    QCOMPARE(window->documentView()->documentUrl(), QUrl(QStringLiteral("about:blank")));
+}
+
 void ExtractSelectionTest::viewStyleItemsSwitchTheList()
 {
     const struct
@@ -177,5 +220,5 @@ void ExtractSelectionTest::viewStyleItemsSwitchTheList()
     }
 }
 
-NORVALIS_GUI_TEST_MAIN(ExtractSelectionTest)
+NORVALIS_GUI_TEST_MAIN_OF(ExtractSelectionTest, Application)
 #include "tst_extractselection.moc"

@@ -1,8 +1,9 @@
 #include "GuiTestMain.h"
+#include "app/Application.h"
 #include "TestTimeouts.h"
 #include "ModalAnswerer.h"
 
-#include "app/settings/APPConfig.h"
+#include "settings/APPConfig.h"
 #include "app/APPMain.h"
 #include "app/table/SummaryTableCommand.h"
 #include "platform/widgets/ImageList.h"
@@ -510,5 +511,5 @@ void MainWindowTest::summaryTableOfTheShownFolder()
     QVERIFY(QString::fromUtf8(objects.readAll()).contains(QStringLiteral(";1:1:1:1;")));
 }
 
-NORVALIS_GUI_TEST_MAIN(MainWindowTest)
+NORVALIS_GUI_TEST_MAIN_OF(MainWindowTest, Application)
 #include "tst_mainwindow.moc"

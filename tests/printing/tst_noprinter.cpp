@@ -1,4 +1,5 @@
 #include "GuiTestMain.h"
+#include "app/Application.h"
 #include "LocalCupsServer.h"
 #include "ModalAnswerer.h"
 #include "ExtractFixture.h"
@@ -52,5 +53,5 @@ void NoPrinterTest::groupPrintStopsWithAMessage()
     QVERIFY(cups.jobDocuments().isEmpty());
 }
 
-NORVALIS_GUI_TEST_MAIN(NoPrinterTest)
+NORVALIS_GUI_TEST_MAIN_OF(NoPrinterTest, Application)
 #include "tst_noprinter.moc"

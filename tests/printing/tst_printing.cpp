@@ -1,4 +1,5 @@
 #include "GuiTestMain.h"
+#include "app/Application.h"
 #include "TestTimeouts.h"
 #include "LocalCupsServer.h"
 #include "ModalAnswerer.h"
@@ -430,5 +431,5 @@ void PrintingTest::groupPageSetupOpensOnTheBlankPage()
     QVERIFY(answers->seen().first().contains(QStringLiteral("PageSetupDialog")));
 }
 
-NORVALIS_GUI_TEST_MAIN(PrintingTest)
+NORVALIS_GUI_TEST_MAIN_OF(PrintingTest, Application)
 #include "tst_printing.moc"

@@ -1,8 +1,9 @@
 #include "FixtureFiles.h"
-#include "app/settings/APPConfig.h"
+#include "settings/APPConfig.h"
+#include "settings/SpecialFolders.h"
 #include "platform/core/AppError.h"
-#include "app/settings/RenderSettingsLoader.h"
-#include "app/settings/WorkingFolders.h"
+#include "settings/RenderSettingsLoader.h"
+#include "settings/WorkingFolders.h"
 #include "platform/profile/PrivateProfile.h"
 
 #include <QDir>

@@ -15,6 +15,7 @@ class RenderAdditionTest : public QObject
 private slots:
     void additionAtTheEndOfExtractPages_data();
     void additionAtTheEndOfExtractPages();
+    void noAdditionForAPageNoLongerWanted();
 
 private:
     QTemporaryDir m_work;
@@ -93,6 +94,32 @@ void RenderAdditionTest::additionAtTheEndOfExtractPages()
     QVERIFY2(decoded.indexOf(stamp) > decoded.indexOf(QStringLiteral("Дом")), qPrintable(decoded));
     const qsizetype bodyEnd = decoded.lastIndexOf(QStringLiteral("</body"), -1, Qt::CaseInsensitive);
     QVERIFY2(bodyEnd < 0 || decoded.indexOf(stamp) < bodyEnd, qPrintable(decoded));
+}
+
+// A page that a newer choice has replaced while it was rendered is not given
+// its addition: the signature check behind it can take seconds.
+void RenderAdditionTest::noAdditionForAPageNoLongerWanted()
+{
+    const QString path = FixtureFiles::write(m_work.filePath(QStringLiteral("unwanted/doc.xml")),
+                                             "<?xml version=\"1.0\"?><Extract><Name>Дом</Name></Extract>");
+    RenderSettings settings;
+    settings.cacheDir = m_work.filePath(QStringLiteral("cache"));
+    // How often a render asks while it reads the extract and makes the page.
+    int questions = 0;
+    QVERIFY(!ExtractRenderer(settings).render(path, [&questions] { return ++questions > 0; }).html.isEmpty());
+    int asked = 0;
+    settings.pageAddition = [&asked](const QString &) {
+        ++asked;
+        return QStringLiteral("<div>stamp</div>");
+    };
+    const ExtractRenderer renderer(settings);
+    QVERIFY(renderer.render(path).html.contains("stamp"));
+    QCOMPARE(asked, 1);
+    // Wanted as long as that, no longer once the page is made.
+    const int whileRendering = questions;
+    questions = 0;
+    renderer.render(path, [&questions, whileRendering] { return ++questions <= whileRendering; });
+    QCOMPARE(asked, 1);
 }
 
 QTEST_GUILESS_MAIN(RenderAdditionTest)

@@ -1,19 +1,19 @@
 #include "GuiTestMain.h"
-#include "ShellTestInput.h"
 #include "SignatureFixture.h"
 #include "SignatureMaker.h"
 #include "ZipFixture.h"
 #include "LocalCupsServer.h"
 
-#include "app/APPMain.h"
-#include "app/SignatureStrip.h"
-#include "app/settings/APPConfig.h"
-#include "app/settings/RenderSettingsLoader.h"
+#include "app/viewer/DocumentPane.h"
+#include "app/viewer/SignatureStrip.h"
+#include "app/viewer/ZipDeliveries.h"
+#include "settings/APPConfig.h"
+#include "settings/RenderSettingsLoader.h"
+#include "settings/SignatureSettingsLoader.h"
 #include "platform/browser/BrowserContext.h"
 #include "platform/browser/WebBrowser.h"
-#include "platform/shell/ShellListModel.h"
-#include "platform/shell/ShellListView.h"
 #include "platform/signature/GostEngine.h"
+#include "platform/signature/SignatureChecker.h"
 #include "platform/signature/SignatureResultCache.h"
 
 #include <QItemSelectionModel>
@@ -53,14 +53,16 @@ private Q_SLOTS:
     void printedPagesCarryTheStamp();
 
 private:
-    void openWindow();
-    // Selects the named file and waits until the strip tells its check.
+    // The pane with the signature check of the settings file as it is now.
+    void openPane(BrowserContext &browsers, std::shared_ptr<const SignatureChecker> signatures = {});
+    void openPane() { openPane(m_browsers); }
+    // Opens the named file and waits until the strip tells its check.
     bool selectAndWaitForCheck(const QString &name);
     void writeSettings(const QByteArray &text);
 
     std::unique_ptr<QTemporaryDir> m_dir;
     BrowserContext m_browsers{RenderSettings::fromEnvironment()};
-    std::unique_ptr<TformMain> window;
+    std::unique_ptr<DocumentPane> m_pane;
     SignatureMaker m_maker;
 };
 
@@ -78,7 +80,8 @@ void SignatureStripTest::init()
 
 void SignatureStripTest::cleanup()
 {
-    window.reset();
+    QThreadPool::globalInstance()->waitForDone(kCheckTimeoutMs);
+    m_pane.reset();
     m_dir.reset();
 }
 
@@ -89,20 +92,20 @@ void SignatureStripTest::writeSettings(const QByteArray &text)
     settings.write(text);
 }
 
-void SignatureStripTest::openWindow()
+void SignatureStripTest::openPane(BrowserContext &browsers, std::shared_ptr<const SignatureChecker> signatures)
 {
-    window = std::make_unique<TformMain>(m_browsers);
-    window->show();
-    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    QVERIFY(QDir(m_dir->path()).mkpath(QStringLiteral("tmp")));
+    m_pane = std::make_unique<DocumentPane>(browsers, std::make_shared<ZipDeliveries>(m_dir->filePath(QStringLiteral("tmp"))),
+                                            signatures ? signatures : loadSignatureChecker());
+    m_pane->resize(600, 400);
+    m_pane->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_pane.get()));
 }
 
 bool SignatureStripTest::selectAndWaitForCheck(const QString &name)
 {
-    ShellListView *list = window->fileList();
-    if (!showInList(*list, m_dir->path(), name))
-        return false;
-    QSignalSpy checked(window.get(), &TformMain::signatureChecked);
-    selectOnly(*list, name);
+    QSignalSpy checked(m_pane.get(), &DocumentPane::signatureChecked);
+    m_pane->open(m_dir->filePath(name));
     if (!checked.wait(kCheckTimeoutMs)) {
         qWarning("the signature of %s was not checked", qPrintable(name));
         return false;
@@ -192,9 +195,9 @@ void SignatureStripTest::stripTellsTheCheck()
     if (kind != QLatin1String("none"))
         QVERIFY(SignatureFixture::write(m_dir->filePath(QStringLiteral("doc_xml.sig")), signature));
 
-    openWindow();
+    openPane();
     QVERIFY(selectAndWaitForCheck(QStringLiteral("doc.xml")));
-    SignatureStrip *strip = window->signatureStrip();
+    SignatureStrip *strip = m_pane->signatureStrip();
     QVERIFY(strip->isVisible());
     QCOMPARE(strip->state(), state);
     for (const QString &part : says)
@@ -227,9 +230,9 @@ void SignatureStripTest::zipDeliveryChecked()
     if (!SignatureFixture::realDataPresent() || !QFileInfo::exists(SignatureFixture::realZip()))
         QSKIP("the real ZIP is not here");
     QVERIFY(QFile::copy(SignatureFixture::realZip(), m_dir->filePath(QStringLiteral("delivery.zip"))));
-    openWindow();
+    openPane();
     QVERIFY(selectAndWaitForCheck(QStringLiteral("delivery.zip")));
-    SignatureStrip *strip = window->signatureStrip();
+    SignatureStrip *strip = m_pane->signatureStrip();
     QCOMPARE(strip->state(), SignatureStrip::State::NotTrusted);
     QVERIFY2(strip->text().contains(QStringLiteral("Сертификат выдан на имя: Росреестр")), qPrintable(strip->text()));
 }
@@ -244,14 +247,10 @@ void SignatureStripTest::stripFollowsTheShownExtract()
     QVERIFY(SignatureFixture::write(m_dir->filePath(QStringLiteral("a-signed.xml.sig")),
                                     SignatureFixture::read(SignatureFixture::realSignature())));
     QVERIFY(SignatureFixture::write(m_dir->filePath(QStringLiteral("b-plain.xml")), "<?xml version=\"1.0\"?><E/>"));
-    openWindow();
-    ShellListView *list = window->fileList();
-    QVERIFY(list->setAbsolutePath(m_dir->path()));
-    QTRY_VERIFY2_WITH_TIMEOUT(list->model()->rowOf(QStringLiteral("b-plain.xml")) >= 0, "the list did not show the files",
-                              kDiskTimeoutMs);
-    QSignalSpy checked(window.get(), &TformMain::signatureChecked);
-    selectOnly(*list, QStringLiteral("a-signed.xml"));
-    selectOnly(*list, QStringLiteral("b-plain.xml"));
+    openPane();
+    QSignalSpy checked(m_pane.get(), &DocumentPane::signatureChecked);
+    m_pane->open(m_dir->filePath(QStringLiteral("a-signed.xml")));
+    m_pane->open(m_dir->filePath(QStringLiteral("b-plain.xml")));
     QVERIFY2(checked.wait(kCheckTimeoutMs), "no signature check ended");
     // The check of the first one has ended too and its result has been delivered.
     QVERIFY2(QThreadPool::globalInstance()->waitForDone(kCheckTimeoutMs), "the signature checks did not end");
@@ -259,7 +258,7 @@ void SignatureStripTest::stripFollowsTheShownExtract()
     QCoreApplication::processEvents();
     QCOMPARE(checked.size(), 1);
     QVERIFY(checked.first().first().toString().endsWith(QLatin1String("b-plain.xml")));
-    QCOMPARE(window->signatureStrip()->state(), SignatureStrip::State::NoSignature);
+    QCOMPARE(m_pane->signatureStrip()->state(), SignatureStrip::State::NoSignature);
 }
 
 // Print, preview and group print take the page's PDF: the stamp is in it,
@@ -273,12 +272,10 @@ void SignatureStripTest::printedPagesCarryTheStamp()
     QVERIFY(QFile::copy(SignatureFixture::realZip(), m_dir->filePath(QStringLiteral("delivery.zip"))));
     // As the program makes it: the strip and the stamp share one check.
     const auto results = std::make_shared<SignatureResultCache>();
-    BrowserContext browsers(loadRenderSettings(results));
-    window = std::make_unique<TformMain>(browsers);
-    window->setSignatureResults(results);
-    window->show();
-    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
-    WebBrowser *view = window->documentView();
+    const auto signatures = loadSignatureChecker(results);
+    BrowserContext browsers(loadRenderSettings(signatures));
+    openPane(browsers, signatures);
+    WebBrowser *view = m_pane->view();
     QSignalSpy complete(view, &WebBrowser::documentComplete);
     QVERIFY(selectAndWaitForCheck(QStringLiteral("delivery.zip")));
     QVERIFY2(!complete.isEmpty() || complete.wait(kCheckTimeoutMs), "the extract was not shown");
@@ -305,7 +302,7 @@ void SignatureStripTest::printedPagesCarryTheStamp()
     QTRY_VERIFY2_WITH_TIMEOUT(read, "the page's text did not arrive", kCheckTimeoutMs);
     QVERIFY(!onScreen.isEmpty());
     QVERIFY(!onScreen.contains(QStringLiteral("подписавший не подтверждён")));
-    window.reset(); // before the browser context it uses
+    m_pane.reset(); // before the browser context it uses
 }
 
 NORVALIS_GUI_TEST_MAIN(SignatureStripTest)

@@ -1,4 +1,5 @@
 #include "GuiTestMain.h"
+#include "app/Application.h"
 #include "TestTimeouts.h"
 
 #include "app/APPMain.h"
@@ -613,5 +614,5 @@ void ViewerTest::xmlTreeAndBackFromContextMenuAndShortcut()
     QCOMPARE(toggle->text(), QStringLiteral("Показать XML-дерево"));
 }
 
-NORVALIS_GUI_TEST_MAIN(ViewerTest)
+NORVALIS_GUI_TEST_MAIN_OF(ViewerTest, Application)
 #include "tst_viewer.moc"

@@ -1,5 +1,6 @@
 #include "OpenedUrls.h"
 #include "GuiTestMain.h"
+#include "app/Application.h"
 #include "ModalAnswerer.h"
 
 #include "app/APPMain.h"
@@ -117,5 +118,5 @@ void MainWindowBannerTest::bannerKeepsChangingUnderAnInformationWindow()
     QVERIFY2(offCentre.manhattanLength() <= 2, "not centred over the main window");
 }
 
-NORVALIS_GUI_TEST_MAIN(MainWindowBannerTest)
+NORVALIS_GUI_TEST_MAIN_OF(MainWindowBannerTest, Application)
 #include "tst_mainwindowbanner.moc"

@@ -1,4 +1,5 @@
 #include "GuiTestMain.h"
+#include "app/Application.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -88,5 +89,5 @@ void QtTranslationTest::numbersTheRussianWay()
     QCOMPARE(QLocale().toString(QDate(2026, 12, 16), QLocale::ShortFormat), QStringLiteral("16.12.2026"));
 }
 
-NORVALIS_GUI_TEST_MAIN(QtTranslationTest)
+NORVALIS_GUI_TEST_MAIN_OF(QtTranslationTest, Application)
 #include "tst_qttranslation.moc"

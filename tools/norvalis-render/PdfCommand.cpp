@@ -3,7 +3,7 @@
 #include "PdfExport.h"
 #include "ZipInput.h"
 
-#include "app/settings/RenderSettingsLoader.h"
+#include "settings/RenderSettingsLoader.h"
 #include "platform/browser/BrowserContext.h"
 
 #include <QDir>

@@ -3,7 +3,7 @@
 #include "InterruptCleanup.h"
 #include "RenderCommand.h"
 
-#include "app/settings/APPConfig.h"
+#include "settings/APPConfig.h"
 #include "platform/archive/ZipExpansion.h"
 #include "platform/archive/ZipFolderOwner.h"
 #include "platform/archive/ZipUnpacker.h"

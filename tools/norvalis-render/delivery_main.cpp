@@ -4,7 +4,7 @@
 #include "RenderCommand.h"
 #include "ZipInput.h"
 
-#include "app/settings/RenderSettingsLoader.h"
+#include "settings/RenderSettingsLoader.h"
 #include "platform/render/XmlLibraries.h"
 
 #include <QCoreApplication>

@@ -6,7 +6,7 @@
 #include "RenderCommand.h"
 #include "ToolHandover.h"
 
-#include "app/settings/FileRenderSettings.h"
+#include "settings/FileRenderSettings.h"
 
 #include <QCoreApplication>
 

@@ -5,8 +5,10 @@
 #include "RenderCommand.h"
 #include "ZipInput.h"
 
-#include "app/Application.h"
-#include "app/settings/RenderSettingsLoader.h"
+#include "platform/browser/BrowserStartup.h"
+#include "settings/RenderSettingsLoader.h"
+
+#include <QApplication>
 
 int main(int argc, char *argv[])
 {
@@ -14,8 +16,9 @@ int main(int argc, char *argv[])
     InterruptCleanup::install();
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    Application::prepare();
-    Application app(argc, argv);
+    BrowserStartup::beforeApplication();
+    QApplication app(argc, argv);
+    BrowserStartup::afterApplication();
     QCoreApplication::setApplicationName(QStringLiteral("norvalis-render"));
     RenderCommand command(QCoreApplication::arguments());
     if (command.runsWithoutRendering() || command.pdfDir().isEmpty()) {

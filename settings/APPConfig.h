@@ -3,8 +3,9 @@
 #include <QChar>
 #include <QString>
 
-// The program's configuration functions: the user's folders, the settings
-// folder and the temporary folder. They return texts and report no failure.
+// The program's configuration functions: the settings folder and the
+// temporary folder (the user's folders by shell identifier are in
+// SpecialFolders.h). They return texts and report no failure.
 //
 // The folders come from the environment on every call: the application-data
 // folder is $XDG_CONFIG_HOME, else ~/.config (~ being $HOME); the documents
@@ -13,15 +14,11 @@
 // else /tmp. With QStandardPaths' test mode on, the application-data folder
 // lies under ~/.qttest instead.
 
-// Shell folder identifiers understood by GetSpecialFolder.
-constexpr int CSIDL_PERSONAL = 5;  // the documents folder
-constexpr int CSIDL_APPDATA = 26;  // the roaming application-data folder
-
 constexpr QChar PathDelimiter = u'/';
 
-// The current path of the user's folder FolderId, not created when missing;
-// the empty text for an unknown identifier or when none can be had.
-QString GetSpecialFolder(int FolderId);
+// The application-data folder ($XDG_CONFIG_HOME, else ~/.config), not created
+// when missing; empty when none can be had.
+QString applicationDataFolder();
 
 // The application-data folder followed by "Norvalis" and a delimiter; the
 // folder is made when missing, and the application-data folder too (for the

@@ -1,6 +1,7 @@
-#include "app/settings/WorkingFolders.h"
+#include "settings/WorkingFolders.h"
 
-#include "app/settings/APPConfig.h"
+#include "settings/APPConfig.h"
+#include "settings/SpecialFolders.h"
 #include "platform/core/ExtractFile.h"
 #include "platform/core/FolderEntries.h"
 #include "platform/profile/PrivateProfile.h"

@@ -1,6 +1,6 @@
-#include "app/settings/FileRenderSettings.h"
+#include "settings/FileRenderSettings.h"
 
-#include "app/settings/APPConfig.h"
+#include "settings/APPConfig.h"
 #include "platform/profile/PrivateProfile.h"
 
 #include <QDir>

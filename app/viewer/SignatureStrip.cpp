@@ -1,6 +1,6 @@
-#include "app/SignatureStrip.h"
+#include "app/viewer/SignatureStrip.h"
 
-#include "app/settings/APPConfig.h"
+#include "settings/APPConfig.h"
 
 #include <QDir>
 #include <QHBoxLayout>

@@ -1,4 +1,4 @@
-#include "app/settings/APPConfig.h"
+#include "settings/APPConfig.h"
 
 #include <QDir>
 #include <QStandardPaths>
@@ -39,24 +39,16 @@ QString userTempFolder()
 
 } // namespace
 
-QString GetSpecialFolder(int FolderId)
+QString applicationDataFolder()
 {
-    switch (FolderId) {
-    case CSIDL_PERSONAL:
-        return fullPath(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
-    case CSIDL_APPDATA: {
-        // A relative XDG_CONFIG_HOME is ignored, as the XDG rules say.
-        const QString folder = fullPath(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation));
-        return folder.isEmpty() ? fullPath(QDir::homePath() + QStringLiteral("/.config")) : folder;
-    }
-    default:
-        return QString();
-    }
+    // A relative XDG_CONFIG_HOME is ignored, as the XDG rules say.
+    const QString folder = fullPath(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation));
+    return folder.isEmpty() ? fullPath(QDir::homePath() + QStringLiteral("/.config")) : folder;
 }
 
 QString GetSettingsFolder()
 {
-    const QString base = GetSpecialFolder(CSIDL_APPDATA);
+    const QString base = applicationDataFolder();
     // A new account may have no configuration folder yet: it is made, for the
     // owner alone, as the XDG rules ask; without it the settings could never be saved.
     if (!base.isEmpty() && !QFileInfo(base).isDir() && QDir().mkpath(base))

@@ -1,4 +1,4 @@
-#include "app/ZipDeliveries.h"
+#include "app/viewer/ZipDeliveries.h"
 
 #include "platform/archive/ZipExpansion.h"
 #include "platform/archive/ZipFolderOwner.h"

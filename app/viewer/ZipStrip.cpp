@@ -1,4 +1,4 @@
-#include "app/ZipStrip.h"
+#include "app/viewer/ZipStrip.h"
 
 #include <QButtonGroup>
 #include <QDir>

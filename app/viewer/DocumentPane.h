@@ -1,0 +1,104 @@
+#pragma once
+
+#include "platform/signature/SignatureResult.h"
+
+#include <QString>
+#include <QWidget>
+
+#include <memory>
+#include <optional>
+
+class BrowserContext;
+class SignatureChecker;
+class SignatureStrip;
+class WebBrowser;
+class ZipDeliveries;
+class ZipStrip;
+class ZipUnpackResult;
+
+// The document view under the strips that speak of the shown document: the
+// ZIP strip (the other extracts of a ZIP delivery) and the signature strip.
+// open() shows an extract or a ZIP delivery: the page and the strips of the
+// one shown before go at once, and what was started for it (unpacking, the
+// signature check) is left to finish unseen. The page and the strips always
+// belong to the last document asked for.
+class DocumentPane : public QWidget
+{
+    Q_OBJECT
+public:
+    DocumentPane(BrowserContext &browsers, std::shared_ptr<ZipDeliveries> deliveries,
+                 std::shared_ptr<const SignatureChecker> signatures, QWidget *parent = nullptr);
+    ~DocumentPane() override;
+
+    // Shows the extract or the ZIP delivery at path. For anything else (a file
+    // that is gone, a folder) the strips go, the page stays where it is and is
+    // not ready.
+    void open(const QString &path);
+    // An empty page without strips, as after a change of folder.
+    void clear();
+
+    // The print commands of the shown page, when it is complete (else they do
+    // nothing): print with the print dialog, print preview, page setup.
+    void print();
+    void preview();
+    void pageSetup();
+
+    // The extract or ZIP asked for last; empty after clear().
+    QString documentPath() const { return m_documentPath; }
+    // The page of the last document is complete: the print commands work on it.
+    bool isReady() const { return m_ready; }
+
+    WebBrowser *view() const { return m_view; }
+    ZipStrip *deliveryStrip() const { return m_zipStrip; }
+    SignatureStrip *signatureStrip() const { return m_sigStrip; }
+    ZipDeliveries &deliveries() const { return *m_deliveries; }
+    const SignatureChecker &signatures() const { return *m_signatures; }
+
+Q_SIGNALS:
+    // The page of the last document asked for is complete (true), or a new
+    // one is on its way or the pane is empty (false).
+    void readyChanged(bool ready);
+    // A ZIP delivery has been unpacked (or has failed to) and its first
+    // extract, or the page in its place, asked for.
+    void deliveryOpened(const QString &zipPath);
+    // The signature of the shown extract has been checked and the strip tells the result.
+    void signatureChecked(const QString &extractPath);
+
+private:
+    // A new document is wanted: what was started for the one before is stale.
+    quint64 begin();
+    bool isCurrent(quint64 opening) const { return opening == m_opening; }
+    void setReady(bool ready);
+    bool printable() const;
+    void openDelivery(const QString &path, quint64 opening);
+    void showDelivery(const ZipUnpackResult &result);
+    // Shows an extract (of a delivery, or alone) and checks its signature.
+    void showExtract(const QString &path, quint64 opening);
+    // Asks the view for url on behalf of the document of opening.
+    void navigate(const QString &url, quint64 opening);
+    void onDocumentComplete();
+    void checkSignature(const QString &path, quint64 opening);
+    void showSignature();
+
+    // The signature check of the extract shown last, its result once it has come.
+    struct PendingCheck
+    {
+        quint64 opening = 0;
+        QString path;
+        std::optional<SignatureResult> result;
+    };
+
+    std::shared_ptr<ZipDeliveries> m_deliveries;
+    std::shared_ptr<const SignatureChecker> m_signatures;
+    ZipStrip *m_zipStrip = nullptr;
+    SignatureStrip *m_sigStrip = nullptr;
+    WebBrowser *m_view = nullptr;
+    // Counts the documents asked for: the one staleness guard of every
+    // round-trip the pane starts (unpacking, signature checks).
+    quint64 m_opening = 0;
+    // The document whose page the view was asked for last.
+    quint64 m_viewOpening = 0;
+    std::optional<PendingCheck> m_check;
+    QString m_documentPath;
+    bool m_ready = false;
+};
