@@ -107,6 +107,24 @@ QString megabytes(qint64 bytes)
     return QString::number(double(bytes) / (1024 * 1024), 'f', bytes < 10 * 1024 * 1024 ? 1 : 0);
 }
 
+// A parsed file takes several times its size: one that would take more than
+// the bound even at this rate is refused before it is read.
+const qint64 leastParseBytesPerFileByte = 3;
+
+const QString memoryLimitAdvice =
+    QStringLiteral("Предел задаёт переменная окружения NORVALIS_MAX_MEMORY_MB (в мегабайтах); без неё это "
+                   "половина оперативной памяти компьютера.");
+
+QString tooBigForMemoryText(qint64 size, qint64 limit)
+{
+    return QStringLiteral("Выписка слишком велика для памяти этого компьютера: чтобы показать файл в %1 МБ, нужно "
+                          "не меньше %2 МБ памяти, а на показ выписки отведено %3 МБ. %4")
+        .arg(megabytes(size))
+        .arg(megabytes(size * leastParseBytesPerFileByte))
+        .arg(limit >> 20)
+        .arg(memoryLimitAdvice);
+}
+
 QString tooBigText(qint64 size)
 {
     return QStringLiteral("Файл слишком велик (%1 МБ): выписки больше %2 МБ не открываются")
@@ -198,9 +216,11 @@ RenderProblem boundProblem(TransformGuard::Stop stop, const TransformGuard::Limi
                     .arg((limits.timeMs + 999) / 1000),
                 {}};
     case TransformGuard::Stop::MemoryLimit:
-        return {QStringLiteral("Чтение файла заняло больше %1 МБ памяти и остановлено. Вероятно, файл повреждён "
-                               "или составлен так, чтобы занять всю память компьютера.")
-                    .arg((limits.memoryBytes + (1 << 20) - 1) >> 20),
+        return {QStringLiteral("Чтение файла заняло больше %1 МБ памяти и остановлено: выписка слишком велика для "
+                               "памяти, отведённой на её показ, или файл повреждён либо составлен так, чтобы занять "
+                               "всю память компьютера. %2")
+                    .arg((limits.memoryBytes + (1 << 20) - 1) >> 20)
+                    .arg(memoryLimitAdvice),
                 {}};
     case TransformGuard::Stop::NotWanted:
     case TransformGuard::Stop::None:
@@ -270,6 +290,8 @@ ExtractDocument ExtractDocument::load(const QString &path, const XmlErrorLog &lo
     if (!file.seek(0))
         return failed(readProblem(file));
 
+    if (bounds.maxMemoryBytes > 0 && size * leastParseBytesPerFileByte > bounds.maxMemoryBytes)
+        return failed(tooBigForMemoryText(size, bounds.maxMemoryBytes));
     TransformGuard guard(nullptr, bounds.limitsFor(size), bounds.stillWanted);
     ExtractDocument document = parse(file, extractParseOptions, log, guard);
     if (document.isLoaded() && declaresEntities(document.doc()) && file.seek(0))
@@ -277,6 +299,65 @@ ExtractDocument ExtractDocument::load(const QString &path, const XmlErrorLog &lo
     if (document.isLoaded() && nestingDepth(document.doc(), maxNestingDepth) > maxNestingDepth)
         return failed(QStringLiteral("Элементы вложены глубже %1 уровней: такой файл не может быть выпиской")
                           .arg(maxNestingDepth));
+    return document;
+}
+
+ExtractDocument ExtractDocument::loadHead(const QString &path, const XmlErrorLog &log, const ParseBounds &bounds,
+                                          qint64 bytes)
+{
+    RegularFileReader file(path);
+    if (!file.open())
+        return failed(openProblem(file));
+    const qint64 size = file.size();
+    if (size <= bytes || size > maxFileBytes)
+        return load(path, log, bounds);
+    if (const QString problem = headProblem(file.read(headBytes)); !problem.isEmpty())
+        return failed(problem);
+    if (!file.seek(0))
+        return failed(readProblem(file));
+    TransformGuard guard(nullptr, bounds.limitsFor(bytes), bounds.stillWanted);
+    ExtractDocument document = parseHead(file, bytes, guard);
+    if (document.isLoaded()
+        && (declaresEntities(document.doc()) || nestingDepth(document.doc(), maxNestingDepth) > maxNestingDepth))
+        return failed(QString());
+    return document;
+}
+
+// The push parser stops where it is told to and keeps the tree it has built,
+// and it says whether what it read so far was well-formed.
+ExtractDocument ExtractDocument::parseHead(RegularFileReader &file, qint64 bytes, TransformGuard &guard)
+{
+    FileFeed feed;
+    feed.file = &file;
+    feed.guard = &guard;
+    const QByteArray url = QUrl::fromLocalFile(QFileInfo(file.fileName()).absoluteFilePath()).toEncoded();
+    xmlParserCtxtPtr context = xmlCreatePushParserCtxt(nullptr, nullptr, nullptr, 0, url.constData());
+    if (!context)
+        return failed(QStringLiteral("Недостаточно памяти, чтобы прочитать файл %1").arg(file.fileName()));
+    context->sax->entityDecl = declareEntity;
+    xmlCtxtUseOptions(context, extractParseOptions);
+    currentFeed = &feed;
+    QByteArray chunk(64 * 1024, Qt::Uninitialized);
+    bool wellFormed = true;
+    while (feed.bytesRead < bytes && wellFormed) {
+        const int count = readChunk(&feed, chunk.data(), int(qMin<qint64>(chunk.size(), bytes - feed.bytesRead)));
+        if (count <= 0)
+            break;
+        wellFormed = xmlParseChunk(context, chunk.constData(), count, 0) == 0 && context->wellFormed;
+    }
+    currentFeed = nullptr;
+    ExtractDocument document;
+    if (wellFormed && feed.bytesRead >= bytes && guard.stop() == TransformGuard::Stop::None
+        && feed.entities.tooLarge().isEmpty()) {
+        document.m_doc.reset(context->myDoc);
+        context->myDoc = nullptr;
+        document.m_fileSize = feed.bytesRead;
+        document.m_partial = true;
+    }
+    if (context->myDoc)
+        xmlFreeDoc(context->myDoc);
+    context->myDoc = nullptr;
+    xmlFreeParserCtxt(context);
     return document;
 }
 

@@ -17,7 +17,32 @@
 
 #include <QFileInfo>
 
+#include <libxml/tree.h>
+
 #include <new>
+#include <optional>
+
+namespace {
+
+// A file larger than this that no stylesheet or template shows appears as the
+// XML tree of its first part: the whole tree of a file of hundreds of
+// megabytes takes gigabytes of memory and long to lay out. Which it is, the
+// first megabyte tells (the stylesheet instruction and the root come first).
+const qint64 shownTreeBytes = 32LL * 1024 * 1024;
+const qint64 treeDecisionBytes = 1024 * 1024;
+
+const char cutTreeCss[] = ".cut{border-left:4px solid #e0a800;background:#fff8e1;padding:10px 16px;margin:0 0 16px;}";
+
+QString cutTreeNote(qint64 fileBytes)
+{
+    return QStringLiteral("Файл большой (%1 МБ): показано только его начало, первые %2 МБ. Остальное не показано, "
+                          "чтобы не занять всю память компьютера. Чтобы увидеть файл целиком, откройте его в "
+                          "текстовом редакторе.")
+        .arg(fileBytes >> 20)
+        .arg(shownTreeBytes >> 20);
+}
+
+} // namespace
 
 struct ExtractRenderer::Private {
     explicit Private(RenderSettings renderSettings)
@@ -32,7 +57,11 @@ struct ExtractRenderer::Private {
                                  const std::function<bool()> &stillWanted);
     RenderedPage applyStylesheetAt(const ExtractDocument &extract, const QByteArray &address, RenderSession &session,
                                    const QString &title, const std::function<bool()> &stillWanted);
+    std::optional<RenderedPage> renderTreeOfHead(const QString &extractPath, RenderSession &session,
+                                                 const QString &title, const std::function<bool()> &stillWanted,
+                                                 View view);
     TransformGuard::Limits limitsFor(qint64 extractBytes) const;
+    ExtractDocument::ParseBounds parseBounds(const std::function<bool()> &stillWanted) const;
     StylesheetCompiler::Result stylesheetFor(const QByteArray &address, RenderSession &session);
 
     RenderSettings settings;
@@ -83,8 +112,12 @@ RenderedPage ExtractRenderer::Private::renderExtract(const QString &extractPath,
 {
     const QString title = QFileInfo(extractPath).fileName();
     RenderSession session(loader);
-    const ExtractDocument extract = ExtractDocument::load(
-        extractPath, session.log(), {[this](qint64 bytes) { return limitsFor(bytes); }, stillWanted});
+    if (QFileInfo(extractPath).size() > shownTreeBytes) {
+        if (std::optional<RenderedPage> page = renderTreeOfHead(extractPath, session, title, stillWanted, view))
+            return *page;
+        session.log().clear();
+    }
+    const ExtractDocument extract = ExtractDocument::load(extractPath, session.log(), parseBounds(stillWanted));
     if (!extract.isLoaded())
         return ErrorPage::make(title, extract.problem(), session.log().messages());
 
@@ -100,6 +133,34 @@ RenderedPage ExtractRenderer::Private::renderExtract(const QString &extractPath,
         return page;
     }
     return applyStylesheetAt(extract, templateAddress, session, title, stillWanted);
+}
+
+// The tree of the file's first part, when it is the tree that shows the file;
+// nothing when a stylesheet or template does, or the first part cannot be read
+// on its own (the whole file is read then, and says why it cannot be shown).
+std::optional<RenderedPage> ExtractRenderer::Private::renderTreeOfHead(const QString &extractPath,
+                                                                       RenderSession &session, const QString &title,
+                                                                       const std::function<bool()> &stillWanted,
+                                                                       View view)
+{
+    const ExtractDocument::ParseBounds bounds = parseBounds(stillWanted);
+    if (view == View::Document) {
+        const ExtractDocument head = ExtractDocument::loadHead(extractPath, session.log(), bounds, treeDecisionBytes);
+        if (!head.isLoaded() || !head.isPartial() || !xmlDocGetRootElement(head.doc())
+            || !StylesheetInstruction::findHref(head.doc()).isEmpty()
+            || !ExtractTemplates::addressFor(head.doc(), settings.templateDir).isEmpty())
+            return std::nullopt;
+    }
+    const ExtractDocument shown = ExtractDocument::loadHead(extractPath, session.log(), bounds, shownTreeBytes);
+    if (!shown.isLoaded() || !shown.isPartial() || !xmlDocGetRootElement(shown.doc()))
+        return std::nullopt;
+    const QString note = cutTreeNote(QFileInfo(extractPath).size());
+    RenderedPage page;
+    page.kind = RenderedPage::Kind::XmlTree;
+    page.html = XmlTreePage::render(shown.doc(), title, shown.fileSize(), cutTreeCss,
+                                    "<p class=\"cut\">" + HtmlPage::escaped(note) + "</p>\n");
+    HtmlPage::insertAtBodyEnd(page.html, QStringLiteral("<p class=\"cut\">Дальше файл не показан.</p>"));
+    return page;
 }
 
 RenderedPage ExtractRenderer::Private::applyStylesheet(const ExtractDocument &extract, const QString &href,
@@ -141,8 +202,14 @@ RenderedPage ExtractRenderer::Private::applyStylesheetAt(const ExtractDocument &
 TransformGuard::Limits ExtractRenderer::Private::limitsFor(qint64 extractBytes) const
 {
     const qint64 megabytes = extractBytes >> 20;
+    const qint64 memory = settings.transformMemoryLimitBytes + megabytes * settings.transformMemoryPerMegabyteBytes;
     return {settings.transformTimeLimitMs + megabytes * settings.transformTimePerMegabyteMs,
-            settings.transformMemoryLimitBytes + megabytes * settings.transformMemoryPerMegabyteBytes};
+            settings.maxMemoryBytes > 0 ? qMin(memory, settings.maxMemoryBytes) : memory};
+}
+
+ExtractDocument::ParseBounds ExtractRenderer::Private::parseBounds(const std::function<bool()> &stillWanted) const
+{
+    return {[this](qint64 bytes) { return limitsFor(bytes); }, stillWanted, settings.maxMemoryBytes};
 }
 
 StylesheetCompiler::Result ExtractRenderer::Private::stylesheetFor(const QByteArray &address,

@@ -1,5 +1,7 @@
 #include "platform/render/RenderSettings.h"
 
+#include "platform/render/MemoryBudget.h"
+
 #include <QStandardPaths>
 
 namespace {
@@ -29,5 +31,7 @@ RenderSettings RenderSettings::fromEnvironment()
     settings.transformMemoryLimitBytes =
         numberFromEnvironment("NORVALIS_TRANSFORM_MEGABYTES", 1024 * 1024,
                               settings.transformMemoryLimitBytes >> 20) << 20;
+    settings.maxMemoryBytes = numberFromEnvironment("NORVALIS_MAX_MEMORY_MB", 1LL << 30,
+                                                    MemoryBudget::defaultBytes() >> 20) << 20;
     return settings;
 }

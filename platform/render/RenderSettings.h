@@ -30,6 +30,9 @@ struct RenderSettings
     qint64 transformTimePerMegabyteMs = 1000;
     qint64 transformMemoryLimitBytes = 1024LL * 1024 * 1024;
     qint64 transformMemoryPerMegabyteBytes = 16LL * 1024 * 1024;
+    // No parse or transform takes more memory than this, however large the
+    // extract; a file that cannot fit is refused before it is read. 0: no cap.
+    qint64 maxMemoryBytes = 0;
     // HTML added at the end of an extract's page (not of an error page): the
     // signature stamp for print. Called on the render's worker thread with the
     // extract's path; empty: nothing. Unset: nothing is added.
@@ -38,6 +41,7 @@ struct RenderSettings
     // Defaults: the cache under the user's cache folder; the stylesheet folder,
     // the CA file and the template folder from NORVALIS_STYLESHEET_DIR,
     // NORVALIS_CA_FILE and NORVALIS_TEMPLATE_DIR; the transform bounds from
-    // NORVALIS_TRANSFORM_SECONDS and NORVALIS_TRANSFORM_MEGABYTES when they are set.
+    // NORVALIS_TRANSFORM_SECONDS and NORVALIS_TRANSFORM_MEGABYTES when they are set;
+    // the memory cap from NORVALIS_MAX_MEMORY_MB, else half of the physical memory.
     static RenderSettings fromEnvironment();
 };

@@ -380,10 +380,17 @@ thead { display: table-header-group; }
   <xsl:template name="soft-replace">
     <xsl:param name="s"/>
     <xsl:param name="pairs"/>
+    <xsl:variable name="pair" select="substring-before($pairs, '|')"/>
     <xsl:choose>
       <xsl:when test="$pairs = ''"><xsl:value-of select="$s"/></xsl:when>
+      <!-- most texts hold none of the words: no fragment for them -->
+      <xsl:when test="not(contains($s, substring-before($pair, '=')))">
+        <xsl:call-template name="soft-replace">
+          <xsl:with-param name="s" select="$s"/>
+          <xsl:with-param name="pairs" select="substring-after($pairs, '|')"/>
+        </xsl:call-template>
+      </xsl:when>
       <xsl:otherwise>
-        <xsl:variable name="pair" select="substring-before($pairs, '|')"/>
         <xsl:variable name="done">
           <xsl:call-template name="replace-all">
             <xsl:with-param name="s" select="$s"/>

@@ -228,10 +228,24 @@
       </div>
     </xsl:if>
 
+    <!-- A list that holds nothing but its placed records and has no attributes leaves nothing
+         for "Прочие сведения" (save one the walker shows as a type and a name): it stands in for
+         its records, so that the walker does not check each record against all the others. -->
+    <xsl:variable name="whole-lists"
+        select="$base/land_records[* and not(@*) and not(*[not(self::land_record)])]
+                | $base/build_records[* and not(@*) and not(*[not(self::build_record)])]
+                | $base/construction_records[* and not(@*) and not(*[not(self::construction_record)])]
+                | $base/object_under_construction_records[* and not(@*)
+                                                          and not(*[not(self::object_under_construction_record)])]
+                | $other-lists[not(@*) and not(count(*) = 2 and *[starts-with(local-name(), 'type_')]
+                                               and *[starts-with(local-name(), 'name_')] and not(*/*))]
+                | zones_and_territories_boundaries[* and not(@*)
+                                                   and not(*[not(self::zones_and_territories_record)])]"/>
+    <xsl:variable name="records" select="$lands | $builds | $constructions | $ons | $other-lists/* | $zones"/>
     <xsl:call-template name="rest-section">
       <xsl:with-param name="nodes" select="$cb"/>
-      <xsl:with-param name="placed" select="cadastral_number | $area | spatial_data | $lands | $builds | $constructions | $ons
-                                            | $other-lists/* | $zones"/>
+      <xsl:with-param name="placed" select="cadastral_number | $area | spatial_data | $whole-lists
+                                            | $records[not(count(.. | $whole-lists) = count($whole-lists))]"/>
       <xsl:with-param name="title" select="concat('Прочие сведения о кадастровом квартале ', $no)"/>
     </xsl:call-template>
   </xsl:template>

@@ -6,9 +6,11 @@
 #include "FixtureFiles.h"
 #include "LocalHttpServer.h"
 #include "platform/render/ExtractRenderer.h"
+#include "platform/render/MemoryBudget.h"
 
 #include <QElapsedTimer>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -65,6 +67,9 @@ private slots:
     void readingIsBoundedLikeTheTransform_data();
     void readingIsBoundedLikeTheTransform();
     void failingErrorLeadsAfterManyMessages();
+    void memoryCapComesFromPhysicalMemory_data();
+    void memoryCapComesFromPhysicalMemory();
+    void extractTooLargeForMemoryIsRefusedUnread();
 
 private:
     RenderSettings settings() const;
@@ -258,6 +263,61 @@ void RenderFailuresTest::readingIsBoundedLikeTheTransform()
     const RenderedPage page = ExtractRenderer(bounded).render(extract);
     QCOMPARE(page.kind, RenderedPage::Kind::Error);
     QVERIFY2(page.errorText.contains(reason), qPrintable(page.errorText));
+}
+
+void RenderFailuresTest::memoryCapComesFromPhysicalMemory_data()
+{
+    QTest::addColumn<QByteArray>("meminfo");
+    QTest::addColumn<qint64>("bytes");
+    QTest::newRow("linux") << QByteArray("MemFree:   100 kB\nMemTotal:       24683536 kB\nSwapTotal: 0 kB\n")
+                           << qint64(24683536) * 1024;
+    QTest::newRow("no total") << QByteArray("MemFree: 100 kB\n") << qint64(0);
+    QTest::newRow("other unit") << QByteArray("MemTotal: 24 GB\n") << qint64(0);
+    QTest::newRow("not a number") << QByteArray("MemTotal: many kB\n") << qint64(0);
+    QTest::newRow("empty") << QByteArray() << qint64(0);
+}
+
+// The cap is half of MemTotal, unless NORVALIS_MAX_MEMORY_MB names another.
+void RenderFailuresTest::memoryCapComesFromPhysicalMemory()
+{
+    QFETCH(QByteArray, meminfo);
+    QFETCH(qint64, bytes);
+    QCOMPARE(MemoryBudget::physicalBytes(meminfo), bytes);
+    const QString file = FixtureFiles::write(path(QStringLiteral("meminfo")), meminfo);
+    QCOMPARE(MemoryBudget::defaultBytes(file), bytes / 2);
+
+    const QByteArray saved = qgetenv("NORVALIS_MAX_MEMORY_MB");
+    const auto restore = qScopeGuard([&saved] {
+        saved.isNull() ? qunsetenv("NORVALIS_MAX_MEMORY_MB") : qputenv("NORVALIS_MAX_MEMORY_MB", saved);
+    });
+    qputenv("NORVALIS_MAX_MEMORY_MB", "300");
+    QCOMPARE(RenderSettings::fromEnvironment().maxMemoryBytes, 300LL << 20);
+    qputenv("NORVALIS_MAX_MEMORY_MB", "много");
+    QCOMPARE(RenderSettings::fromEnvironment().maxMemoryBytes, (MemoryBudget::defaultBytes() >> 20) << 20);
+    QVERIFY(MemoryBudget::defaultBytes() > 0);
+}
+
+// A file that cannot fit in the memory a render may take is refused before
+// it is read, and the page says how to raise the cap; under the cap it shows.
+void RenderFailuresTest::extractTooLargeForMemoryIsRefusedUnread()
+{
+    QByteArray rooms;
+    for (int room = 0; room < 50000; ++room)
+        rooms += "<Room><Number>" + QByteArray::number(room) + "</Number></Room>";
+    const QString extract =
+        FixtureFiles::write(path(QStringLiteral("extract.xml")), "<Extract>" + rooms + "</Extract>\n");
+    RenderSettings capped = settings();
+    capped.maxMemoryBytes = 4LL << 20;
+    const RenderedPage refused = ExtractRenderer(capped).render(extract);
+    QCOMPARE(refused.kind, RenderedPage::Kind::Error);
+    QVERIFY2(refused.errorText.startsWith(QStringLiteral("Выписка слишком велика для памяти этого компьютера: "
+                                                         "чтобы показать файл в 1.7 МБ, нужно не меньше 5.0 МБ памяти, "
+                                                         "а на показ выписки отведено 4 МБ.")),
+             qPrintable(refused.errorText));
+    QVERIFY(refused.errorText.contains(QStringLiteral("NORVALIS_MAX_MEMORY_MB")));
+
+    capped.maxMemoryBytes = 256LL << 20;
+    QCOMPARE(ExtractRenderer(capped).render(extract).kind, RenderedPage::Kind::XmlTree);
 }
 
 // Six hundred missing dictionaries, each one a message, and then libxslt's

@@ -154,6 +154,7 @@ private slots:
     void everySectionIsABlockOfItsOwn();
     void crowdedPointNumbersAreThinned();
     void quarterBoundaryMatchesItsLegend();
+    void quarterKeepsWhatItsListsCarryBesideRecords();
 
 private:
     RenderedPage render(const QString &path) const { return ExtractRenderer(m_settings).render(path); }
@@ -397,6 +398,41 @@ void FormPagesTest::quarterBoundaryMatchesItsLegend()
              qPrintable(sample.right(300)));
     const qsizetype last = sample.lastIndexOf(QStringLiteral("<line "));
     QVERIFY2(sample.mid(last).contains(drawn.captured(1)), qPrintable(sample.mid(last) + u'\n' + drawn.captured(1)));
+}
+
+// The quarter's "Прочие сведения" leave out the records its tables show, but
+// not what a list of records carries beside them: an attribute of the list, an
+// element among its records, a list of a kind the tables do not know.
+void FormPagesTest::quarterKeepsWhatItsListsCarryBesideRecords()
+{
+    const QString path = m_work->filePath(QStringLiteral("plan.xml"));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    const auto record = [](const char *kind, const char *number) {
+        return QByteArray("<") + kind + "><object><common_data><cad_number>" + number
+               + "</cad_number></common_data></object></" + kind + ">";
+    };
+    file.write("<extract_cadastral_plan_territory><cadastral_blocks><cadastral_block>"
+               "<cadastral_number>11:19:0801020</cadastral_number><record_data><base_data>"
+               "<land_records note=\"Пометка списка участков\">"
+               + record("land_record", "11:19:0801020:1") + "<remark>Замечание к списку участков</remark>"
+               + record("land_record", "11:19:0801020:2") + "</land_records><build_records>"
+               + record("build_record", "11:19:0801020:3") + "</build_records><garden_records>"
+               + record("garden_record", "11:19:0801020:4") + "</garden_records>"
+               "</base_data></record_data></cadastral_block></cadastral_blocks></extract_cadastral_plan_territory>");
+    file.close();
+
+    const RenderedPage page = render(path);
+    QCOMPARE(page.kind, RenderedPage::Kind::Transformed);
+    const QString text = visibleText(page.html);
+    const qsizetype rest = text.indexOf(QStringLiteral("Прочие сведения о кадастровом квартале"));
+    QVERIFY2(rest > 0, qPrintable(text));
+    const QString restText = text.mid(rest);
+    QVERIFY2(restText.contains(QStringLiteral("Пометка списка участков")), qPrintable(restText));
+    QVERIFY2(restText.contains(QStringLiteral("Замечание к списку участков")), qPrintable(restText));
+    for (const QString &number : {QStringLiteral("11:19:0801020:1"), QStringLiteral("11:19:0801020:3"),
+                                  QStringLiteral("11:19:0801020:4")})
+        QVERIFY2(!restText.contains(number), qPrintable(number + u'\n' + restText));
 }
 
 QTEST_GUILESS_MAIN(FormPagesTest)

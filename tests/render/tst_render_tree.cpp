@@ -3,11 +3,18 @@
 #include "platform/render/ExtractRenderer.h"
 #include "platform/render/ExtractTemplates.h"
 
+#include <QDeadlineTimer>
 #include <QDirIterator>
+#include <QThread>
 #include <QElapsedTimer>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <csignal>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 class XmlTreePageTest : public QObject
 {
@@ -23,10 +30,14 @@ private slots:
     void instructionForOtherStylesheetsKeepsTree_data();
     void instructionForOtherStylesheetsKeepsTree();
     void largeFileInReasonableTime();
+    void hugeFileShowsItsBeginning_data();
+    void hugeFileShowsItsBeginning();
+    void treeOfHugeFileStaysInBoundedMemory();
     void realExtractsWithoutStylesheet_data();
     void realExtractsWithoutStylesheet();
 
 private:
+    QString writeRecords(const QString &name, const QByteArray &root, qint64 bytes) const;
     RenderedPage renderXml(const QByteArray &xml, const QString &name = QStringLiteral("выписка.xml")) const;
 
     std::unique_ptr<QTemporaryDir> m_work;
@@ -176,6 +187,99 @@ void XmlTreePageTest::largeFileInReasonableTime()
     QVERIFY(page.html.contains("<details><summary"));
     QVERIFY(page.html.count("<details open>") < page.html.count("<details>") / 2);
     qInfo("30 MB tree page: %lld ms, %lld MB of HTML", elapsed, qint64(page.html.size() / (1024 * 1024)));
+}
+
+// A file of records under root of at least `bytes`, whose last record reads
+// "Последняя запись файла".
+QString XmlTreePageTest::writeRecords(const QString &name, const QByteArray &root, qint64 bytes) const
+{
+    const QString path = m_work->filePath(name);
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return {};
+    file.write("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<" + root + ">\n");
+    QByteArray block;
+    for (int i = 0; i < 1000; ++i)
+        block += "  <item id=\"" + QByteArray::number(i) + "\"><name>Объект недвижимости &amp; его "
+                 "&lt;описание&gt;</name><value>" + QByteArray::number(i * 37) + ".5</value></item>\n";
+    for (qint64 written = 0; written < bytes; written += block.size())
+        file.write(block);
+    file.write("  <tail>Последняя запись файла</tail>\n</" + root + ">\n");
+    return path;
+}
+
+void XmlTreePageTest::hugeFileShowsItsBeginning_data()
+{
+    QTest::addColumn<bool>("asTree");
+    QTest::newRow("no template") << false;
+    QTest::newRow("its tree asked for") << true;
+}
+
+// Past 32 MB the tree shows the file's first 32 MB and says so, above and
+// below: the whole tree of a file of hundreds of megabytes takes gigabytes.
+// A file that a template shows is transformed whole, and its tree, when
+// asked for, is cut the same way.
+void XmlTreePageTest::hugeFileShowsItsBeginning()
+{
+    QFETCH(bool, asTree);
+    const QString templates = m_work->filePath(QStringLiteral("templates"));
+    QVERIFY(QDir().mkpath(templates));
+    FixtureFiles::write(templates + QStringLiteral("/templated_export.xsl"),
+                        "<xsl:stylesheet version=\"1.0\" xmlns:xsl=\"http://www.w3.org/1999/XSL/Transform\">"
+                        "<xsl:template match=\"/\"><html><body><p>Записей: <xsl:value-of "
+                        "select=\"count(*/item)\"/>, <xsl:value-of select=\"*/tail\"/></p></body></html>"
+                        "</xsl:template></xsl:stylesheet>");
+    RenderSettings settings = m_settings;
+    settings.templateDir = templates;
+    const ExtractRenderer renderer(settings);
+    const QByteArray root = asTree ? "templated_export" : "parcels_export";
+    const QString path = writeRecords(QStringLiteral("huge.xml"), root, 40LL << 20);
+    const QString note = QStringLiteral("Файл большой (40 МБ): показано только его начало, первые 32 МБ.");
+
+    if (asTree) {
+        const RenderedPage whole = renderer.render(path);
+        QCOMPARE(whole.kind, RenderedPage::Kind::Transformed);
+        QVERIFY2(whole.html.contains(QStringLiteral("Последняя запись файла").toUtf8()), whole.html.right(300));
+    }
+    const RenderedPage page =
+        renderer.render(path, {}, asTree ? ExtractRenderer::View::XmlTree : ExtractRenderer::View::Document);
+    QCOMPARE(page.kind, RenderedPage::Kind::XmlTree);
+    const QString text = visibleText(page.html.left(64 * 1024))
+                         + FixtureFiles::referencesRead(page.html.right(64 * 1024));
+    QVERIFY2(text.contains(note), qPrintable(text.left(2000)));
+    QVERIFY2(text.contains(QStringLiteral("Дальше файл не показан")), qPrintable(text.right(2000)));
+    QVERIFY(!text.contains(QStringLiteral("Последняя запись файла")));
+    QVERIFY(page.html.contains("&lt;" + root));
+    QVERIFY(page.html.endsWith("</html>\n"));
+}
+
+// The tree page of a file of 100 MB, made in a process of its own, stays well
+// under a gigabyte at its peak (its whole tree took 1.7 GB).
+void XmlTreePageTest::treeOfHugeFileStaysInBoundedMemory()
+{
+    const QString path = writeRecords(QStringLiteral("huge.xml"), "parcels_export", 100LL << 20);
+    QVERIFY(!path.isEmpty());
+    const pid_t child = ::fork();
+    QVERIFY(child >= 0);
+    if (child == 0) {
+        const RenderedPage page = ExtractRenderer(m_settings).render(path);
+        ::_exit(page.kind == RenderedPage::Kind::XmlTree && page.html.endsWith("</html>\n") ? 0 : 1);
+    }
+    int status = 0;
+    struct rusage usage {};
+    const QDeadlineTimer deadline(120000);
+    pid_t ended = 0;
+    while ((ended = ::wait4(child, &status, WNOHANG, &usage)) == 0 && !deadline.hasExpired())
+        QThread::msleep(50);
+    if (ended == 0) {
+        ::kill(child, SIGKILL);
+        ::waitpid(child, &status, 0);
+        QFAIL("the tree page of 100 MB was not made within 120 s");
+    }
+    QVERIFY2(WIFEXITED(status) && WEXITSTATUS(status) == 0, "the child made no tree page");
+    const qint64 peakMegabytes = usage.ru_maxrss / 1024;
+    QVERIFY2(peakMegabytes < 800, qPrintable(QStringLiteral("peak %1 MB").arg(peakMegabytes)));
+    qInfo("tree page of 100 MB: peak %lld MB", peakMegabytes);
 }
 
 void XmlTreePageTest::realExtractsWithoutStylesheet_data()
