@@ -7,7 +7,8 @@
 // (NORVALIS_STYLESHEET_DIR, NORVALIS_CA_FILE, NORVALIS_TEMPLATE_DIR), the keys
 // "StylesheetDir", "CAFile" and "TemplateDir" of section "Render" of the
 // settings file. A relative path in the file is taken from the settings
-// folder. Nothing writes these keys. No signature stamp: loadRenderSettings
+// folder. Without NORVALIS_MAX_MEMORY_MB, the key "MaxMemoryMB" (a number of
+// megabytes) bounds the memory of a render. Nothing writes these keys. No signature stamp: loadRenderSettings
 // adds it.
 RenderSettings loadFileRenderSettings();
 

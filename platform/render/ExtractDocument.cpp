@@ -112,8 +112,8 @@ QString megabytes(qint64 bytes)
 const qint64 leastParseBytesPerFileByte = 3;
 
 const QString memoryLimitAdvice =
-    QStringLiteral("Предел задаёт переменная окружения NORVALIS_MAX_MEMORY_MB (в мегабайтах); без неё это "
-                   "половина оперативной памяти компьютера.");
+    QStringLiteral("Предел задаёт ключ MaxMemoryMB раздела [Render] файла настроек или переменная окружения "
+                   "NORVALIS_MAX_MEMORY_MB (в мегабайтах); без них это половина оперативной памяти компьютера.");
 
 QString tooBigForMemoryText(qint64 size, qint64 limit)
 {

@@ -46,6 +46,7 @@ private slots:
     void hostileFileEndsTheRenderWithAPage();
     void smallFileThatWouldTakeTheMachineIsStopped_data();
     void smallFileThatWouldTakeTheMachineIsStopped();
+    void memoryLimitFromTheSettingsFile();
 
 private:
     QString path(const QString &name) const { return m_work->filePath(name); }
@@ -187,6 +188,26 @@ void HostileFilesTest::smallFileThatWouldTakeTheMachineIsStopped()
     QVERIFY2(run.outText().contains(reason), qPrintable(run.outText().left(2000)));
 }
 
+// The settings file's MaxMemoryMB bounds a render as NORVALIS_MAX_MEMORY_MB does.
+void HostileFilesTest::memoryLimitFromTheSettingsFile()
+{
+    QByteArray rooms;
+    for (int room = 0; room < 40000; ++room)
+        rooms += "<Room><Number>" + QByteArray::number(room) + "</Number></Room>";
+    const QString extract = FixtureFiles::write(path(QStringLiteral("extract.xml")),
+                                                "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Extract>" + rooms
+                                                    + "</Extract>\n");
+    const ToolRun unbounded = render(extract, {});
+    QCOMPARE(unbounded.exitCode, 0);
+
+    FixtureFiles::write(path(QStringLiteral("config/Norvalis/Norvalis.ini")), "[Render]\r\nMaxMemoryMB=1\r\n");
+    const ToolRun bounded = render(extract, {});
+    QVERIFY2(bounded.finished, "norvalis-render did not finish");
+    QCOMPARE(bounded.exitCode, 1);
+    QVERIFY2(bounded.outText().contains(QStringLiteral("слишком велика для памяти")), qPrintable(bounded.outText()));
+    QVERIFY2(bounded.outText().contains(QStringLiteral("MaxMemoryMB")), qPrintable(bounded.outText()));
+}
+
 QString HostileFilesTest::makeHostile(const QString &kind)
 {
     const QString file = path(QStringLiteral("hostile.xsl"));
@@ -218,6 +239,7 @@ ToolRun HostileFilesTest::render(const QString &extract, const QString &caFile) 
     options.environment.insert(QStringLiteral("XDG_CACHE_HOME"), path(QStringLiteral("cache")));
     options.environment.insert(QStringLiteral("XDG_CONFIG_HOME"), path(QStringLiteral("config")));
     options.environment.remove(QStringLiteral("NORVALIS_STYLESHEET_DIR"));
+    options.environment.remove(QStringLiteral("NORVALIS_MAX_MEMORY_MB"));
     // The stylesheets here stand for the user's own, which may read any file:
     // each hostile file reaches the reader instead of being refused first.
     options.environment.insert(QStringLiteral("NORVALIS_TEMPLATE_DIR"), m_work->path());
