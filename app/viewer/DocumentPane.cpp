@@ -126,8 +126,7 @@ void DocumentPane::showDelivery(const ZipUnpackResult &result)
         m_zipStrip->showExtracts(result.archivePath, result.folder, result.extracts);
         showExtract(result.extracts.first(), m_opening);
     } else {
-        const QString title =
-            result.ok() ? QStringLiteral("В архиве нет выписок") : QStringLiteral("Архив не открыт");
+        const QString title = result.ok() ? QStringLiteral("В архиве нет выписок") : QStringLiteral("Архив не открыт");
         m_viewOpening = m_opening;
         m_view->ShowMessage(result.archivePath, title, result.message());
     }

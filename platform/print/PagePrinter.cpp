@@ -12,8 +12,7 @@
 PagePrinter::PagePrinter(PdfSource pdf, TitleSource title, QWidget *dialogOwner)
     : m_pdf(std::move(pdf)), m_title(std::move(title)), m_dialogOwner(dialogOwner),
       m_printer(std::make_unique<QPrinter>(QPrinter::HighResolution))
-{
-}
+{}
 
 PagePrinter::~PagePrinter() = default;
 
@@ -74,8 +73,8 @@ void PagePrinter::preview()
 {
     QString error;
     PrintPreviewDialog preview(
-        m_printer.get(), [this, &error] { return m_pdf(m_printer->pageLayout(), &error); },
-        [this] { pageSetup(); }, dialogParent());
+        m_printer.get(), [this, &error] { return m_pdf(m_printer->pageLayout(), &error); }, [this] { pageSetup(); },
+        dialogParent());
     if (!error.isEmpty())
         throw AppError(error);
     if (preview.exec() == PrintPreviewDialog::PrintRequested)

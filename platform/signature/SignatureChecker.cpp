@@ -6,8 +6,7 @@
 
 SignatureChecker::SignatureChecker(const QString &caFile, std::shared_ptr<SignatureResultCache> results)
     : m_caFile(caFile), m_results(results ? std::move(results) : std::make_shared<SignatureResultCache>())
-{
-}
+{}
 
 SignatureResult SignatureChecker::check(const QString &xmlPath) const
 {

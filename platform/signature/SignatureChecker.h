@@ -16,8 +16,7 @@ class SignatureChecker
 {
 public:
     // caFile: the CA certificates (PEM) that confirm signers; empty confirms none.
-    explicit SignatureChecker(const QString &caFile = QString(),
-                              std::shared_ptr<SignatureResultCache> results = {});
+    explicit SignatureChecker(const QString &caFile = QString(), std::shared_ptr<SignatureResultCache> results = {});
 
     QString caFile() const { return m_caFile; }
     // Whether a CA file is named: without one no signer is confirmed.

@@ -248,10 +248,14 @@ ToolRun HostileFilesTest::render(const QString &extract, const QString &caFile) 
     else
         options.environment.insert(QStringLiteral("NORVALIS_CA_FILE"), caFile);
     options.timeoutMs = toolTimeoutMs;
+#ifndef __SANITIZE_ADDRESS__
+    // AddressSanitizer reserves its shadow memory as address space: with this
+    // bound a sanitized build could not start, and relies on the render's own bounds.
     options.childSetup = [] {
         const rlimit limit{toolAddressSpaceBytes, toolAddressSpaceBytes};
         ::setrlimit(RLIMIT_AS, &limit);
     };
+#endif
     return ToolRun::run(QStringLiteral(NORVALIS_RENDER_TOOL), {extract}, options);
 #else
     Q_UNUSED(extract);

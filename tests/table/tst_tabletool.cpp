@@ -26,6 +26,15 @@ extern char **environ;
 
 namespace {
 
+// AddressSanitizer keeps freed memory in quarantine and every block between
+// guards, and reserves its shadow memory as address space: the tool's memory
+// cannot be measured, nor its address space bounded, in that build.
+#ifdef __SANITIZE_ADDRESS__
+constexpr bool kMemoryMeasurable = false;
+#else
+constexpr bool kMemoryMeasurable = true;
+#endif
+
 const QString kTool = QStringLiteral(NORVALIS_BINARY_DIR "/norvalis-table");
 // Data rows of one sheet of a workbook, below its header.
 constexpr int kSheetRows = 1048575;
@@ -292,6 +301,8 @@ private Q_SLOTS:
 
     void largeTable()
     {
+        if (!kMemoryMeasurable)
+            QSKIP("the memory of a build with AddressSanitizer is not the program's");
         QFETCH(int, files);
         QFETCH(int, parcelsEach);
         QTemporaryDir dir(m_dir.filePath(QStringLiteral("large-XXXXXX")));
@@ -333,6 +344,8 @@ private Q_SLOTS:
     // Memory that runs out ends the tool with its message and status, not an abort.
     void outOfMemory()
     {
+        if (!kMemoryMeasurable)
+            QSKIP("a build with AddressSanitizer cannot start in a bounded address space");
         QTemporaryDir dir(m_dir.filePath(QStringLiteral("memory-XXXXXX")));
         QVERIFY(dir.isValid());
         // 240 MB of nothing, without taking the disk: reading it needs more than the cap.

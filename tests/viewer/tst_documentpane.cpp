@@ -116,7 +116,8 @@ QString DocumentPaneTest::write(const QString &name, const QByteArray &content)
 QString DocumentPaneTest::writeSigned(const QString &name, const QByteArray &content)
 {
     const QByteArray signature = m_maker.sign(SignatureMaker::Signer::GostChain, content);
-    if (signature.isEmpty() || write(QString(name).replace(QLatin1String(".xml"), QLatin1String("_xml.sig")), signature).isEmpty())
+    if (signature.isEmpty() ||
+        write(QString(name).replace(QLatin1String(".xml"), QLatin1String("_xml.sig")), signature).isEmpty())
         return QString();
     return write(name, content);
 }
@@ -146,9 +147,9 @@ void DocumentPaneTest::showsADocument()
     else if (kind == QLatin1String("signed"))
         path = writeSigned(QStringLiteral("signed.xml"), extract("Подписанная"));
     else if (kind == QLatin1String("zip"))
-        QVERIFY(ZipFixture::write(path = m_dir->filePath(QStringLiteral("two.zip")),
-                                  {ZipFixture::file("a.xml", extract("Первая")),
-                                   ZipFixture::file("b.xml", extract("Вторая"))}));
+        QVERIFY(ZipFixture::write(
+            path = m_dir->filePath(QStringLiteral("two.zip")),
+            {ZipFixture::file("a.xml", extract("Первая")), ZipFixture::file("b.xml", extract("Вторая"))}));
     else if (kind == QLatin1String("broken zip"))
         path = write(QStringLiteral("broken.zip"), "PK\x03\x04 не архив");
     else
@@ -207,8 +208,8 @@ void DocumentPaneTest::clearLeavesNothingOfTheDocument()
     const QString shown = writeSigned(QStringLiteral("shown.xml"), extract("Показанная"));
     const QString pending = writeSigned(QStringLiteral("pending.xml"), extract("Ждущая"));
     QString zip = m_dir->filePath(QStringLiteral("pending.zip"));
-    QVERIFY(ZipFixture::write(zip, {ZipFixture::file("a.xml", extract("Первая")),
-                                    ZipFixture::file("b.xml", extract("Вторая"))}));
+    QVERIFY(ZipFixture::write(
+        zip, {ZipFixture::file("a.xml", extract("Первая")), ZipFixture::file("b.xml", extract("Вторая"))}));
     QSignalSpy checked(m_pane.get(), &DocumentPane::signatureChecked);
     m_pane->open(shown);
     QVERIFY2(checked.wait(kDocumentTimeoutMs), "the signature was not checked");
@@ -251,9 +252,9 @@ void DocumentPaneTest::newChoiceTakesOverAtOnce()
     QFETCH(QString, before);
     QString first;
     if (before == QLatin1String("zip"))
-        QVERIFY(ZipFixture::write(first = m_dir->filePath(QStringLiteral("first.zip")),
-                                  {ZipFixture::file("a.xml", extract("Первая")),
-                                   ZipFixture::file("b.xml", extract("Вторая"))}));
+        QVERIFY(ZipFixture::write(
+            first = m_dir->filePath(QStringLiteral("first.zip")),
+            {ZipFixture::file("a.xml", extract("Первая")), ZipFixture::file("b.xml", extract("Вторая"))}));
     else if (before == QLatin1String("signed"))
         first = writeSigned(QStringLiteral("first.xml"), extract("Первая"));
     else
