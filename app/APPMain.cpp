@@ -13,15 +13,20 @@
 #include "settings/APPConfig.h"
 #include "settings/SignatureSettingsLoader.h"
 #include "app/viewer/DocumentPane.h"
+#include "app/viewer/DocumentZoom.h"
+#include "app/viewer/FindBar.h"
+#include "settings/WindowPlacement.h"
 #include "platform/signature/SignatureChecker.h"
 #include "settings/WorkingFolders.h"
 #include "app/gis/GisExportCommand.h"
 #include "app/table/SummaryTableCommand.h"
 #include "app/viewer/ZipDeliveries.h"
+#include "platform/print/PagePrinter.h"
 #include "platform/print/PrintSpooler.h"
 #include "platform/browser/WebBrowser.h"
 #include "platform/shell/ShellBinding.h"
 #include "platform/shell/ShellBreadcrumbEdit.h"
+#include "platform/shell/ShellListModel.h"
 #include "platform/shell/ShellListView.h"
 #include "platform/shell/ShellTreeView.h"
 #include "platform/widgets/CollapsibleSplitter.h"
@@ -32,6 +37,14 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDir>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QSaveFile>
+#include <QFileDialog>
+#include <QItemSelectionModel>
+#include <QMimeData>
+#include <QStatusBar>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QLabel>
@@ -41,6 +54,7 @@
 #include <QScreen>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <QWebEngineView>
 
 #include <algorithm>
 #include <cstdio>
@@ -123,6 +137,10 @@ TformMain::TformMain(BrowserContext &browsers, std::shared_ptr<const SignatureCh
     createBanner();
     layout->addWidget(imgBanner);
     setCentralWidget(client);
+    createDocumentMenu();
+    // Files dropped on the document land on the window, not in the view.
+    wb->view()->setAcceptDrops(false);
+    setAcceptDrops(true);
 
     wbPrint = new WebBrowser(m_browsers, client);
     wbPrint->setObjectName(QStringLiteral("wbPrint"));
@@ -182,6 +200,10 @@ void TformMain::createActions()
                                    QStringLiteral("Заказать выписки из Росреестра"), {},
                                    ImageList::OrderExtract);
     actHelp = createAction(QStringLiteral("actHelp"), QStringLiteral("Помощь"), {}, ImageList::Help);
+    actPrint->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_P));
+    actPreview->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_P));
+    for (QAction *action : {actPrint, actPreview})
+        addAction(action);
 }
 
 void TformMain::createMenuBar()
@@ -222,6 +244,51 @@ void TformMain::createMenuBar()
     connect(actGisExport, &QAction::triggered, gisExport, [this, gisExport] {
         gisExport->run(lv->SelectedFilePaths().isEmpty() ? QStringList{lv->absolutePath()} : lv->SelectedFilePaths());
     });
+}
+
+// Find, zoom and PDF of the shown document, after the other menus.
+void TformMain::createDocumentMenu()
+{
+    m_zoom = new DocumentZoom(wb, this);
+    FindBar *findBar = docPane->findBar();
+    bsiDocument = bmMainBar->addMenu(QStringLiteral("Документ"));
+    bsiDocument->setObjectName(QStringLiteral("bsiDocument"));
+    const auto add = [this](QMenu *menu, const char *name, const QString &caption, const QKeySequence &keys,
+                            const std::function<void()> &run) {
+        QAction *action = menu->addAction(caption);
+        action->setObjectName(QString::fromLatin1(name));
+        action->setShortcut(keys);
+        // Shortcuts work wherever the focus is in the window, the page included.
+        addAction(action);
+        connect(action, &QAction::triggered, this, [this, run] { ErrorBox::guard(run, this); });
+        return action;
+    };
+    actFind = add(bsiDocument, "actFind", QStringLiteral("Найти…"), QKeySequence(Qt::CTRL | Qt::Key_F),
+                  [findBar] { findBar->open(); });
+    add(bsiDocument, "actFindNext", QStringLiteral("Найти далее"), QKeySequence(Qt::Key_F3),
+        [findBar] { findBar->findNext(); });
+    add(bsiDocument, "actFindPrevious", QStringLiteral("Найти ранее"), QKeySequence(Qt::SHIFT | Qt::Key_F3),
+        [findBar] { findBar->findPrevious(); });
+    bsiDocument->addSeparator();
+    QMenu *zoom = bsiDocument->addMenu(QStringLiteral("Масштаб"));
+    zoom->menuAction()->setObjectName(QStringLiteral("bsiZoom"));
+    add(zoom, "actZoomIn", QStringLiteral("Увеличить"), QKeySequence(Qt::CTRL | Qt::Key_Plus),
+        [this] { m_zoom->zoomIn(); });
+    add(zoom, "actZoomOut", QStringLiteral("Уменьшить"), QKeySequence(Qt::CTRL | Qt::Key_Minus),
+        [this] { m_zoom->zoomOut(); });
+    add(zoom, "actZoomReset", QStringLiteral("Обычный размер (100 %)"), QKeySequence(Qt::CTRL | Qt::Key_0),
+        [this] { m_zoom->reset(); });
+    // Ctrl+= is Ctrl++ without Shift on most keyboards.
+    auto *zoomInToo = new QAction(this);
+    zoomInToo->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Equal));
+    addAction(zoomInToo);
+    connect(zoomInToo, &QAction::triggered, m_zoom, &DocumentZoom::zoomIn);
+    connect(m_zoom, &DocumentZoom::changed, this,
+            [this](int percent) { statusBar()->showMessage(QStringLiteral("Масштаб: %1 %").arg(percent), 3000); });
+    bsiDocument->addSeparator();
+    actSavePdf = add(bsiDocument, "actSavePdf", QStringLiteral("Сохранить как PDF…"), {},
+                     [this] { SaveDocumentPdfAs(); });
+    wb->addContextActions({actFind, actSavePdf});
 }
 
 void TformMain::createQuickBar()
@@ -327,6 +394,12 @@ QWidget *TformMain::createListPanel()
     connect(lv, &ShellListView::contextMenuWanted, this, &TformMain::lvContextMenu);
     layout->addWidget(lv, 1);
     m_search = new SearchController(beSearch, lv, this);
+    connect(m_search, &SearchController::statusMessage, this, [this](const QString &text) {
+        if (text.isEmpty())
+            statusBar()->clearMessage();
+        else
+            statusBar()->showMessage(text);
+    });
     return pnl;
 }
 
@@ -389,7 +462,7 @@ void TformMain::showEvent(QShowEvent *event)
     if (m_shownOnce)
         return;
     m_shownOnce = true;
-    if (const QScreen *screen = this->screen())
+    if (const QScreen *screen = this->screen(); screen && !m_placed)
         move(screen->availableGeometry().center() - frameGeometry().center() + pos());
     FormShow();
 }
@@ -416,11 +489,45 @@ void TformMain::endSession()
 
 void TformMain::FormCreate()
 {
-    setWindowTitle(QStringLiteral("Norvalis"));
+    updateTitle();
     SetDocumentActionsEnabled(false);
     wbPrint->move(kPrintBrowserHiddenX, wbPrint->y());
     m_deliveries->removeLeftovers();
     RestoreLastFolder();
+    RestoreWindowState();
+}
+
+// The place the window had when it closed last; a place off every screen is
+// not taken.
+void TformMain::RestoreWindowState()
+{
+    const WindowPlacement placement = WindowPlacement::load();
+    if (placement.splitter.size() == 2) {
+        const QList<int> sizes = middleBand->sizes();
+        middleBand->setSizes({placement.splitter[0], placement.splitter[1],
+                              qMax(kMinimumPaneWidth, sizes.value(2))});
+    }
+    const bool onScreen = placement.geometry.isValid()
+                          && std::any_of(QGuiApplication::screens().begin(), QGuiApplication::screens().end(),
+                                         [&](const QScreen *screen) {
+                                             return screen->availableGeometry().intersects(placement.geometry);
+                                         });
+    if (onScreen) {
+        setGeometry(placement.geometry);
+        m_placed = true;
+    }
+    if (placement.maximized)
+        setWindowState(windowState() | Qt::WindowMaximized);
+}
+
+void TformMain::SaveWindowState()
+{
+    WindowPlacement placement;
+    placement.geometry = isMaximized() ? normalGeometry() : geometry();
+    placement.maximized = isMaximized();
+    const QList<int> sizes = middleBand->sizes();
+    placement.splitter = {sizes.value(0), sizes.value(1)};
+    placement.save();
 }
 
 void TformMain::FormShow()
@@ -435,6 +542,12 @@ void TformMain::FormClose()
     if (!m_groupPrint.isRunning())
         m_deliveries->removeAll();
     SaveLastFolder();
+    try {
+        SaveWindowState();
+    } catch (const AppError &error) {
+        throw AppError(
+            QStringLiteral("Не удалось сохранить размеры окна в файле настроек.\n%1").arg(error.message()));
+    }
 }
 
 void TformMain::RestoreLastFolder()
@@ -575,11 +688,110 @@ void TformMain::GroupPrintPageSetup()
 void TformMain::OpenExtract(const QString &path)
 {
     docPane->open(path);
+    updateTitle();
 }
 
 void TformMain::OpenDelivery(const QString &path)
 {
     docPane->open(path);
+    updateTitle();
+}
+
+void TformMain::updateTitle()
+{
+    const QString name = QFileInfo(docPane->documentPath()).fileName();
+    setWindowTitle(name.isEmpty() ? QStringLiteral("Norvalis") : QStringLiteral("%1 — Norvalis").arg(name));
+}
+
+void TformMain::OpenFile(const QString &path)
+{
+    const QFileInfo info(path);
+    if (!info.isFile()) {
+        statusBar()->showMessage(
+            QStringLiteral("Файл не найден: %1").arg(QDir::toNativeSeparators(info.absoluteFilePath())));
+        return;
+    }
+    if (!ExtractFile::hasXmlExtension(path) && !ExtractFile::hasZipExtension(path)) {
+        statusBar()->showMessage(QStringLiteral("Открываются только выписки XML и архивы ZIP: %1")
+                                     .arg(QDir::toNativeSeparators(info.absoluteFilePath())));
+        return;
+    }
+    const QString file = info.absoluteFilePath();
+    if (lv->absolutePath() == info.absolutePath() && !lv->isLoading()) {
+        selectInList(file);
+        return;
+    }
+    // The list reads the folder on a worker: the file is selected when it is in.
+    connect(lv, &ShellListView::loadFinished, this, [this, file] { selectInList(file); },
+            Qt::SingleShotConnection);
+    if (!lv->setAbsolutePath(info.absolutePath()))
+        selectInList(file);
+}
+
+// Selecting the file opens it, as a click would; a file the list does not
+// show (another mask) opens all the same.
+void TformMain::selectInList(const QString &file)
+{
+    const int row = lv->model()->rowOf(QFileInfo(file).fileName());
+    if (row >= 0) {
+        const QModelIndex index = lv->model()->index(row, 0);
+        lv->selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        lv->currentView()->scrollTo(index);
+    }
+    if (docPane->documentPath() != file)
+        OpenExtract(file);
+}
+
+void TformMain::SaveDocumentPdfAs()
+{
+    if (!docPane->isReady()) {
+        ErrorBox::showMessage(QStringLiteral("Документ ещё не показан: сохранять нечего."), this);
+        return;
+    }
+    const QFileInfo shown(docPane->documentPath());
+    const QString suggested = shown.absoluteDir().filePath(shown.completeBaseName() + QStringLiteral(".pdf"));
+    const QString file = QFileDialog::getSaveFileName(this, QStringLiteral("Сохранить как PDF"), suggested,
+                                                      QStringLiteral("Документ PDF (*.pdf)"));
+    if (!file.isEmpty())
+        SaveDocumentPdf(file);
+}
+
+void TformMain::SaveDocumentPdf(const QString &file)
+{
+    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    QByteArray pdf;
+    try {
+        pdf = wb->pagePrinter().pdf();
+    } catch (...) {
+        QGuiApplication::restoreOverrideCursor();
+        throw;
+    }
+    QGuiApplication::restoreOverrideCursor();
+    QSaveFile out(file);
+    if (!out.open(QIODevice::WriteOnly) || out.write(pdf) != pdf.size() || !out.commit())
+        throw AppError(QStringLiteral("Не удалось записать файл PDF.\n%1\n%2")
+                           .arg(QDir::toNativeSeparators(file), out.errorString()));
+    statusBar()->showMessage(QStringLiteral("Сохранено: %1").arg(QDir::toNativeSeparators(file)), 5000);
+}
+
+void TformMain::dragEnterEvent(QDragEnterEvent *event)
+{
+    const QList<QUrl> urls = event->mimeData()->urls();
+    if (urls.size() == 1 && urls.first().isLocalFile()) {
+        const QString path = urls.first().toLocalFile();
+        if (ExtractFile::hasXmlExtension(path) || ExtractFile::hasZipExtension(path))
+            event->acceptProposedAction();
+    }
+}
+
+void TformMain::dropEvent(QDropEvent *event)
+{
+    const QList<QUrl> urls = event->mimeData()->urls();
+    if (urls.isEmpty())
+        return;
+    event->acceptProposedAction();
+    const QString path = urls.first().toLocalFile();
+    ErrorBox::guard([this, path] { OpenFile(path); }, this);
 }
 
 // --- folder tree and extract list ---------------------------------------------
@@ -636,6 +848,7 @@ void TformMain::tvChange()
 {
     ResetSearch();
     docPane->clear();
+    updateTitle();
 }
 
 // --- search ----------------------------------------------------------------

@@ -13,6 +13,8 @@ class BrowserContext;
 class QLabel;
 class QMenu;
 class QMenuBar;
+class QDragEnterEvent;
+class QDropEvent;
 class QTimer;
 class QuickBar;
 class SearchBox;
@@ -22,6 +24,7 @@ class ShellListView;
 class ShellTreeView;
 class SummaryTableCommand;
 class DocumentPane;
+class DocumentZoom;
 class WebBrowser;
 class SignatureChecker;
 class SignatureStrip;
@@ -47,6 +50,12 @@ public:
     // Shows an extract or a ZIP delivery in the document pane.
     void OpenExtract(const QString &path);
     void OpenDelivery(const QString &path);
+    // Opens an extract or a ZIP named on the command line or dropped on the
+    // window: the list goes to its folder with it selected, the pane shows it.
+    // A file that is not there (or not an extract) is told in the status bar.
+    void OpenFile(const QString &path);
+    // Writes the shown extract as PDF with the page settings, without a dialog.
+    void SaveDocumentPdf(const QString &file);
 
     // The end of the user's session (a termination signal): every window
     // closes as the user would close it, dialogs first, but a failure is told
@@ -65,6 +74,7 @@ public:
     WebBrowser *printBrowser() const { return wbPrint; }
     GroupPrinter &groupPrinter() { return m_groupPrint; }
     SummaryTableCommand *summaryTable() const { return m_summaryTable; }
+    DocumentZoom *documentZoom() const { return m_zoom; }
 
 Q_SIGNALS:
     // PEvents is about to run the named operation.
@@ -79,6 +89,8 @@ protected:
     void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
 
 private:
     BrowserContext &m_browsers;
@@ -86,6 +98,12 @@ private:
     void createActions();
     QAction *createAction(const QString &name, const QString &caption, const QString &hint, int imageIndex);
     void createMenuBar();
+    void createDocumentMenu();
+    void updateTitle();
+    void selectInList(const QString &path);
+    void SaveDocumentPdfAs();
+    void RestoreWindowState();
+    void SaveWindowState();
     void createQuickBar();
     void createPopupMenuOfList();
     QWidget *createMiddleBand();
@@ -141,6 +159,10 @@ private:
     QAction *actAbout = nullptr;
     QAction *actOrderExtract = nullptr;
     QAction *actHelp = nullptr;
+    QAction *actFind = nullptr;
+    QAction *actSavePdf = nullptr;
+    QMenu *bsiDocument = nullptr;
+    DocumentZoom *m_zoom = nullptr;
 
     QMenuBar *bmMainBar = nullptr;
     QMenu *bsiPrint = nullptr;
@@ -170,5 +192,7 @@ private:
     // The list's selection change that opened the document last.
     quint64 m_openedSelectionChange = 0;
     bool m_shownOnce = false;
+    // The window has the place it had last: it is not centred.
+    bool m_placed = false;
     bool m_sessionEnding = false;
 };

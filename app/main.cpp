@@ -5,9 +5,11 @@
 #include "platform/browser/BrowserContext.h"
 #include "settings/SignatureSettingsLoader.h"
 
-int main(int /*argc*/, char *argv[])
+int main(int argc, char *argv[])
 {
-    // The program takes no command-line arguments: whatever is given is ignored.
+    // The one argument the program takes: an extract or a ZIP to open. It is
+    // read before Qt sees the command line, which Qt is not given.
+    const QString fileToOpen = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString();
     Application::prepare();
     int qtArgc = 1;
     Application app(qtArgc, argv);
@@ -24,5 +26,7 @@ int main(int /*argc*/, char *argv[])
     // temporary folder, and the program ends with its last window.
     QObject::connect(&terminationSignals, &TerminationSignals::received, &formMain, &TformMain::endSession);
     formMain.show();
+    if (!fileToOpen.isEmpty())
+        formMain.OpenFile(fileToOpen);
     return app.exec();
 }

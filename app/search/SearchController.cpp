@@ -6,6 +6,8 @@
 #include "app/search/SearchBox.h"
 #include "platform/shell/ShellListView.h"
 
+const QString SearchController::nothingFoundMessage = QStringLiteral("Ничего не найдено");
+
 SearchController::SearchController(SearchBox *box, ShellListView *list, QObject *parent)
     : QObject(parent), m_box(box), m_list(list)
 {
@@ -42,6 +44,8 @@ void SearchController::search()
     }
     m_list->setFileMask(mask);
     m_box->setColor(SearchBox::resultColor);
+    // The list keeps its folders: the empty result is told in words.
+    Q_EMIT statusMessage(mask == ExtractSearch::emptyResultMask ? nothingFoundMessage : QString());
 }
 
 void SearchController::resetSearch()
@@ -50,4 +54,5 @@ void SearchController::resetSearch()
         m_list->setFileMask(ExtractSearch::plainMask);
     m_box->clear();
     m_box->setColor(SearchBox::windowColor());
+    Q_EMIT statusMessage(QString());
 }

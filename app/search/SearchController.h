@@ -28,6 +28,13 @@ public:
     void search();
     void resetSearch();
 
+    static const QString nothingFoundMessage;
+
+Q_SIGNALS:
+    // A word for the status bar: "Ничего не найдено" after a search without
+    // hits, the empty text after one with hits and after a reset.
+    void statusMessage(const QString &text);
+
 private:
     SearchBox *m_box;
     ShellListView *m_list;

@@ -1,5 +1,6 @@
 #include "app/viewer/DocumentPane.h"
 
+#include "app/viewer/FindBar.h"
 #include "app/viewer/SignatureStrip.h"
 #include "app/viewer/ZipDeliveries.h"
 #include "app/viewer/ZipStrip.h"
@@ -40,6 +41,8 @@ DocumentPane::DocumentPane(BrowserContext &browsers, std::shared_ptr<ZipDeliveri
     connect(m_view, &WebBrowser::documentComplete, this, &DocumentPane::onDocumentComplete);
     m_view->offerTreeToggle();
     connect(m_view->treeToggleAction(), &QAction::triggered, this, [this] { setReady(false); });
+    m_findBar = new FindBar(m_view, this);
+    layout->addWidget(m_findBar);
     layout->addWidget(m_view, 1);
 }
 

@@ -9,6 +9,7 @@
 #include <optional>
 
 class BrowserContext;
+class FindBar;
 class SignatureChecker;
 class SignatureStrip;
 class WebBrowser;
@@ -51,6 +52,8 @@ public:
     WebBrowser *view() const { return m_view; }
     ZipStrip *deliveryStrip() const { return m_zipStrip; }
     SignatureStrip *signatureStrip() const { return m_sigStrip; }
+    // The find bar over the view, hidden until asked for.
+    FindBar *findBar() const { return m_findBar; }
     ZipDeliveries &deliveries() const { return *m_deliveries; }
     const SignatureChecker &signatures() const { return *m_signatures; }
 
@@ -93,6 +96,7 @@ private:
     ZipStrip *m_zipStrip = nullptr;
     SignatureStrip *m_sigStrip = nullptr;
     WebBrowser *m_view = nullptr;
+    FindBar *m_findBar = nullptr;
     // Counts the documents asked for: the one staleness guard of every
     // round-trip the pane starts (unpacking, signature checks).
     quint64 m_opening = 0;

@@ -18,6 +18,7 @@
 
 #include <QWebEngineLoadingInfo>
 #include <QWebEnginePage>
+#include <QWebEngineScript>
 #include <QWebEngineView>
 
 #include <limits>
@@ -107,8 +108,26 @@ void WebBrowser::offerTreeToggle()
 QMenu *WebBrowser::createContextMenu()
 {
     auto *menu = new QMenu(this);
-    if (m_treeToggle)
+    QAction *copy = menu->addAction(QStringLiteral("Копировать"), QKeySequence::Copy, this,
+                                    [this] { m_view->triggerPageAction(QWebEnginePage::Copy); });
+    copy->setObjectName(QStringLiteral("actCopy"));
+    copy->setEnabled(m_view->hasSelection());
+    QAction *selectAll = menu->addAction(QStringLiteral("Выделить всё"), QKeySequence::SelectAll, this,
+                                         [this] {
+        // The page's own command acts only on a focused page: select its body.
+        m_view->page()->runJavaScript(QStringLiteral("window.getSelection().selectAllChildren(document.body);"),
+                                      QWebEngineScript::ApplicationWorld);
+    });
+    selectAll->setObjectName(QStringLiteral("actSelectAll"));
+    selectAll->setEnabled(!m_extractPath.isEmpty());
+    if (!m_contextActions.isEmpty()) {
+        menu->addSeparator();
+        menu->addActions(m_contextActions);
+    }
+    if (m_treeToggle) {
+        menu->addSeparator();
         menu->addAction(m_treeToggle);
+    }
     return menu;
 }
 

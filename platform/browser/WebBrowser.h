@@ -53,8 +53,11 @@ public:
     // browser is in. The main menus stay as they are.
     void offerTreeToggle();
     QAction *treeToggleAction() const { return m_treeToggle; }
-    // The view's context menu as it would pop up now; the caller owns it.
+    // The view's context menu as it would pop up now; the caller owns it:
+    // "Копировать" and "Выделить всё", the actions the window adds, the tree.
     QMenu *createContextMenu();
+    // Commands of the window offered in the view's context menu, in order.
+    void addContextActions(const QList<QAction *> &actions) { m_contextActions += actions; }
     // Shows the current extract again, as its XML tree or as a document.
     void showXmlTree(bool tree);
     bool showsXmlTree() const { return m_shownAs == ExtractRenderer::View::XmlTree; }
@@ -141,4 +144,5 @@ private:
     QString m_extractPath;
     ExtractRenderer::View m_shownAs = ExtractRenderer::View::Document;
     QAction *m_treeToggle = nullptr;
+    QList<QAction *> m_contextActions;
 };

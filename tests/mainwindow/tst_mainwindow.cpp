@@ -96,9 +96,16 @@ void MainWindowTest::menusAndToolbarFollowTheDesign()
     auto *menuBar = window->findChild<QMenuBar *>(QStringLiteral("bmMainBar"));
     QVERIFY(menuBar);
     QCOMPARE(menuBar, window->menuBar());
-    // The menu of the summary table and the GIS export comes after the original ones.
+    // The menus of the summary table and of the shown document come after the original ones.
     QCOMPARE(captionsOf(menuBar->actions()),
-             (QStringList{QStringLiteral("Печать"), QStringLiteral("?"), QStringLiteral("Таблица")}));
+             (QStringList{QStringLiteral("Печать"), QStringLiteral("?"), QStringLiteral("Таблица"),
+                          QStringLiteral("Документ")}));
+    auto *documentMenu = window->findChild<QMenu *>(QStringLiteral("bsiDocument"));
+    QVERIFY(documentMenu);
+    QCOMPARE(captionsOf(documentMenu->actions()),
+             (QStringList{QStringLiteral("Найти…"), QStringLiteral("Найти далее"), QStringLiteral("Найти ранее"),
+                          QStringLiteral("|"), QStringLiteral("Масштаб"), QStringLiteral("|"),
+                          QStringLiteral("Сохранить как PDF…")}));
     auto *tableMenu = window->findChild<QMenu *>(QStringLiteral("bsiTable"));
     QVERIFY(tableMenu);
     QCOMPARE(captionsOf(tableMenu->actions()),
@@ -164,7 +171,9 @@ void MainWindowTest::actionsCarryCaptionsHintsAndIcons()
     QCOMPARE(a->text(), caption);
     QCOMPARE(a->statusTip(), hint);
     QCOMPARE(a->property("imageIndex").toInt(), icon);
-    QVERIFY(a->shortcut().isEmpty());
+    // Printing and preview have the usual shortcuts (their keys are checked with the viewer's commands).
+    const bool hasShortcut = name == QLatin1String("actPrint") || name == QLatin1String("actPreview");
+    QCOMPARE(!a->shortcut().isEmpty(), hasShortcut);
     QVERIFY(!a->icon().isNull());
 }
 

@@ -281,12 +281,19 @@ void SearchBoxTest::searchNarrowsTheList()
 void SearchBoxTest::noMatchLeavesFolders()
 {
     MessageBoxes boxes;
+    QSignalSpy said(m_panel->controller, &SearchController::statusMessage);
     typeAndSearch(QStringLiteral("нет такого текста"));
     QCOMPARE(m_panel->list->fileMask(), QStringLiteral("her-na-vorotnik.ololo"));
+    // The empty result is told in the status bar, and a search with hits or a reset clears it.
+    QCOMPARE(said.size(), 1);
+    QCOMPARE(said.takeFirst().at(0).toString(), QStringLiteral("Ничего не найдено"));
     QVERIFY(m_panel->waitLoaded());
     QCOMPARE(m_panel->listed(), QStringList{"sub"});
     QCOMPARE(m_panel->box->color(), SearchBox::resultColor);
     QVERIFY(boxes.texts.isEmpty());
+    typeAndSearch(QStringLiteral("кадастровый"));
+    QCOMPARE(said.size(), 1);
+    QCOMPARE(said.takeFirst().at(0).toString(), QString());
 }
 
 void SearchBoxTest::sameResultDoesNotReadAgain()

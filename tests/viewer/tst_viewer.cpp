@@ -577,8 +577,7 @@ void ViewerTest::xmlTreeAndBackFromContextMenuAndShortcut()
 
     // The view's context menu offers the tree; the main menus do not change.
     std::unique_ptr<QMenu> menu(browser->createContextMenu());
-    QCOMPARE(menu->actions().size(), 1);
-    QAction *toggle = menu->actions().first();
+    QAction *toggle = menu->actions().last();
     QCOMPARE(toggle->text(), QStringLiteral("Показать XML-дерево"));
     QVERIFY(toggle->isEnabled());
     for (const QAction *item : window->menuBar()->actions())

@@ -1,0 +1,343 @@
+#include "GuiTestMain.h"
+#include "TestTimeouts.h"
+#include "app/Application.h"
+
+#include "app/APPMain.h"
+#include "app/viewer/DocumentPane.h"
+#include "app/viewer/DocumentZoom.h"
+#include "app/viewer/FindBar.h"
+#include "platform/browser/BrowserContext.h"
+#include "platform/browser/WebBrowser.h"
+#include "platform/profile/PrivateProfile.h"
+#include "platform/shell/ShellListView.h"
+#include "platform/shell/ShellTreeView.h"
+#include "platform/widgets/CollapsibleSplitter.h"
+#include "settings/APPConfig.h"
+
+#include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMimeData>
+#include <QSignalSpy>
+#include <QStatusBar>
+#include <QTemporaryDir>
+#include <QWebEnginePage>
+#include <QWebEngineView>
+
+#include <memory>
+
+// The commands a user of a document viewer reaches for: opening a named or
+// dropped file, the title, find, zoom, shortcuts, the view's context menu, a
+// PDF without the print dialog and the window's place kept between runs.
+class ViewerCommandsTest : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void openNamedFile_data();
+    void openNamedFile();
+    void droppedFileOpens();
+    void findBarCountsAndSteps();
+    void zoomIsKeptForTheSession();
+    void menusShowTheShortcuts_data();
+    void menusShowTheShortcuts();
+    void contextMenuAndPdfWithoutDialog();
+    void windowPlaceIsKeptBesideTheLastFolder();
+
+private:
+    QString writeFile(const QString &name, const QByteArray &content);
+    bool openAndWait(const QString &path);
+    void activate();
+    QAction *action(const char *name) const { return window->findChild<QAction *>(QLatin1String(name)); }
+
+    QTemporaryDir m_dir;
+    BrowserContext m_browsers{RenderSettings::fromEnvironment()};
+    std::unique_ptr<TformMain> window;
+};
+
+static QByteArray extract(const QByteArray &name, const QByteArray &rows = {})
+{
+    return "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<?xml-stylesheet type=\"text/xsl\" href=\"style.xsl\"?>\n"
+           "<Extract><Name>" + name + "</Name>" + rows + "</Extract>\n";
+}
+
+void ViewerCommandsTest::initTestCase()
+{
+    QVERIFY(m_dir.isValid());
+    writeFile(QStringLiteral("style.xsl"),
+              "<xsl:stylesheet version=\"1.0\" xmlns:xsl=\"http://www.w3.org/1999/XSL/Transform\">"
+              "<xsl:output method=\"html\" encoding=\"utf-8\"/>"
+              "<xsl:template match=\"/\"><html><body><h1>Выписка: <xsl:value-of select=\"/Extract/Name\"/></h1>"
+              "<xsl:for-each select=\"/Extract/Row\"><div><xsl:value-of select=\".\"/></div></xsl:for-each>"
+              "</body></html></xsl:template></xsl:stylesheet>");
+    writeFile(QStringLiteral("дом.xml"),
+              extract("Дом", "<Row>сарай у дома</Row><Row>второй сарай</Row><Row>баня</Row><Row>сарай</Row>"));
+    writeFile(QStringLiteral("баня.xml"), extract("Баня"));
+}
+
+void ViewerCommandsTest::init()
+{
+    window = std::make_unique<TformMain>(m_browsers);
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+}
+
+void ViewerCommandsTest::cleanup()
+{
+    window.reset();
+}
+
+QString ViewerCommandsTest::writeFile(const QString &name, const QByteArray &content)
+{
+    const QString path = m_dir.filePath(name);
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(content) != content.size())
+        return {};
+    return path;
+}
+
+bool ViewerCommandsTest::openAndWait(const QString &path)
+{
+    window->OpenFile(path);
+    return QTest::qWaitFor([&] { return window->documentPane()->documentPath() == path
+                                        && window->documentPane()->isReady(); },
+                           kDocumentTimeoutMs);
+}
+
+void ViewerCommandsTest::activate()
+{
+    window->activateWindow();
+    QVERIFY2(QTest::qWaitForWindowActive(window.get()), "the main window did not become active");
+}
+
+void ViewerCommandsTest::openNamedFile_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("shown");
+    QTest::addColumn<QString>("status");
+    QTest::newRow("extract") << QStringLiteral("дом.xml") << true << QString();
+    QTest::newRow("missing") << QStringLiteral("нет.xml") << false << QStringLiteral("Файл не найден: ");
+    QTest::newRow("not an extract") << QStringLiteral("style.xsl") << false
+                                    << QStringLiteral("Открываются только выписки XML и архивы ZIP: ");
+}
+
+// A file named on the command line: its folder in the list, it selected and
+// shown, its name in the title; one that is not there is told.
+void ViewerCommandsTest::openNamedFile()
+{
+    QFETCH(QString, name);
+    QFETCH(bool, shown);
+    QFETCH(QString, status);
+    const QString path = m_dir.filePath(name);
+    if (shown) {
+        QVERIFY2(openAndWait(path), "the named extract was not shown");
+        QCOMPARE(window->fileList()->absolutePath(), m_dir.path());
+        QCOMPARE(window->fileList()->SelectedFilePaths(), QStringList{path});
+        QCOMPARE(window->windowTitle(), name + QStringLiteral(" — Norvalis"));
+        QTRY_COMPARE_WITH_TIMEOUT(window->folderTree()->absolutePath(), m_dir.path(), kDiskTimeoutMs);
+        // The tree following the list does not take the document away.
+        QCOMPARE(window->documentPane()->documentPath(), path);
+    } else {
+        window->OpenFile(path);
+        QCOMPARE(window->statusBar()->currentMessage(), status + QDir::toNativeSeparators(path));
+        QVERIFY(window->documentPane()->documentPath().isEmpty());
+        QCOMPARE(window->windowTitle(), QStringLiteral("Norvalis"));
+    }
+}
+
+void ViewerCommandsTest::droppedFileOpens()
+{
+    const QString path = m_dir.filePath(QStringLiteral("баня.xml"));
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(path)});
+    const QPoint at = window->rect().center();
+    QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(window.get(), &enter);
+    QVERIFY2(enter.isAccepted(), "the window did not take the dragged extract");
+    QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(window.get(), &drop);
+    QVERIFY2(QTest::qWaitFor([&] { return window->documentPane()->documentPath() == path
+                                          && window->documentPane()->isReady(); }, kDocumentTimeoutMs),
+             "the dropped extract was not shown");
+    QCOMPARE(window->windowTitle(), QStringLiteral("баня.xml — Norvalis"));
+
+    // Anything but an extract or a ZIP is not taken.
+    QMimeData other;
+    other.setUrls({QUrl::fromLocalFile(m_dir.filePath(QStringLiteral("style.xsl")))});
+    QDragEnterEvent refused(at, Qt::CopyAction, &other, Qt::LeftButton, Qt::NoModifier);
+    refused.setAccepted(false);
+    QApplication::sendEvent(window.get(), &refused);
+    QVERIFY(!refused.isAccepted());
+}
+
+void ViewerCommandsTest::findBarCountsAndSteps()
+{
+    QVERIFY2(openAndWait(m_dir.filePath(QStringLiteral("дом.xml"))), "дом.xml was not shown");
+    FindBar *bar = window->documentPane()->findBar();
+    QVERIFY(!bar->isVisible());
+    activate();
+    window->documentView()->setFocus();
+    QTest::keyClick(window.get(), Qt::Key_F, Qt::ControlModifier);
+    QVERIFY2(bar->isVisible(), "Ctrl+F did not open the find bar");
+    QVERIFY(bar->edit()->hasFocus());
+
+    QSignalSpy searched(bar, &FindBar::searched);
+    bar->edit()->insert(QStringLiteral("сарай"));
+    QTRY_COMPARE_WITH_TIMEOUT(bar->matchText(), QStringLiteral("1 из 3"), kDocumentTimeoutMs);
+    const struct
+    {
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        const char *expected;
+    } steps[] = {
+        {Qt::Key_F3, Qt::NoModifier, "2 из 3"},
+        {Qt::Key_Return, Qt::NoModifier, "3 из 3"},
+        {Qt::Key_F3, Qt::NoModifier, "1 из 3"},
+        {Qt::Key_F3, Qt::ShiftModifier, "3 из 3"},
+        {Qt::Key_Return, Qt::ShiftModifier, "2 из 3"},
+    };
+    for (const auto &step : steps) {
+        searched.clear();
+        QTest::keyClick(bar->edit(), step.key, step.modifiers);
+        QVERIFY2(searched.wait(kDocumentTimeoutMs), step.expected);
+        QCOMPARE(bar->matchText(), QString::fromUtf8(step.expected));
+    }
+    searched.clear();
+    bar->edit()->insert(QStringLiteral("щщ"));
+    QTRY_COMPARE_WITH_TIMEOUT(bar->matchText(), QStringLiteral("Не найдено"), kDocumentTimeoutMs);
+
+    QTest::keyClick(bar->edit(), Qt::Key_Escape);
+    QVERIFY2(!bar->isVisible(), "Esc did not close the find bar");
+    QVERIFY(bar->matchText().isEmpty());
+}
+
+void ViewerCommandsTest::zoomIsKeptForTheSession()
+{
+    QVERIFY2(openAndWait(m_dir.filePath(QStringLiteral("дом.xml"))), "дом.xml was not shown");
+    QWebEngineView *view = window->documentView()->view();
+    activate();
+    QTest::keyClick(window.get(), Qt::Key_Plus, Qt::ControlModifier);
+    QTest::keyClick(window.get(), Qt::Key_Plus, Qt::ControlModifier);
+    QCOMPARE(window->documentZoom()->percent(), 125);
+    QCOMPARE(view->zoomFactor(), 1.25);
+    QCOMPARE(window->statusBar()->currentMessage(), QStringLiteral("Масштаб: 125 %"));
+
+    // Another extract comes at the same zoom.
+    QVERIFY2(openAndWait(m_dir.filePath(QStringLiteral("баня.xml"))), "баня.xml was not shown");
+    QTRY_COMPARE_WITH_TIMEOUT(view->zoomFactor(), 1.25, kDocumentTimeoutMs);
+
+    QTest::keyClick(window.get(), Qt::Key_Minus, Qt::ControlModifier);
+    QCOMPARE(window->documentZoom()->percent(), 110);
+    QTest::keyClick(window.get(), Qt::Key_0, Qt::ControlModifier);
+    QCOMPARE(view->zoomFactor(), 1.0);
+    action("actZoomIn")->trigger();
+    QCOMPARE(window->documentZoom()->percent(), 110);
+}
+
+void ViewerCommandsTest::menusShowTheShortcuts_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<QKeySequence>("keys");
+    QTest::newRow("print") << "actPrint" << "Печать" << QKeySequence(Qt::CTRL | Qt::Key_P);
+    QTest::newRow("preview") << "actPreview" << "Просмотр" << QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_P);
+    QTest::newRow("tree") << "actXmlTree" << "Показать XML-дерево" << QKeySequence(Qt::CTRL | Qt::Key_U);
+    QTest::newRow("find") << "actFind" << "Найти…" << QKeySequence(Qt::CTRL | Qt::Key_F);
+    QTest::newRow("find next") << "actFindNext" << "Найти далее" << QKeySequence(Qt::Key_F3);
+    QTest::newRow("find previous") << "actFindPrevious" << "Найти ранее" << QKeySequence(Qt::SHIFT | Qt::Key_F3);
+    QTest::newRow("zoom in") << "actZoomIn" << "Увеличить" << QKeySequence(Qt::CTRL | Qt::Key_Plus);
+    QTest::newRow("zoom out") << "actZoomOut" << "Уменьшить" << QKeySequence(Qt::CTRL | Qt::Key_Minus);
+    QTest::newRow("zoom reset") << "actZoomReset" << "Обычный размер (100 %)" << QKeySequence(Qt::CTRL | Qt::Key_0);
+}
+
+void ViewerCommandsTest::menusShowTheShortcuts()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, caption);
+    QFETCH(QKeySequence, keys);
+    auto *item = window->findChild<QAction *>(name);
+    QVERIFY2(item, qPrintable(name));
+    QCOMPARE(item->text(), caption);
+    QCOMPARE(item->shortcut(), keys);
+}
+
+void ViewerCommandsTest::contextMenuAndPdfWithoutDialog()
+{
+    const QString path = m_dir.filePath(QStringLiteral("дом.xml"));
+    QVERIFY2(openAndWait(path), "дом.xml was not shown");
+    std::unique_ptr<QMenu> menu(window->documentView()->createContextMenu());
+    QStringList captions;
+    for (const QAction *item : menu->actions())
+        captions << (item->isSeparator() ? QStringLiteral("|") : item->text());
+    QCOMPARE(captions, (QStringList{QStringLiteral("Копировать"), QStringLiteral("Выделить всё"), QStringLiteral("|"),
+                                    QStringLiteral("Найти…"), QStringLiteral("Сохранить как PDF…"),
+                                    QStringLiteral("|"), QStringLiteral("Показать XML-дерево")}));
+    // Nothing selected: nothing to copy.
+    QVERIFY(!menu->actions().at(0)->isEnabled());
+    menu->actions().at(1)->trigger();
+    QTRY_VERIFY_WITH_TIMEOUT(window->documentView()->view()->hasSelection(), kDocumentTimeoutMs);
+    std::unique_ptr<QMenu> again(window->documentView()->createContextMenu());
+    QVERIFY(again->actions().at(0)->isEnabled());
+
+    // The PDF of the shown extract, written without the print dialog.
+    const QString pdf = m_dir.filePath(QStringLiteral("дом.pdf"));
+    window->SaveDocumentPdf(pdf);
+    QFile written(pdf);
+    QVERIFY(written.open(QIODevice::ReadOnly));
+    QVERIFY2(written.read(5) == "%PDF-", "the saved file is not a PDF");
+    QCOMPARE(window->statusBar()->currentMessage(), QStringLiteral("Сохранено: ") + QDir::toNativeSeparators(pdf));
+}
+
+// Size, place, splitter widths and the maximised state come back at the next
+// start; the settings file's other keys stay as they are.
+void ViewerCommandsTest::windowPlaceIsKeptBesideTheLastFolder()
+{
+    const QString settings = GetSettingsFile();
+    PrivateProfile::writeString(settings, QStringLiteral("Print"), QStringLiteral("Kept"), QStringLiteral("да"));
+    auto *band = window->findChild<CollapsibleSplitter *>(QStringLiteral("middleBand"));
+    QVERIFY(band);
+    window->setGeometry(QRect(40, 50, 1000, 600));
+    QTRY_COMPARE_WITH_TIMEOUT(window->geometry().size(), QSize(1000, 600), kDiskTimeoutMs);
+    const QList<int> sizes = band->sizes();
+    band->setSizes({150, 300, sizes[0] + sizes[1] + sizes[2] - 450});
+    const QList<int> kept = band->sizes();
+    const QRect geometry = window->geometry();
+    window->close();
+    window.reset();
+
+    const auto read = [&](const QString &section, const QString &key) {
+        return PrivateProfile::readString(settings, section, key, QStringLiteral("<none>"));
+    };
+    QCOMPARE(read(QStringLiteral("Print"), QStringLiteral("Kept")), QStringLiteral("да"));
+    QVERIFY(read(QStringLiteral("System"), QStringLiteral("LastDir")) != QStringLiteral("<none>"));
+    QCOMPARE(read(QStringLiteral("Window"), QStringLiteral("Splitter")),
+             QStringLiteral("%1,%2").arg(kept[0]).arg(kept[1]));
+    QCOMPARE(read(QStringLiteral("Window"), QStringLiteral("Maximized")), QStringLiteral("0"));
+
+    window = std::make_unique<TformMain>(m_browsers);
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    band = window->findChild<CollapsibleSplitter *>(QStringLiteral("middleBand"));
+    QCOMPARE(window->geometry(), geometry);
+    QCOMPARE(band->sizes().mid(0, 2), kept.mid(0, 2));
+
+    // Maximised: kept as such, with the normal size under it.
+    window->showMaximized();
+    QTRY_VERIFY_WITH_TIMEOUT(window->isMaximized(), kDiskTimeoutMs);
+    window->close();
+    QCOMPARE(read(QStringLiteral("Window"), QStringLiteral("Maximized")), QStringLiteral("1"));
+    window = std::make_unique<TformMain>(m_browsers);
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    QVERIFY(window->isMaximized());
+    QCOMPARE(read(QStringLiteral("Print"), QStringLiteral("Kept")), QStringLiteral("да"));
+}
+
+NORVALIS_GUI_TEST_MAIN_OF(ViewerCommandsTest, Application)
+#include "tst_viewercommands.moc"
