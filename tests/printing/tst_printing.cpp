@@ -29,6 +29,9 @@
 #include <unistd.h>
 #include <QPageSetupDialog>
 #include <QPrintDialog>
+#include <QPrinter>
+#include <QScreen>
+#include <QApplication>
 #include <QSignalSpy>
 #include <QTimer>
 
@@ -50,6 +53,7 @@ private Q_SLOTS:
     void printToFileGivesTextPdf_data();
     void printToFileGivesTextPdf();
     void previewShowsTheRealPages();
+    void previewSaysPagesAreBeingPrepared();
     void pageSetupAppliesToTheNextPrint();
     void groupPrintPrintsExistingFilesInListOrder_data();
     void groupPrintPrintsExistingFilesInListOrder();
@@ -229,16 +233,44 @@ void PrintingTest::printToFileGivesTextPdf()
 
 void PrintingTest::previewShowsTheRealPages()
 {
-    showExtract(m_files.path() + QStringLiteral("/a.xml"));
-    int pages = -1;
-    answers->enqueue([&pages](QWidget *modal) {
+    showExtract(m_files.sheets(QStringLiteral("preview.xml")));
+    QStringList steps; // the page the preview says after each move
+    bool fits = false;
+    answers->enqueue([&steps, &fits](QWidget *modal) {
         auto *preview = qobject_cast<PrintPreviewDialog *>(modal);
-        pages = preview ? preview->pageCount() : -2;
-        if (preview)
-            preview->reject();
+        if (!preview)
+            return;
+        fits = preview->screen()->availableGeometry().contains(preview->frameGeometry());
+        steps.append(preview->statusText());
+        for (const char *move : {"previewNext", "previewNext", "previewLast", "previewNext", "previewPrevious",
+                                 "previewFirst", "previewPrevious"}) {
+            preview->findChild<QAction *>(QLatin1String(move))->trigger();
+            steps.append(preview->statusText());
+        }
+        preview->reject();
     });
     action("actPreview")->trigger();
-    QCOMPARE(pages, 1);
+    QVERIFY(fits);
+    QCOMPARE(steps, (QStringList{"Страница 1 из 4", "Страница 2 из 4", "Страница 3 из 4", "Страница 4 из 4",
+                                 "Страница 4 из 4", "Страница 3 из 4", "Страница 1 из 4", "Страница 1 из 4"}));
+}
+
+void PrintingTest::previewSaysPagesAreBeingPrepared()
+{
+    QPrinter printer;
+    QString seen;
+    PrintPreviewDialog preview(
+        &printer,
+        [&seen] {
+            for (QWidget *widget : QApplication::topLevelWidgets()) {
+                if (auto *dialog = qobject_cast<PrintPreviewDialog *>(widget); dialog && dialog->isVisible())
+                    seen = dialog->statusText();
+            }
+            return QByteArray();
+        },
+        [] {});
+    QCOMPARE(seen, QStringLiteral("Подготовка страниц к просмотру…"));
+    QCOMPARE(preview.statusText(), QStringLiteral("Нет страниц"));
 }
 
 void PrintingTest::pageSetupAppliesToTheNextPrint()
