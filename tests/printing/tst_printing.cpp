@@ -16,6 +16,8 @@
 #include "platform/shell/ShellListView.h"
 
 #include <QAction>
+#include <QBuffer>
+#include <QPdfDocument>
 #include <QComboBox>
 #include <QDir>
 #include <QFileInfo>
@@ -55,6 +57,8 @@ private Q_SLOTS:
     void previewShowsTheRealPages();
     void previewSaysPagesAreBeingPrepared();
     void pageSetupAppliesToTheNextPrint();
+    void forcedBreakBeforeTheFirstSheetPrintsNoBlankPage_data();
+    void forcedBreakBeforeTheFirstSheetPrintsNoBlankPage();
     void groupPrintPrintsExistingFilesInListOrder_data();
     void groupPrintPrintsExistingFilesInListOrder();
     void closingTheWindowLetsAGroupPrintFinish_data();
@@ -300,6 +304,33 @@ void PrintingTest::pageSetupAppliesToTheNextPrint()
     const QStringList points = size.split(QStringLiteral(" x "));
     QCOMPARE(points.size(), 2);
     QVERIFY2(qAbs(points[0].toDouble() - 419.5) < 2 && qAbs(points[1].toDouble() - 595.3) < 2, qPrintable(size));
+}
+
+void PrintingTest::forcedBreakBeforeTheFirstSheetPrintsNoBlankPage_data()
+{
+    QTest::addColumn<QByteArray>("lead");   // the style of the block that holds the sheets
+    QTest::addColumn<QByteArray>("before"); // what comes ahead of it, showing nothing
+    const QByteArray always("page-break-before: always");
+    QTest::newRow("no break") << QByteArray() << QByteArray("<div>&#160;</div>");
+    QTest::newRow("break first of all") << always << QByteArray();
+    QTest::newRow("break after an empty line") << always << QByteArray("<br/>");
+    QTest::newRow("break after a blank block") << QByteArray("break-before: page")
+                                               << QByteArray("<div>&#160;</div><p></p>");
+}
+
+void PrintingTest::forcedBreakBeforeTheFirstSheetPrintsNoBlankPage()
+{
+    QFETCH(QByteArray, lead);
+    QFETCH(QByteArray, before);
+    showExtract(m_files.sheets(QStringLiteral("forced.xml"), lead, before));
+    QByteArray pdf = window->documentView()->renderPdf();
+    QBuffer buffer(&pdf);
+    buffer.open(QIODevice::ReadOnly);
+    QPdfDocument document;
+    document.load(&buffer);
+    QCOMPARE(document.pageCount(), 4);
+    QVERIFY2(document.getAllText(0).text().contains(QStringLiteral("Лист 1")),
+             qPrintable(document.getAllText(0).text()));
 }
 
 void PrintingTest::groupPrintPrintsExistingFilesInListOrder_data()
