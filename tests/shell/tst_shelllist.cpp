@@ -59,6 +59,7 @@ private slots:
     void listing();
     void defaultMaskListsExtractsAndDeliveries();
     void linksCountAsTheirTargets();
+    void longNameShowsWholeAsToolTip();
     void sameMaskChangesNothing();
     void otherMaskReadsAgainAtOnce();
     void selectedPathsFollowListOrder();
@@ -130,6 +131,19 @@ void ShellListTest::defaultMaskListsExtractsAndDeliveries()
     list.setAbsolutePath(folder.path());
     QVERIFY(waitLoaded(list));
     QCOMPARE(listedNames(list), (QStringList{"sub", "a.xml", "b.ZIP"}));
+}
+
+void ShellListTest::longNameShowsWholeAsToolTip()
+{
+    const QString name = QStringLiteral("Выписка из ЕГРН о кадастровом плане территории 50-12-0000000 от 2023.xml");
+    FolderFixture folder;
+    folder.makeAll({name});
+    ShellListView list;
+    list.setAbsolutePath(folder.path());
+    QVERIFY(waitLoaded(list));
+    const int row = list.model()->rowOf(name);
+    QVERIFY(row >= 0);
+    QCOMPARE(list.model()->index(row, ShellListModel::NameColumn).data(Qt::ToolTipRole).toString(), name);
 }
 
 void ShellListTest::linksCountAsTheirTargets()
