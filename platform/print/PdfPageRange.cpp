@@ -32,7 +32,8 @@ QByteArray PdfPageRange::extract(const QByteArray &pdf, const QPageRanges &range
         std::unique_ptr<Buffer> buffer(writer.getBuffer());
         return QByteArray(reinterpret_cast<const char *>(buffer->getBuffer()), qsizetype(buffer->getSize()));
     } catch (const std::exception &failure) {
-        *error = QStringLiteral("Не удалось выбрать страницы для печати.\n%1").arg(QString::fromLocal8Bit(failure.what()));
+        *error =
+            QStringLiteral("Не удалось выбрать страницы для печати.\n%1").arg(QString::fromLocal8Bit(failure.what()));
         return {};
     }
 }
