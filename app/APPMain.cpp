@@ -675,7 +675,7 @@ void TformMain::GroupPrint()
         return;
     }
     if (m_groupPrint.run(extracts) && isVisible())
-        ErrorBox::showMessage(QStringLiteral("Готово"), this);
+        ErrorBox::showMessage(m_groupPrint.summary(), this);
 }
 
 void TformMain::GroupPrintPageSetup()

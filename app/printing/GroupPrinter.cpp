@@ -52,17 +52,39 @@ bool GroupPrinter::run(const QStringList &paths)
     RunningFlag running(m_running);
     const QVariant printIn = QVariant::fromValue<short>(WebBrowser::PrintWaitForCompletion);
     QVariant printOut;
+    m_printed = 0;
+    m_notPrinted.clear();
     for (const QString &path : paths) {
         if (!m_browser)
             return false; // the window is being destroyed
-        if (ExtractFile::exists(path)) {
-            m_browser->Navigate(path);
-            waitForDocument(path);
+        const QString name = QFileInfo(path).fileName();
+        if (!ExtractFile::exists(path)) {
+            m_notPrinted.append(QStringLiteral("%1: файл удалён или недоступен.").arg(name));
+            continue;
+        }
+        m_browser->Navigate(path);
+        waitForDocument(path);
+        if (!m_browser)
+            return false;
+        const QString error = m_browser->renderError();
+        if (error.isEmpty()) {
             m_browser->ExecWB(WebBrowser::CmdPrint, WebBrowser::OptDontPromptUser, printIn, &printOut);
+            ++m_printed;
+        } else {
+            m_notPrinted.append(name + QStringLiteral(": ") + error.simplified());
         }
         QCoreApplication::processEvents();
     }
     return true;
+}
+
+QString GroupPrinter::summary() const
+{
+    QString text = QStringLiteral("Напечатано файлов: %1.").arg(m_printed);
+    if (!m_notPrinted.isEmpty())
+        text += QStringLiteral("\r\nНе напечатаны (%1):\r\n").arg(m_notPrinted.size())
+                + m_notPrinted.join(QStringLiteral("\r\n"));
+    return text;
 }
 
 void GroupPrinter::pageSetup()

@@ -20,10 +20,15 @@ public:
     void setLoadTimeout(int milliseconds) { m_loadTimeoutMs = milliseconds; }
     bool isRunning() const { return m_running; }
 
-    // Prints every file of `paths` that still exists, in order. Returns true
-    // when the list has been gone through; an error from the browser or a
-    // document that does not load throws AppError.
+    // Prints every file of `paths` that still exists and renders, in order;
+    // a file that cannot be read prints nothing (no error page) and is kept
+    // in the summary with its reason. Returns true when the list has been
+    // gone through; an error from the browser or a document that does not
+    // load throws AppError.
     bool run(const QStringList &paths);
+    // What the last run did, for the user: how many files were printed and
+    // each one that was not, with its reason.
+    QString summary() const;
 
     // Waits until the print browser holds a complete document.
     void waitForDocument(const QString &path = QString());
@@ -34,4 +39,6 @@ private:
     QPointer<WebBrowser> m_browser;
     int m_loadTimeoutMs = kLoadTimeoutMs;
     bool m_running = false;
+    int m_printed = 0;
+    QStringList m_notPrinted; // "name: reason"
 };

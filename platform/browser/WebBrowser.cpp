@@ -22,6 +22,7 @@
 #include <QWebEngineView>
 
 #include <limits>
+#include <memory>
 
 namespace {
 
@@ -32,6 +33,39 @@ const QString kBlankPage = QStringLiteral("about:blank");
 constexpr qint64 kPdfBaseTimeoutMs = 120000;
 constexpr qint64 kPdfTimeoutMsPerMegabyte = 60000;
 constexpr int kBusyBarHeight = 4;
+
+// The registry's old stylesheets force a page break before every sheet, the
+// first one too, which would print a blank first page. Breaks forced before
+// anything has been shown are cancelled; the screen ignores them anyway.
+const char kCancelLeadingPageBreaks[] = R"(
+(function () {
+    if (!document.body)
+        return;
+    var walker = document.createTreeWalker(document.body, NodeFilter.SHOW_ELEMENT | NodeFilter.SHOW_TEXT);
+    for (var node = walker.nextNode(); node; node = walker.nextNode()) {
+        if (node.nodeType === Node.TEXT_NODE) {
+            if (node.textContent.trim())
+                return;
+            continue;
+        }
+        if (/^(img|svg|canvas|hr|object|iframe|video)$/i.test(node.tagName))
+            return;
+        var forced = getComputedStyle(node).breakBefore;
+        if (forced !== 'auto' && forced !== 'avoid' && forced !== 'avoid-page')
+            node.style.setProperty('break-before', 'auto', 'important');
+    }
+})();
+)";
+
+// Runs script in page and waits for it to finish (briefly: it only touches styles).
+void runScript(QWebEnginePage *page, const char *script)
+{
+    auto done = std::make_shared<bool>(false);
+    // The application's own world: the pages' scripts are off.
+    page->runJavaScript(QString::fromUtf8(script), QWebEngineScript::ApplicationWorld,
+                        [done](const QVariant &) { *done = true; });
+    EventWait::until([done] { return *done; }, 10000);
+}
 
 } // namespace
 
@@ -369,6 +403,7 @@ QByteArray WebBrowser::renderPdf(const QPageLayout &layout)
         QByteArray pdf;
     };
     m_pdfError.clear();
+    runScript(m_view->page(), kCancelLeadingPageBreaks);
     auto result = std::make_shared<PdfResult>();
     m_view->page()->printToPdf(
         [result](const QByteArray &pdf) {

@@ -5,9 +5,10 @@
 
 #include <functional>
 
+class QBuffer;
+class QLabel;
 class QPrinter;
 class QPrintPreviewWidget;
-class QBuffer;
 
 // Shows the real pages of a document, as its PDF comes out of the browser with
 // the current page settings. "Печать…" and "Параметры страницы…" hand back to
@@ -25,17 +26,24 @@ public:
     int pageCount() const { return m_document.pageCount(); }
     QPrintPreviewWidget *previewWidget() const { return m_preview; }
 
-    // Makes the PDF again (after the page settings changed) and redraws.
+    // Makes the PDF again (after the page settings changed) and redraws;
+    // the dialog shows that pages are being prepared meanwhile.
     void reload();
+    // "Страница N из M", or what the dialog is busy with.
+    QString statusText() const;
 
 private:
     void createToolBar();
+    void addNavigation(class QToolBar *bar);
+    void fitIntoScreen();
     void paintPages(QPrinter *printer);
+    void updateStatus();
 
     QPrinter *m_printer;
     std::function<QByteArray()> m_makePdf;
     std::function<void()> m_runPageSetup;
     QPrintPreviewWidget *m_preview = nullptr;
     QBuffer *m_pdfBuffer = nullptr;
+    QLabel *m_status = nullptr;
     QPdfDocument m_document;
 };

@@ -1,5 +1,7 @@
 #include "platform/print/PrintSpooler.h"
 
+#include "platform/print/PdfPageRange.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QPrinter>
@@ -34,10 +36,8 @@ void addPrinterOptions(CupsOptions &options, const QPrinter &printer)
         options.add("multiple-document-handling", printer.collateCopies()
                                                       ? "separate-documents-collated-copies"
                                                       : "separate-documents-uncollated-copies");
-    if (printer.printRange() == QPrinter::PageRange && printer.fromPage() > 0) {
-        const int last = qMax(printer.fromPage(), printer.toPage());
-        options.add("page-ranges", QByteArray::number(printer.fromPage()) + '-' + QByteArray::number(last));
-    }
+    if (printer.printRange() == QPrinter::PageRange && !printer.pageRanges().isEmpty())
+        options.add("page-ranges", printer.pageRanges().toString().toLatin1());
     // The paper the pages were laid out on, so that the printer takes it
     // rather than scaling the pages to its default.
     const QPageSize page = printer.pageLayout().pageSize();
@@ -84,6 +84,18 @@ PrintSpooler::Result PrintSpooler::writeToFile(const QByteArray &pdf, const QStr
     return {true, {}, 0};
 }
 
+// A file gets only the pages of the chosen range: no print system cuts them.
+PrintSpooler::Result PrintSpooler::writeRangeToFile(const QByteArray &pdf, const QPrinter &printer)
+{
+    if (printer.printRange() != QPrinter::PageRange || printer.pageRanges().isEmpty())
+        return writeToFile(pdf, printer.outputFileName());
+    QString error;
+    const QByteArray pages = PdfPageRange::extract(pdf, printer.pageRanges(), &error);
+    if (pages.isEmpty())
+        return {false, error, 0};
+    return writeToFile(pages, printer.outputFileName());
+}
+
 QString PrintSpooler::noPrinterMessage(const QString &whatToRepeat)
 {
     return QStringLiteral("Не найден ни один принтер. Установите принтер или выберите принтер по "
@@ -96,7 +108,7 @@ PrintSpooler::Result PrintSpooler::submit(const QByteArray &pdf, const QPrinter 
     if (pdf.isEmpty())
         return {false, QStringLiteral("Не удалось подготовить страницы к печати"), 0};
     if (printer.outputFormat() == QPrinter::PdfFormat && !printer.outputFileName().isEmpty())
-        return writeToFile(pdf, printer.outputFileName());
+        return writeRangeToFile(pdf, printer);
 
     const QString destination = printer.printerName().isEmpty() ? defaultPrinterName() : printer.printerName();
     if (destination.isEmpty())

@@ -30,5 +30,6 @@ public:
     static QString noPrinterMessage(const QString &whatToRepeat);
 
 private:
+    static Result writeRangeToFile(const QByteArray &pdf, const QPrinter &printer);
     static Result writeToFile(const QByteArray &pdf, const QString &fileName);
 };

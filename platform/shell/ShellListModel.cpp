@@ -189,6 +189,11 @@ QVariant ShellListModel::data(const QModelIndex &index, int role) const
                                       QStringLiteral("dd.MM.yyyy HH:mm"));
         }
         return {};
+    case Qt::ToolTipRole:
+        // The whole name, for a name the column cuts short.
+        if (index.column() == NameColumn)
+            return entry.name;
+        return {};
     case Qt::DecorationRole:
         if (index.column() == NameColumn)
             return entry.isDir ? m_folderIcon : m_fileIcon;

@@ -136,8 +136,13 @@ void ShellListView::fitColumns()
     if (!m_sizeColumnSetByUser)
         m_tableView->setColumnWidth(ShellListModel::SizeColumn, fittedSizeColumnWidth());
     if (!m_nameColumnSetByUser) {
-        const int room = m_tableView->viewport()->width() - m_tableView->columnWidth(ShellListModel::SizeColumn);
-        m_tableView->setColumnWidth(ShellListModel::NameColumn, qBound(kNameMinimumWidth, room, kNameWidth));
+        const int viewport = m_tableView->viewport()->width();
+        const int room = viewport - m_tableView->columnWidth(ShellListModel::SizeColumn);
+        // A wider list gives the name all the width the other columns leave.
+        const int rest = room - m_tableView->columnWidth(ShellListModel::TypeColumn)
+                         - m_tableView->columnWidth(ShellListModel::ModifiedColumn);
+        m_tableView->setColumnWidth(ShellListModel::NameColumn,
+                                    qMax(qBound(kNameMinimumWidth, room, kNameWidth), rest));
     }
     m_fittingColumns = false;
 }

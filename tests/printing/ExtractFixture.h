@@ -21,6 +21,24 @@ public:
 
     QString path() const { return m_dir.path(); }
 
+    // An extract of four sheets, "Лист 1" to "Лист 4", one a page; lead is
+    // the style of the block that holds them (the old stylesheets force a
+    // page break before it) and before is what comes ahead of that block.
+    QString sheets(const QString &fileName, const QByteArray &lead = {}, const QByteArray &before = {})
+    {
+        QByteArray body;
+        for (int sheet = 1; sheet <= 4; ++sheet)
+            body += "<div style=\"page-break-after: always\">Лист " + QByteArray::number(sheet) + "</div>";
+        const QByteArray style = fileName.toUtf8() + ".xsl";
+        write(QString::fromUtf8(style),
+              "<xsl:stylesheet version=\"1.0\" xmlns:xsl=\"http://www.w3.org/1999/XSL/Transform\">"
+              "<xsl:output method=\"html\" encoding=\"utf-8\"/>"
+              "<xsl:template match=\"/\"><html><body>" + before + "<div style=\"" + lead + "\">" + body +
+                  "</div></body></html></xsl:template></xsl:stylesheet>");
+        return write(fileName, "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
+                               "<?xml-stylesheet type=\"text/xsl\" href=\"" + style + "\"?>\n<Extract/>\n");
+    }
+
     QString write(const QString &name, const QByteArray &content)
     {
         QFile file(m_dir.filePath(name));

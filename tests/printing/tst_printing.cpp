@@ -16,10 +16,14 @@
 #include "platform/shell/ShellListView.h"
 
 #include <QAction>
+#include <QBuffer>
+#include <QPdfDocument>
 #include <QComboBox>
 #include <QDir>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QRadioButton>
+#include <QSpinBox>
 #include <QFile>
 #include <QItemSelectionModel>
 #include <QMessageBox>
@@ -27,6 +31,9 @@
 #include <unistd.h>
 #include <QPageSetupDialog>
 #include <QPrintDialog>
+#include <QPrinter>
+#include <QScreen>
+#include <QApplication>
 #include <QSignalSpy>
 #include <QTimer>
 
@@ -45,14 +52,19 @@ private Q_SLOTS:
     void printCommandsDoNothingWhileLoading();
     void printSendsTheExtractAsTextPdf();
     void cancelledPrintDialogPrintsNothing();
+    void printToFileGivesTextPdf_data();
     void printToFileGivesTextPdf();
     void previewShowsTheRealPages();
+    void previewSaysPagesAreBeingPrepared();
     void pageSetupAppliesToTheNextPrint();
+    void forcedBreakBeforeTheFirstSheetPrintsNoBlankPage_data();
+    void forcedBreakBeforeTheFirstSheetPrintsNoBlankPage();
     void groupPrintPrintsExistingFilesInListOrder_data();
     void groupPrintPrintsExistingFilesInListOrder();
     void closingTheWindowLetsAGroupPrintFinish_data();
     void closingTheWindowLetsAGroupPrintFinish();
     void groupPrintStopsAtAFileThatDoesNotLoad();
+    void groupPrintSkipsUnreadableFilesAndNamesThem();
     void groupPrintWithNothingSelectedSaysSo();
     void groupPrintPrintsTheExtractsOfZips_data();
     void groupPrintPrintsTheExtractsOfZips();
@@ -169,19 +181,42 @@ void PrintingTest::cancelledPrintDialogPrintsNothing()
     QCOMPARE(jobsBefore(), before);
 }
 
+void PrintingTest::printToFileGivesTextPdf_data()
+{
+    QTest::addColumn<int>("from"); // the dialog's page range; 0 prints all pages
+    QTest::addColumn<int>("to");
+    QTest::addColumn<QString>("pages"); // the sheets the file holds
+    QTest::newRow("all pages") << 0 << 0 << QStringLiteral("1234");
+    QTest::newRow("pages 2-3") << 2 << 3 << QStringLiteral("23");
+    QTest::newRow("last page") << 4 << 4 << QStringLiteral("4");
+    QTest::newRow("range past the end") << 3 << 9 << QStringLiteral("34");
+}
+
 void PrintingTest::printToFileGivesTextPdf()
 {
-    showExtract(m_files.path() + QStringLiteral("/d.xml"));
+    QFETCH(int, from);
+    QFETCH(int, to);
+    QFETCH(QString, pages);
+    showExtract(m_files.sheets(QStringLiteral("sheets.xml")));
     const QString target = m_files.path() + QStringLiteral("/printed.pdf");
+    QFile::remove(target);
     const int before = jobsBefore();
     bool chosen = false;
-    answers->enqueue([&chosen, target](QWidget *modal) {
+    answers->enqueue([&chosen, target, from, to](QWidget *modal) {
         auto *dialog = qobject_cast<QPrintDialog *>(modal);
         auto *printers = dialog ? dialog->findChild<QComboBox *>(QStringLiteral("printers")) : nullptr;
         auto *fileName = dialog ? dialog->findChild<QLineEdit *>(QStringLiteral("filename")) : nullptr;
-        if (printers && fileName) {
+        auto *range = dialog ? dialog->findChild<QRadioButton *>(QStringLiteral("printRange")) : nullptr;
+        auto *first = dialog ? dialog->findChild<QSpinBox *>(QStringLiteral("from")) : nullptr;
+        auto *last = dialog ? dialog->findChild<QSpinBox *>(QStringLiteral("to")) : nullptr;
+        if (printers && fileName && range && first && last) {
             printers->setCurrentIndex(printers->count() - 1); // "Print to File (PDF)" comes last
             fileName->setText(target);
+            if (from > 0) {
+                range->setChecked(true);
+                last->setValue(to);
+                first->setValue(from);
+            }
             chosen = true;
         }
         if (dialog)
@@ -190,22 +225,56 @@ void PrintingTest::printToFileGivesTextPdf()
     action("actPrint")->trigger(); // returns once the file is written
     QVERIFY(chosen);
     QVERIFY2(QFileInfo::exists(target), qPrintable(target));
-    QVERIFY(LocalCupsServer::pdfText(target).contains(QStringLiteral("Выписка №d")));
+    const QString text = LocalCupsServer::pdfText(target);
+    QString found;
+    for (int sheet = 1; sheet <= 4; ++sheet) {
+        if (text.contains(QStringLiteral("Лист %1").arg(sheet)))
+            found += QString::number(sheet);
+    }
+    QCOMPARE(found, pages);
     QCOMPARE(jobsBefore(), before);
 }
 
 void PrintingTest::previewShowsTheRealPages()
 {
-    showExtract(m_files.path() + QStringLiteral("/a.xml"));
-    int pages = -1;
-    answers->enqueue([&pages](QWidget *modal) {
+    showExtract(m_files.sheets(QStringLiteral("preview.xml")));
+    QStringList steps; // the page the preview says after each move
+    bool fits = false;
+    answers->enqueue([&steps, &fits](QWidget *modal) {
         auto *preview = qobject_cast<PrintPreviewDialog *>(modal);
-        pages = preview ? preview->pageCount() : -2;
-        if (preview)
-            preview->reject();
+        if (!preview)
+            return;
+        fits = preview->screen()->availableGeometry().contains(preview->frameGeometry());
+        steps.append(preview->statusText());
+        for (const char *move : {"previewNext", "previewNext", "previewLast", "previewNext", "previewPrevious",
+                                 "previewFirst", "previewPrevious"}) {
+            preview->findChild<QAction *>(QLatin1String(move))->trigger();
+            steps.append(preview->statusText());
+        }
+        preview->reject();
     });
     action("actPreview")->trigger();
-    QCOMPARE(pages, 1);
+    QVERIFY(fits);
+    QCOMPARE(steps, (QStringList{"Страница 1 из 4", "Страница 2 из 4", "Страница 3 из 4", "Страница 4 из 4",
+                                 "Страница 4 из 4", "Страница 3 из 4", "Страница 1 из 4", "Страница 1 из 4"}));
+}
+
+void PrintingTest::previewSaysPagesAreBeingPrepared()
+{
+    QPrinter printer;
+    QString seen;
+    PrintPreviewDialog preview(
+        &printer,
+        [&seen] {
+            for (QWidget *widget : QApplication::topLevelWidgets()) {
+                if (auto *dialog = qobject_cast<PrintPreviewDialog *>(widget); dialog && dialog->isVisible())
+                    seen = dialog->statusText();
+            }
+            return QByteArray();
+        },
+        [] {});
+    QCOMPARE(seen, QStringLiteral("Подготовка страниц к просмотру…"));
+    QCOMPARE(preview.statusText(), QStringLiteral("Нет страниц"));
 }
 
 void PrintingTest::pageSetupAppliesToTheNextPrint()
@@ -237,18 +306,49 @@ void PrintingTest::pageSetupAppliesToTheNextPrint()
     QVERIFY2(qAbs(points[0].toDouble() - 419.5) < 2 && qAbs(points[1].toDouble() - 595.3) < 2, qPrintable(size));
 }
 
+void PrintingTest::forcedBreakBeforeTheFirstSheetPrintsNoBlankPage_data()
+{
+    QTest::addColumn<QByteArray>("lead");   // the style of the block that holds the sheets
+    QTest::addColumn<QByteArray>("before"); // what comes ahead of it, showing nothing
+    const QByteArray always("page-break-before: always");
+    QTest::newRow("no break") << QByteArray() << QByteArray("<div>&#160;</div>");
+    QTest::newRow("break first of all") << always << QByteArray();
+    QTest::newRow("break after an empty line") << always << QByteArray("<br/>");
+    QTest::newRow("break after a blank block") << QByteArray("break-before: page")
+                                               << QByteArray("<div>&#160;</div><p></p>");
+}
+
+void PrintingTest::forcedBreakBeforeTheFirstSheetPrintsNoBlankPage()
+{
+    QFETCH(QByteArray, lead);
+    QFETCH(QByteArray, before);
+    showExtract(m_files.sheets(QStringLiteral("forced.xml"), lead, before));
+    QByteArray pdf = window->documentView()->renderPdf();
+    QBuffer buffer(&pdf);
+    buffer.open(QIODevice::ReadOnly);
+    QPdfDocument document;
+    document.load(&buffer);
+    QCOMPARE(document.pageCount(), 4);
+    QVERIFY2(document.getAllText(0).text().contains(QStringLiteral("Лист 1")),
+             qPrintable(document.getAllText(0).text()));
+}
+
 void PrintingTest::groupPrintPrintsExistingFilesInListOrder_data()
 {
     QTest::addColumn<bool>("deleteWhileAsked"); // else before the command, once the list has followed
     QTest::addColumn<int>("counted");           // the number the confirmation names
-    QTest::newRow("deleted before the command") << false << 2;
-    QTest::newRow("deleted while the confirmation is up") << true << 3;
+    QTest::addColumn<QString>("summary");       // the message at the end
+    QTest::newRow("deleted before the command") << false << 2 << QStringLiteral("Напечатано файлов: 2.");
+    QTest::newRow("deleted while the confirmation is up")
+        << true << 3
+        << QStringLiteral("Напечатано файлов: 2.\r\nНе напечатаны (1):\r\nb2.xml: файл удалён или недоступен.");
 }
 
 void PrintingTest::groupPrintPrintsExistingFilesInListOrder()
 {
     QFETCH(bool, deleteWhileAsked);
     QFETCH(int, counted);
+    QFETCH(QString, summary);
     // Selected bottom-up; one file vanishes after the selection.
     const QString doomed = m_files.extract(QStringLiteral("b2.xml"), "№b2");
     showFolderAndSelect({QStringLiteral("c.xml"), QStringLiteral("b2.xml"), QStringLiteral("a.xml")});
@@ -273,7 +373,7 @@ void PrintingTest::groupPrintPrintsExistingFilesInListOrder()
     QCOMPARE(answers->seen().size(), 2);
     QCOMPARE(answers->seen().at(0),
              QStringLiteral("QMessageBox: Количество файлов к печати: %1\r\nПродолжить?").arg(counted));
-    QCOMPARE(answers->seen().at(1), QStringLiteral("QMessageBox: Готово"));
+    QCOMPARE(answers->seen().at(1), QStringLiteral("QMessageBox: ") + summary);
 
     QVERIFY2(m_cups.waitForJobs(before + 2), "the scheduler did not receive two jobs");
     const QStringList texts = jobTexts(before);
@@ -327,7 +427,7 @@ void PrintingTest::closingTheWindowLetsAGroupPrintFinish()
     QVERIFY(!window->isVisible());
     QVERIFY2(m_cups.waitForJobs(before + 3), "the scheduler did not receive three jobs");
     QCOMPARE(jobsBefore(), before + 3);
-    // The list was printed to its end; nobody is left to read "Готово".
+    // The list was printed to its end; nobody is left to read the summary.
     QVERIFY2(answers->seen().size() == 1, qPrintable(answers->seen().join(QLatin1Char('|'))));
 }
 
@@ -357,6 +457,26 @@ void PrintingTest::groupPrintStopsAtAFileThatDoesNotLoad()
     QVERIFY(QFile::remove(m_files.path() + QStringLiteral("/z-stuck.xml")));
 }
 
+void PrintingTest::groupPrintSkipsUnreadableFilesAndNamesThem()
+{
+    m_files.write(QStringLiteral("broken.xml"), "<Extract><Name>№broken");
+    showFolderAndSelect({QStringLiteral("a.xml"), QStringLiteral("broken.xml"), QStringLiteral("c.xml")});
+    const int before = jobsBefore();
+    answers->enqueue(ModalAnswerer::clickMessageBoxButton(QMessageBox::Yes));
+    answers->enqueue(ModalAnswerer::clickMessageBoxButton(QMessageBox::Ok));
+    action("actGroupPrint")->trigger();
+    QCOMPARE(answers->seen().size(), 2);
+    const QString summary = answers->seen().at(1);
+    QVERIFY2(summary.startsWith(QStringLiteral("QMessageBox: Напечатано файлов: 2.\r\nНе напечатаны (1):\r\nbroken.xml: ")),
+             qPrintable(summary));
+    QVERIFY2(summary.section(QStringLiteral("broken.xml: "), 1).size() > 10, qPrintable(summary)); // a reason follows
+    QVERIFY2(m_cups.waitForJobs(before + 2), "the scheduler did not receive two jobs");
+    const QStringList texts = jobTexts(before);
+    QCOMPARE(texts.size(), 2); // no error page among them
+    QVERIFY2(texts.at(0).contains(QStringLiteral("Выписка №a")), qPrintable(texts.at(0)));
+    QVERIFY2(texts.at(1).contains(QStringLiteral("Выписка №c")), qPrintable(texts.at(1)));
+}
+
 void PrintingTest::groupPrintWithNothingSelectedSaysSo()
 {
     QVERIFY(QDir(m_files.path()).mkpath(QStringLiteral("sub")));
@@ -372,13 +492,13 @@ void PrintingTest::groupPrintPrintsTheExtractsOfZips_data()
     QTest::addColumn<QStringList>("messages"); // the modal boxes, in order
     QTest::addColumn<QStringList>("printed");  // "Выписка №…" of each job, in order
     const QString ask = QStringLiteral("QMessageBox: Количество файлов к печати: %1\r\nПродолжить?");
-    const QString done = QStringLiteral("QMessageBox: Готово");
+    const QString done = QStringLiteral("QMessageBox: Напечатано файлов: %1.");
     const QString skipped = QStringLiteral("QMessageBox: Не будут напечатаны:\r\nz-empty.zip: В архиве «z-empty.zip» "
                                            "нет выписок (файлов XML).");
     QTest::newRow("every extract of a ZIP, in order")
-        << QStringList{"a.xml", "p-pack.zip"} << QStringList{ask.arg(3), done} << QStringList{"a", "e", "f"};
+        << QStringList{"a.xml", "p-pack.zip"} << QStringList{ask.arg(3), done.arg(3)} << QStringList{"a", "e", "f"};
     QTest::newRow("a ZIP without extracts is told and passed over")
-        << QStringList{"b.xml", "z-empty.zip"} << QStringList{skipped, ask.arg(1), done} << QStringList{"b"};
+        << QStringList{"b.xml", "z-empty.zip"} << QStringList{skipped, ask.arg(1), done.arg(1)} << QStringList{"b"};
     QTest::newRow("only a ZIP without extracts") << QStringList{"z-empty.zip"} << QStringList{skipped}
                                                  << QStringList{};
 }

@@ -8,6 +8,7 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QContextMenuEvent>
+#include <QHeaderView>
 #include <QListView>
 #include <QMouseEvent>
 #include <QSignalSpy>
@@ -59,6 +60,8 @@ private slots:
     void listing();
     void defaultMaskListsExtractsAndDeliveries();
     void linksCountAsTheirTargets();
+    void longNameShowsWholeAsToolTip();
+    void nameColumnTakesTheWidthTheListGains();
     void sameMaskChangesNothing();
     void otherMaskReadsAgainAtOnce();
     void selectedPathsFollowListOrder();
@@ -130,6 +133,42 @@ void ShellListTest::defaultMaskListsExtractsAndDeliveries()
     list.setAbsolutePath(folder.path());
     QVERIFY(waitLoaded(list));
     QCOMPARE(listedNames(list), (QStringList{"sub", "a.xml", "b.ZIP"}));
+}
+
+void ShellListTest::longNameShowsWholeAsToolTip()
+{
+    const QString name = QStringLiteral("Выписка из ЕГРН о кадастровом плане территории 50-12-0000000 от 2023.xml");
+    FolderFixture folder;
+    folder.makeAll({name});
+    ShellListView list;
+    list.setAbsolutePath(folder.path());
+    QVERIFY(waitLoaded(list));
+    const int row = list.model()->rowOf(name);
+    QVERIFY(row >= 0);
+    QCOMPARE(list.model()->index(row, ShellListModel::NameColumn).data(Qt::ToolTipRole).toString(), name);
+}
+
+void ShellListTest::nameColumnTakesTheWidthTheListGains()
+{
+    FolderFixture folder;
+    folder.makeAll({"a.xml"});
+    ShellListView list;
+    list.setViewStyle(ShellListView::vsReport);
+    list.resize(500, 300);
+    list.show();
+    list.setAbsolutePath(folder.path());
+    QVERIFY(waitLoaded(list));
+    auto *table = qobject_cast<QTreeView *>(list.currentView());
+    QVERIFY(table);
+    const int narrow = table->columnWidth(ShellListModel::NameColumn);
+    const int sizeWidth = table->columnWidth(ShellListModel::SizeColumn);
+    list.resize(900, 300);
+    QTRY_COMPARE(table->columnWidth(ShellListModel::NameColumn), narrow + 400);
+    QCOMPARE(table->columnWidth(ShellListModel::SizeColumn), sizeWidth);
+    // All columns stay in sight.
+    QCOMPARE(table->header()->sectionViewportPosition(ShellListModel::ModifiedColumn)
+                 + table->columnWidth(ShellListModel::ModifiedColumn),
+             table->viewport()->width());
 }
 
 void ShellListTest::linksCountAsTheirTargets()
