@@ -324,7 +324,8 @@ void ViewerCommandsTest::windowPlaceIsKeptBesideTheLastFolder()
     window->show();
     QVERIFY(QTest::qWaitForWindowExposed(window.get()));
     band = window->findChild<CollapsibleSplitter *>(QStringLiteral("middleBand"));
-    QCOMPARE(window->geometry(), geometry);
+    // The platform may settle the shown window's place a moment after it is exposed.
+    QTRY_COMPARE_WITH_TIMEOUT(window->geometry(), geometry, kDiskTimeoutMs);
     QCOMPARE(band->sizes().mid(0, 2), kept.mid(0, 2));
 
     // Maximised: kept as such, with the normal size under it.
