@@ -6,11 +6,10 @@
 #include "gis/GisWriter.h"
 #include "platform/archive/ZipXmlReader.h"
 #include "platform/core/ExtractFile.h"
+#include "platform/core/ExtractSources.h"
 #include "platform/core/RegularFileReader.h"
 
-#include <QCollator>
 #include <QDir>
-#include <QDirIterator>
 #include <QFileInfo>
 #include <QHash>
 #include <QRectF>
@@ -119,29 +118,7 @@ QString squareMetres(double value)
 
 QVector<GisExporter::Source> GisExporter::sources(const QStringList &paths)
 {
-    QCollator collator;
-    collator.setNumericMode(true);
-    QVector<Source> result;
-    for (const QString &path : paths) {
-        const QFileInfo info(path);
-        if (!info.isDir()) {
-            result.append({path, info.fileName()});
-            continue;
-        }
-        const QDir parent = info.absoluteDir();
-        QStringList found;
-        QDirIterator it(path, QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
-        while (it.hasNext()) {
-            const QString file = it.next();
-            if (ExtractFile::hasXmlExtension(file) || ExtractFile::hasZipExtension(file))
-                found.append(file);
-        }
-        std::sort(found.begin(), found.end(),
-                  [&](const QString &a, const QString &b) { return collator.compare(a, b) < 0; });
-        for (const QString &file : std::as_const(found))
-            result.append({file, parent.relativeFilePath(file)});
-    }
-    return result;
+    return ExtractSources::expand(paths);
 }
 
 GisExporter::GisExporter(Options options) : m_options(std::move(options))

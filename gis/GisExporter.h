@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/core/ExtractSources.h"
+
 #include "gis/GisFeature.h"
 #include "gis/GisFormat.h"
 #include "gis/GisReport.h"
@@ -41,11 +43,7 @@ public:
         // The settings file with the [CoordSystems] section.
         QString settingsFile;
     };
-    struct Source
-    {
-        QString path;
-        QString name;
-    };
+    using Source = ExtractSources::Source;
     enum class Outcome { Written, NothingWritten, Cancelled, Failed };
     // Percent done; returns false to cancel.
     using Progress = std::function<bool(int percent)>;

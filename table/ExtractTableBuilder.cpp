@@ -2,15 +2,14 @@
 
 #include "platform/archive/ZipXmlReader.h"
 #include "platform/core/ExtractFile.h"
+#include "platform/core/ExtractSources.h"
 #include "platform/core/RegularFileReader.h"
 #include "platform/core/StartTagScan.h"
 #include "table/LegacyExtractMapping.h"
 #include "table/ModernExtractMapping.h"
 #include "table/XmlNode.h"
 
-#include <QCollator>
 #include <QDir>
-#include <QDirIterator>
 #include <QFileInfo>
 
 #include <libxml/parser.h>
@@ -141,29 +140,7 @@ ExtractTableBuilder::ExtractTableBuilder()
 
 QVector<ExtractTableBuilder::Source> ExtractTableBuilder::sources(const QStringList &paths)
 {
-    QCollator collator;
-    collator.setNumericMode(true);
-    QVector<Source> result;
-    for (const QString &path : paths) {
-        const QFileInfo info(path);
-        if (!info.isDir()) {
-            result.append({path, info.fileName()});
-            continue;
-        }
-        const QDir parent = info.absoluteDir();
-        QStringList found;
-        QDirIterator it(path, QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
-        while (it.hasNext()) {
-            const QString file = it.next();
-            if (ExtractFile::hasXmlExtension(file) || ExtractFile::hasZipExtension(file))
-                found.append(file);
-        }
-        std::sort(found.begin(), found.end(),
-                  [&](const QString &a, const QString &b) { return collator.compare(a, b) < 0; });
-        for (const QString &file : std::as_const(found))
-            result.append({file, parent.relativeFilePath(file)});
-    }
-    return result;
+    return ExtractSources::expand(paths);
 }
 
 bool ExtractTableBuilder::build(const QStringList &paths, SummaryTable &table)

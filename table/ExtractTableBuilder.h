@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/core/ExtractSources.h"
+
 #include "table/SummaryTable.h"
 
 #include <QByteArray>
@@ -16,11 +18,7 @@ class ExtractTableBuilder
 {
 public:
     // A file to read and the name it has in the table's "Файл" column.
-    struct Source
-    {
-        QString path;
-        QString name;
-    };
+    using Source = ExtractSources::Source;
     // Called after each file; returns false to stop.
     using Progress = std::function<bool(int done, int total)>;
 
