@@ -1,6 +1,7 @@
 // The built-in templates print the registry's forms: every row of the form in
 // its wording, Russian words only, plans that hold on real data. Each real
 // current-format extract beside the project is one case (skipped when absent).
+#include "FixtureFiles.h"
 #include "platform/render/ExtractRenderer.h"
 
 #include <QFile>
@@ -14,28 +15,6 @@ namespace {
 
 const QString realDir = QStringLiteral(NORVALIS_REALDATA_DIR "/");
 const QString fixtureDir = QStringLiteral(NORVALIS_TEST_DATA_DIR "/newformat/");
-
-// The page as the reader sees it: no style, no drawing, no tags (nor their
-// tooltips), entities read, soft hyphens gone, spaces collapsed.
-QString visibleText(const QByteArray &html)
-{
-    QString text = QString::fromUtf8(html);
-    static const QRegularExpression hidden(QStringLiteral("<style.*?</style>|<svg.*?</svg>"),
-                                           QRegularExpression::DotMatchesEverythingOption);
-    static const QRegularExpression tag(QStringLiteral("<[^>]*>"));
-    static const QRegularExpression spaces(QStringLiteral("\\s+"));
-    text.remove(hidden);
-    text.replace(tag, QStringLiteral(" "));
-    text.replace(QLatin1String("&quot;"), QLatin1String("\""))
-        .replace(QLatin1String("&#39;"), QLatin1String("'"))
-        .replace(QLatin1String("&lt;"), QLatin1String("<"))
-        .replace(QLatin1String("&gt;"), QLatin1String(">"))
-        .replace(QLatin1String("&nbsp;"), QLatin1String(" "))
-        .replace(QLatin1String("&amp;"), QLatin1String("&"));
-    text.replace(QChar(0xa0), QLatin1Char(' '));
-    text.remove(QChar(0xad)); // a soft hyphen shows only where it breaks a line
-    return text.replace(spaces, QStringLiteral(" "));
-}
 
 const QRegularExpression &latinWord()
 {
@@ -277,7 +256,7 @@ void FormPagesTest::realExtractReadsAsTheForm()
     const RenderedPage page = render(path);
     QCOMPARE(page.errorText, QString());
     QCOMPARE(page.kind, RenderedPage::Kind::Transformed);
-    const QString text = visibleText(page.html);
+    const QString text = FixtureFiles::visibleText(page.html);
 
     const QStringList foreign = foreignWords(text, latinWordsOfValues(path));
     QVERIFY2(foreign.isEmpty(), qPrintable(QStringLiteral("Latin words on the page: ") + foreign.join(u' ')));
@@ -297,7 +276,7 @@ void FormPagesTest::rowsPrintWhatTheExtractCarries()
     const QString path = fixtureDir + QStringLiteral("extract_about_property_land-rows.xml");
     const RenderedPage page = render(path);
     QCOMPARE(page.kind, RenderedPage::Kind::Transformed);
-    const QString text = visibleText(page.html);
+    const QString text = FixtureFiles::visibleText(page.html);
 
     const QString note = QStringLiteral("Принято заявление о невозможности государственной регистрации перехода");
     const QString row10 = QStringLiteral("10. Сведения о невозможности государственной регистрации без личного участия "
@@ -327,7 +306,7 @@ void FormPagesTest::rowsPrintWhatTheExtractCarries()
 void FormPagesTest::partsHavePlansOfTheirOwn()
 {
     const RenderedPage page = render(fixtureDir + QStringLiteral("extract_about_property_land-rows.xml"));
-    const QString text = visibleText(page.html);
+    const QString text = FixtureFiles::visibleText(page.html);
     const QString title = QStringLiteral("План (чертеж, схема) части земельного участка Учетный номер части: ");
     QCOMPARE(text.count(title), 2);
     const QRegularExpression scale(QStringLiteral("Учетный номер части: (\\d) Масштаб 1:(\\d+)"));
@@ -424,7 +403,7 @@ void FormPagesTest::quarterKeepsWhatItsListsCarryBesideRecords()
 
     const RenderedPage page = render(path);
     QCOMPARE(page.kind, RenderedPage::Kind::Transformed);
-    const QString text = visibleText(page.html);
+    const QString text = FixtureFiles::visibleText(page.html);
     const qsizetype rest = text.indexOf(QStringLiteral("Прочие сведения о кадастровом квартале"));
     QVERIFY2(rest > 0, qPrintable(text));
     const QString restText = text.mid(rest);

@@ -26,26 +26,6 @@ QString extractPath(const QString &name)
     return QStringLiteral(NORVALIS_TEST_DATA_DIR "/newformat/") + name;
 }
 
-// The page as the reader sees it: no style, no drawing, no tags, entities read, spaces collapsed.
-QString visibleText(const QByteArray &html)
-{
-    QString text = QString::fromUtf8(html);
-    static const QRegularExpression hidden(QStringLiteral("<style.*?</style>|<svg.*?</svg>"),
-                                           QRegularExpression::DotMatchesEverythingOption);
-    static const QRegularExpression tag(QStringLiteral("<[^>]*>"));
-    static const QRegularExpression spaces(QStringLiteral("\\s+"));
-    text.remove(hidden);
-    text.replace(tag, QStringLiteral(" "));
-    text.replace(QLatin1String("&quot;"), QLatin1String("\""))
-        .replace(QLatin1String("&#39;"), QLatin1String("'"))
-        .replace(QLatin1String("&lt;"), QLatin1String("<"))
-        .replace(QLatin1String("&gt;"), QLatin1String(">"))
-        .replace(QLatin1String("&nbsp;"), QLatin1String(" "))
-        .replace(QLatin1String("&amp;"), QLatin1String("&"));
-    text.replace(QChar(0xa0), QLatin1Char(' '));
-    return text.replace(spaces, QStringLiteral(" "));
-}
-
 // A user's template with a part of its own and labels it reads from itself.
 QByteArray ownTemplate()
 {
@@ -183,7 +163,7 @@ void ExtractTemplatesTest::familyRendersAsDocument()
     QCOMPARE(page.errorText, QString());
     QCOMPARE(page.kind, RenderedPage::Kind::Transformed);
     QVERIFY2(!page.html.contains("&lt;extract_"), "the extract is shown as its XML tree");
-    const QString text = visibleText(page.html);
+    const QString text = FixtureFiles::visibleText(page.html);
     QVERIFY2(text.contains(heading), qPrintable(text.left(600)));
     for (const QString &value : shown)
         QVERIFY2(text.contains(value), qPrintable(QStringLiteral("«%1» is not on the page").arg(value)));
@@ -244,14 +224,14 @@ void ExtractTemplatesTest::userTemplateOverridesBuiltIn()
         const RenderedPage page = render(writeExtract(root));
         QCOMPARE(page.errorText, QString());
         QCOMPARE(page.kind, RenderedPage::Kind::Transformed);
-        const QString text = visibleText(page.html);
+        const QString text = FixtureFiles::visibleText(page.html);
         QVERIFY2(text.contains(QStringLiteral("Свой шаблон пользователя")), qPrintable(text));
         QVERIFY2(text.contains(QStringLiteral("Корень: ") + root), qPrintable(text));
     }
     // Roots the user has no template for still get the built-in one.
     const RenderedPage builtIn = render(extractPath(QStringLiteral("extract_about_zone.xml")));
     QCOMPARE(builtIn.kind, RenderedPage::Kind::Transformed);
-    QVERIFY(visibleText(builtIn.html).contains(QStringLiteral("69:40-6.512")));
+    QVERIFY(FixtureFiles::visibleText(builtIn.html).contains(QStringLiteral("69:40-6.512")));
 }
 
 void ExtractTemplatesTest::userTemplateChangeIsPickedUp()
@@ -264,10 +244,10 @@ void ExtractTemplatesTest::userTemplateChangeIsPickedUp()
 
     // One renderer, so the compiled template is kept between the renders.
     ExtractRenderer renderer(m_settings);
-    QVERIFY(visibleText(renderer.render(extract).html).contains(QStringLiteral("Свой шаблон пользователя")));
+    QVERIFY(FixtureFiles::visibleText(renderer.render(extract).html).contains(QStringLiteral("Свой шаблон пользователя")));
     FixtureFiles::write(templatePath, QByteArray(ownTemplate()).replace("Свой шаблон пользователя",
                                                                       "Исправленный шаблон, строка подлиннее"));
-    const QString text = visibleText(renderer.render(extract).html);
+    const QString text = FixtureFiles::visibleText(renderer.render(extract).html);
     QVERIFY2(text.contains(QStringLiteral("Исправленный шаблон, строка подлиннее")), qPrintable(text));
 }
 

@@ -52,3 +52,23 @@ QString FixtureFiles::referencesRead(const QByteArray &html)
     }
     return text;
 }
+
+QString FixtureFiles::visibleText(const QByteArray &html)
+{
+    QString text = QString::fromUtf8(html);
+    static const QRegularExpression hidden(QStringLiteral("<style.*?</style>|<svg.*?</svg>"),
+                                           QRegularExpression::DotMatchesEverythingOption);
+    static const QRegularExpression tag(QStringLiteral("<[^>]*>"));
+    static const QRegularExpression spaces(QStringLiteral("\\s+"));
+    text.remove(hidden);
+    text.replace(tag, QStringLiteral(" "));
+    text.replace(QLatin1String("&quot;"), QLatin1String("\""))
+        .replace(QLatin1String("&#39;"), QLatin1String("'"))
+        .replace(QLatin1String("&lt;"), QLatin1String("<"))
+        .replace(QLatin1String("&gt;"), QLatin1String(">"))
+        .replace(QLatin1String("&nbsp;"), QLatin1String(" "))
+        .replace(QLatin1String("&amp;"), QLatin1String("&"));
+    text.replace(QChar(0xa0), QLatin1Char(' '));
+    text.remove(QChar(0xad)); // a soft hyphen shows only where it breaks a line
+    return text.replace(spaces, QStringLiteral(" "));
+}

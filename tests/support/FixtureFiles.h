@@ -19,4 +19,7 @@ public:
     static QString htmlEscaped(QString text);
     // A page's UTF-8 text with its numeric character references ("&#1057;") read.
     static QString referencesRead(const QByteArray &html);
+    // A page as the reader sees it: no style, no drawing, no tags (nor their
+    // tooltips), entities read, soft hyphens gone, spaces collapsed.
+    static QString visibleText(const QByteArray &html);
 };
