@@ -1,6 +1,7 @@
 #include "app/gis/GisExportCommand.h"
 
 #include "app/gis/GisExportDialog.h"
+#include "platform/core/ExtractFile.h"
 #include "platform/widgets/ErrorBox.h"
 #include "platform/widgets/UrlOpener.h"
 
@@ -121,9 +122,7 @@ void GisExportCommand::run(const QStringList &selection)
 {
     QStringList paths;
     for (const QString &path : selection) {
-        const QFileInfo info(path);
-        const QString suffix = info.suffix().toLower();
-        if (info.isDir() || suffix == QLatin1String("xml") || suffix == QLatin1String("zip"))
+        if (QFileInfo(path).isDir() || ExtractFile::hasXmlExtension(path) || ExtractFile::hasZipExtension(path))
             paths.append(path);
     }
     if (isRunning()) {
