@@ -475,16 +475,21 @@ bool GisWriter::finish(QString *error)
     if (!commit(m_dataset, error))
         return false;
     CPLErrorReset();
+    closeDatasets();
+    const bool ok = CPLGetLastErrorType() != CE_Failure && CPLGetLastErrorType() != CE_Fatal;
+    if (!ok)
+        *error = QStringLiteral("Не удалось дописать %1.").arg(m_target) + gdalMessage();
+    return ok;
+}
+
+void GisWriter::closeDatasets()
+{
     for (GDALDataset *d : m_ownDatasets)
         GDALClose(d);
     m_ownDatasets.clear();
     if (m_dataset)
         GDALClose(m_dataset);
     m_dataset = nullptr;
-    const bool ok = CPLGetLastErrorType() != CE_Failure && CPLGetLastErrorType() != CE_Fatal;
-    if (!ok)
-        *error = QStringLiteral("Не удалось дописать %1.").arg(m_target) + gdalMessage();
-    return ok;
 }
 
 void GisWriter::discard()
@@ -501,12 +506,7 @@ void GisWriter::discard()
             }
         }
     }
-    for (GDALDataset *d : m_ownDatasets)
-        GDALClose(d);
-    m_ownDatasets.clear();
-    if (m_dataset)
-        GDALClose(m_dataset);
-    m_dataset = nullptr;
+    closeDatasets();
     GDALDriver *driver = GetGDALDriverManager()->GetDriverByName(m_format.driverName().toUtf8().constData());
     for (const QString &path : std::as_const(m_createdFiles)) {
         if (path.endsWith(QLatin1String(".csv")) || !driver || driver->Delete(path.toUtf8().constData()) != CE_None)

@@ -67,6 +67,7 @@ private:
     QString pathOf(const QString &layerName) const;
     QString reportCsvPath() const;
     bool commit(GDALDataset *dataset, QString *error);
+    void closeDatasets();
 
     GisFormat m_format;
     QString m_target;
