@@ -1,7 +1,7 @@
 #include "app/Application.h"
 
-#include "platform/browser/BrowserStartup.h"
-#include "platform/widgets/ErrorBox.h"
+#include "ui/browser/BrowserStartup.h"
+#include "ui/widgets/ErrorBox.h"
 
 #include <QDir>
 #include <QLibraryInfo>

@@ -1,6 +1,6 @@
 #include "app/TerminationSignals.h"
 
-#include "platform/core/SignalPipe.h"
+#include "core/SignalPipe.h"
 
 #include <QSocketNotifier>
 

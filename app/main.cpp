@@ -2,7 +2,7 @@
 #include "app/Application.h"
 #include "settings/RenderSettingsLoader.h"
 #include "app/TerminationSignals.h"
-#include "platform/browser/BrowserContext.h"
+#include "ui/browser/BrowserContext.h"
 #include "settings/SignatureSettingsLoader.h"
 
 int main(int argc, char *argv[])

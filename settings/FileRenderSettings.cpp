@@ -1,7 +1,7 @@
 #include "settings/FileRenderSettings.h"
 
 #include "settings/APPConfig.h"
-#include "platform/profile/PrivateProfile.h"
+#include "core/profile/PrivateProfile.h"
 
 #include <QDir>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/render/RenderSettings.h"
+#include "engine/render/RenderSettings.h"
 
 // The renderer's settings: those of the environment, and for the stylesheet
 // folder, the CA file and the template folder that the environment leaves empty

@@ -1,6 +1,6 @@
 #include "settings/RenderSettingsLoader.h"
 
-#include "platform/signature/SignatureChecker.h"
+#include "engine/signature/SignatureChecker.h"
 #include "settings/FileRenderSettings.h"
 #include "settings/SignatureSettingsLoader.h"
 

@@ -1,6 +1,6 @@
 #include "settings/WindowPlacement.h"
 
-#include "platform/profile/PrivateProfile.h"
+#include "core/profile/PrivateProfile.h"
 #include "settings/APPConfig.h"
 
 #include <QStringList>

@@ -2,9 +2,9 @@
 
 #include "settings/APPConfig.h"
 #include "settings/SpecialFolders.h"
-#include "platform/core/ExtractFile.h"
-#include "platform/core/FolderEntries.h"
-#include "platform/profile/PrivateProfile.h"
+#include "core/ExtractFile.h"
+#include "core/FolderEntries.h"
+#include "core/profile/PrivateProfile.h"
 
 #include <QByteArrayList>
 #include <QDir>

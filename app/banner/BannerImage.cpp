@@ -1,8 +1,8 @@
 #include "app/banner/BannerImage.h"
 
-#include "platform/core/AppError.h"
-#include "platform/core/BuildSettings.h"
-#include "platform/widgets/UrlOpener.h"
+#include "core/AppError.h"
+#include "core/BuildSettings.h"
+#include "ui/widgets/UrlOpener.h"
 
 #include <QDir>
 #include <QImageReader>

@@ -1,9 +1,9 @@
 #include "app/gis/GisExportCommand.h"
 
 #include "app/gis/GisExportDialog.h"
-#include "platform/core/ExtractFile.h"
-#include "platform/widgets/ErrorBox.h"
-#include "platform/widgets/UrlOpener.h"
+#include "core/ExtractFile.h"
+#include "ui/widgets/ErrorBox.h"
+#include "ui/widgets/UrlOpener.h"
 
 #include <QDir>
 #include <QFileInfo>

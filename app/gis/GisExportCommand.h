@@ -1,6 +1,6 @@
 #pragma once
 
-#include "gis/GisExporter.h"
+#include "engine/gis/GisExporter.h"
 
 #include <QFutureWatcher>
 #include <QObject>

@@ -1,6 +1,6 @@
 #include "app/gis/GisExportDialog.h"
 
-#include "platform/widgets/ErrorBox.h"
+#include "ui/widgets/ErrorBox.h"
 
 #include <QCheckBox>
 #include <QComboBox>

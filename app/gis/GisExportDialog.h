@@ -1,6 +1,6 @@
 #pragma once
 
-#include "gis/GisExporter.h"
+#include "engine/gis/GisExporter.h"
 
 #include <QDialog>
 #include <QStringList>

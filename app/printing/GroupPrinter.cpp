@@ -1,11 +1,11 @@
 #include "app/printing/GroupPrinter.h"
 
-#include "platform/print/PrintSpooler.h"
+#include "ui/print/PrintSpooler.h"
 
-#include "platform/core/AppError.h"
-#include "platform/core/ExtractFile.h"
-#include "platform/browser/WebBrowser.h"
-#include "platform/core/EventWait.h"
+#include "core/AppError.h"
+#include "core/ExtractFile.h"
+#include "ui/browser/WebBrowser.h"
+#include "core/EventWait.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>

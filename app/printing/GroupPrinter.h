@@ -2,7 +2,7 @@
 
 #include <QPointer>
 
-#include "platform/browser/WebBrowser.h"
+#include "ui/browser/WebBrowser.h"
 #include <QStringList>
 
 // Prints a list of extracts one after another through the hidden print

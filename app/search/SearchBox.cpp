@@ -1,6 +1,6 @@
 #include "app/search/SearchBox.h"
 
-#include "platform/widgets/ImageList.h"
+#include "ui/widgets/ImageList.h"
 
 #include <QAction>
 #include <QGuiApplication>

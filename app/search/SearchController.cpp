@@ -1,10 +1,10 @@
 #include "app/search/SearchController.h"
 
-#include "platform/core/AppError.h"
-#include "platform/widgets/ErrorBox.h"
-#include "search/ExtractSearch.h"
+#include "core/AppError.h"
+#include "ui/widgets/ErrorBox.h"
+#include "engine/search/ExtractSearch.h"
 #include "app/search/SearchBox.h"
-#include "platform/shell/ShellListView.h"
+#include "ui/shell/ShellListView.h"
 
 const QString SearchController::nothingFoundMessage = QStringLiteral("Ничего не найдено");
 

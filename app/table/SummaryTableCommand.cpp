@@ -1,12 +1,12 @@
 #include "app/table/SummaryTableCommand.h"
 
-#include "platform/core/ExtractFile.h"
-#include "platform/widgets/ErrorBox.h"
-#include "platform/widgets/UrlOpener.h"
-#include "table/ExtractTableBuilder.h"
-#include "table/SummaryTable.h"
-#include "table/SummaryTableOutput.h"
-#include "table/SummaryTableWriter.h"
+#include "core/ExtractFile.h"
+#include "ui/widgets/ErrorBox.h"
+#include "ui/widgets/UrlOpener.h"
+#include "engine/table/ExtractTableBuilder.h"
+#include "engine/table/SummaryTable.h"
+#include "engine/table/SummaryTableOutput.h"
+#include "engine/table/SummaryTableWriter.h"
 
 #include <QDir>
 #include <QFileDialog>

@@ -4,11 +4,11 @@
 #include "app/viewer/SignatureStrip.h"
 #include "app/viewer/ZipDeliveries.h"
 #include "app/viewer/ZipStrip.h"
-#include "platform/archive/ZipUnpackResult.h"
-#include "platform/browser/WebBrowser.h"
-#include "platform/core/ExtractFile.h"
-#include "platform/print/PagePrinter.h"
-#include "platform/signature/SignatureChecker.h"
+#include "engine/archive/ZipUnpackResult.h"
+#include "ui/browser/WebBrowser.h"
+#include "core/ExtractFile.h"
+#include "ui/print/PagePrinter.h"
+#include "engine/signature/SignatureChecker.h"
 
 #include <QAction>
 #include <QFutureWatcher>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/signature/SignatureResult.h"
+#include "engine/signature/SignatureResult.h"
 
 #include <QString>
 #include <QWidget>

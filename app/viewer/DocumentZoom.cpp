@@ -1,6 +1,6 @@
 #include "app/viewer/DocumentZoom.h"
 
-#include "platform/browser/WebBrowser.h"
+#include "ui/browser/WebBrowser.h"
 
 #include <QWebEngineView>
 

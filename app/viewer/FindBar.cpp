@@ -1,6 +1,6 @@
 #include "app/viewer/FindBar.h"
 
-#include "platform/browser/WebBrowser.h"
+#include "ui/browser/WebBrowser.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>

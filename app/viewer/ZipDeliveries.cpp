@@ -1,8 +1,8 @@
 #include "app/viewer/ZipDeliveries.h"
 
-#include "platform/archive/ZipExpansion.h"
-#include "platform/archive/ZipFolderOwner.h"
-#include "platform/archive/ZipUnpacker.h"
+#include "engine/archive/ZipExpansion.h"
+#include "engine/archive/ZipFolderOwner.h"
+#include "engine/archive/ZipUnpacker.h"
 
 #include <QDir>
 #include <QFileInfo>

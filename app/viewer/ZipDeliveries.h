@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/archive/ZipLimits.h"
-#include "platform/archive/ZipUnpackResult.h"
+#include "engine/archive/ZipLimits.h"
+#include "engine/archive/ZipUnpackResult.h"
 
 #include <QDateTime>
 #include <QHash>

@@ -4,8 +4,8 @@
 // until every item is listed, and the time until every item's size and date
 // are shown; then the time of `ls -f` on the folder.
 
-#include "platform/shell/ShellListModel.h"
-#include "platform/shell/ShellListView.h"
+#include "ui/shell/ShellListModel.h"
+#include "ui/shell/ShellListView.h"
 
 #include <QAbstractItemView>
 #include <QApplication>

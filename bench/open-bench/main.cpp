@@ -7,11 +7,11 @@
 #include "app/APPMain.h"
 #include "app/Application.h"
 #include "settings/RenderSettingsLoader.h"
-#include "platform/browser/BrowserContext.h"
-#include "platform/browser/WebBrowser.h"
-#include "platform/core/EventWait.h"
-#include "platform/shell/ShellListModel.h"
-#include "platform/shell/ShellListView.h"
+#include "ui/browser/BrowserContext.h"
+#include "ui/browser/WebBrowser.h"
+#include "core/EventWait.h"
+#include "ui/shell/ShellListModel.h"
+#include "ui/shell/ShellListView.h"
 
 #include <QElapsedTimer>
 #include <QItemSelectionModel>

@@ -12,12 +12,12 @@
 
 #include "app/APPMain.h"
 #include "app/Application.h"
-#include "platform/browser/BrowserContext.h"
-#include "platform/browser/PageResourcePolicy.h"
-#include "platform/browser/PageSchemeHandler.h"
-#include "platform/browser/WebBrowser.h"
-#include "platform/render/ExtractRenderer.h"
-#include "platform/shell/ShellListView.h"
+#include "ui/browser/BrowserContext.h"
+#include "ui/browser/PageResourcePolicy.h"
+#include "ui/browser/PageSchemeHandler.h"
+#include "ui/browser/WebBrowser.h"
+#include "engine/render/ExtractRenderer.h"
+#include "ui/shell/ShellListView.h"
 
 #include <QAbstractItemView>
 #include <QAction>

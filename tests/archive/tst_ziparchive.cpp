@@ -1,7 +1,7 @@
 #include "ArchiveTestData.h"
 #include "ZipFixture.h"
 
-#include "platform/archive/ZipArchive.h"
+#include "engine/archive/ZipArchive.h"
 
 #include <QFile>
 #include <QTemporaryDir>

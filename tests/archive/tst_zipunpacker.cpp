@@ -2,8 +2,8 @@
 #include "FixtureFiles.h"
 #include "ZipFixture.h"
 
-#include "platform/archive/ZipFolderOwner.h"
-#include "platform/archive/ZipUnpacker.h"
+#include "engine/archive/ZipFolderOwner.h"
+#include "engine/archive/ZipUnpacker.h"
 
 #include <QDir>
 #include <QDirIterator>

@@ -2,9 +2,9 @@
 #include "FixtureFiles.h"
 #include "ZipFixture.h"
 
-#include "platform/archive/ZipArchive.h"
-#include "platform/archive/ZipEntryStream.h"
-#include "platform/archive/ZipXmlReader.h"
+#include "engine/archive/ZipArchive.h"
+#include "engine/archive/ZipEntryStream.h"
+#include "engine/archive/ZipXmlReader.h"
 
 #include <QDir>
 #include <QFile>

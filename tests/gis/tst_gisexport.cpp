@@ -3,9 +3,9 @@
 #include "GisFixtures.h"
 #include "ToolRun.h"
 #include "ZipFixture.h"
-#include "gis/ExtractGeometryReader.h"
-#include "gis/FeatureGeometry.h"
-#include "gis/GisExporter.h"
+#include "engine/gis/ExtractGeometryReader.h"
+#include "engine/gis/FeatureGeometry.h"
+#include "engine/gis/GisExporter.h"
 
 #include <QtTest>
 

@@ -5,7 +5,7 @@
 #include "OpenedUrls.h"
 #include "app/gis/GisExportCommand.h"
 #include "app/gis/GisExportDialog.h"
-#include "platform/shell/ItemContextMenu.h"
+#include "ui/shell/ItemContextMenu.h"
 
 #include <QAction>
 #include <QApplication>

@@ -2,7 +2,7 @@
 // temporary folder, a Unix socket only) with the postgis extension.
 #include "GisFixtures.h"
 #include "ToolRun.h"
-#include "gis/GisExporter.h"
+#include "engine/gis/GisExporter.h"
 
 #include <QtTest>
 

@@ -1,7 +1,7 @@
 // Reading contours from extracts of both generations and turning them into geometry.
 #include "GisFixtures.h"
-#include "gis/ExtractGeometryReader.h"
-#include "gis/FeatureGeometry.h"
+#include "engine/gis/ExtractGeometryReader.h"
+#include "engine/gis/FeatureGeometry.h"
 
 #include <QtTest>
 

@@ -6,10 +6,10 @@
 #include "app/APPMain.h"
 #include "app/viewer/ZipStrip.h"
 #include "settings/APPConfig.h"
-#include "platform/browser/BrowserContext.h"
-#include "platform/browser/WebBrowser.h"
-#include "platform/shell/ShellListModel.h"
-#include "platform/shell/ShellListView.h"
+#include "ui/browser/BrowserContext.h"
+#include "ui/browser/WebBrowser.h"
+#include "ui/shell/ShellListModel.h"
+#include "ui/shell/ShellListView.h"
 
 #include <QAbstractButton>
 #include <QDirIterator>

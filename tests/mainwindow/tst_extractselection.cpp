@@ -5,11 +5,11 @@
 #include "app/APPMain.h"
 #include "app/viewer/DocumentPane.h"
 #include "app/viewer/SignatureStrip.h"
-#include "platform/shell/ShellTreeView.h"
-#include "platform/browser/BrowserContext.h"
-#include "platform/browser/WebBrowser.h"
-#include "platform/shell/ShellListModel.h"
-#include "platform/shell/ShellListView.h"
+#include "ui/shell/ShellTreeView.h"
+#include "ui/browser/BrowserContext.h"
+#include "ui/browser/WebBrowser.h"
+#include "ui/shell/ShellListModel.h"
+#include "ui/shell/ShellListView.h"
 
 #include <QAction>
 #include <QDir>

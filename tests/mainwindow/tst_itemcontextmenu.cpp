@@ -1,7 +1,7 @@
 #include "OpenedUrls.h"
 #include "ModalAnswerer.h"
 
-#include "platform/shell/ItemContextMenu.h"
+#include "ui/shell/ItemContextMenu.h"
 
 #include <QAction>
 #include <QMessageBox>

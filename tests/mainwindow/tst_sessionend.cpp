@@ -1,5 +1,5 @@
 #include "FixtureFiles.h"
-#include "platform/profile/PrivateProfile.h"
+#include "core/profile/PrivateProfile.h"
 
 #include <QDir>
 #include <QFile>

@@ -5,9 +5,9 @@
 #include "ExtractFixture.h"
 
 #include "app/APPMain.h"
-#include "platform/browser/BrowserContext.h"
-#include "platform/shell/ShellListModel.h"
-#include "platform/shell/ShellListView.h"
+#include "ui/browser/BrowserContext.h"
+#include "ui/shell/ShellListModel.h"
+#include "ui/shell/ShellListView.h"
 
 #include <QAction>
 #include <QFile>

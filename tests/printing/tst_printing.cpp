@@ -9,11 +9,11 @@
 #include "ZipFixture.h"
 
 #include "app/APPMain.h"
-#include "platform/print/PrintPreviewDialog.h"
-#include "platform/browser/BrowserContext.h"
-#include "platform/browser/WebBrowser.h"
-#include "platform/shell/ShellListModel.h"
-#include "platform/shell/ShellListView.h"
+#include "ui/print/PrintPreviewDialog.h"
+#include "ui/browser/BrowserContext.h"
+#include "ui/browser/WebBrowser.h"
+#include "ui/shell/ShellListModel.h"
+#include "ui/shell/ShellListView.h"
 
 #include <QAction>
 #include <QBuffer>

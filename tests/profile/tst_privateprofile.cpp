@@ -1,6 +1,6 @@
-#include "platform/core/AppError.h"
+#include "core/AppError.h"
 #include "FixtureFiles.h"
-#include "platform/profile/PrivateProfile.h"
+#include "core/profile/PrivateProfile.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,10 +1,10 @@
 #include "FixtureFiles.h"
 #include "settings/APPConfig.h"
 #include "settings/SpecialFolders.h"
-#include "platform/core/AppError.h"
+#include "core/AppError.h"
 #include "settings/RenderSettingsLoader.h"
 #include "settings/WorkingFolders.h"
-#include "platform/profile/PrivateProfile.h"
+#include "core/profile/PrivateProfile.h"
 
 #include <QDir>
 #include <QFile>

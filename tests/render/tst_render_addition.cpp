@@ -2,7 +2,7 @@
 // for print): in place, readable in the page's own encoding, and only on pages
 // that show an extract.
 #include "FixtureFiles.h"
-#include "platform/render/ExtractRenderer.h"
+#include "engine/render/ExtractRenderer.h"
 
 #include <QStringDecoder>
 #include <QTemporaryDir>

@@ -1,6 +1,6 @@
 // The certificates trusted when the user adds a CA file: the system's and theirs.
 #include "FixtureFiles.h"
-#include "platform/render/CaBundle.h"
+#include "engine/render/CaBundle.h"
 
 #include <QTemporaryDir>
 #include <QTest>

@@ -1,7 +1,7 @@
 // Where fetched stylesheets are kept on disk: always inside the cache folder,
 // one file per address.
-#include "platform/render/RenderSettings.h"
-#include "platform/render/StylesheetDiskCache.h"
+#include "engine/render/RenderSettings.h"
+#include "engine/render/StylesheetDiskCache.h"
 
 #include <QDir>
 #include <QDirIterator>

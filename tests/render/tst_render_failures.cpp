@@ -5,8 +5,8 @@
 // page however many messages came before it.
 #include "FixtureFiles.h"
 #include "LocalHttpServer.h"
-#include "platform/render/ExtractRenderer.h"
-#include "platform/render/MemoryBudget.h"
+#include "engine/render/ExtractRenderer.h"
+#include "engine/render/MemoryBudget.h"
 
 #include <QElapsedTimer>
 #include <QRegularExpression>

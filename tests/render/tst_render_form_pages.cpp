@@ -2,7 +2,7 @@
 // its wording, Russian words only, plans that hold on real data. Each real
 // current-format extract beside the project is one case (skipped when absent).
 #include "FixtureFiles.h"
-#include "platform/render/ExtractRenderer.h"
+#include "engine/render/ExtractRenderer.h"
 
 #include <QFile>
 #include <QRegularExpression>

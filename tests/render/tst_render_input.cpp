@@ -1,7 +1,7 @@
 // Files that are not extracts, or not even XML: each gets an error page in
 // Russian that names the problem, and nothing outside the file is ever read.
 #include "FixtureFiles.h"
-#include "platform/render/ExtractRenderer.h"
+#include "engine/render/ExtractRenderer.h"
 
 #include <QDirIterator>
 #include <QElapsedTimer>

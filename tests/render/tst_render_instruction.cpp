@@ -1,6 +1,6 @@
 // Finding the stylesheet an extract names and where its address leads.
-#include "platform/render/ResourceAddress.h"
-#include "platform/render/StylesheetInstruction.h"
+#include "engine/render/ResourceAddress.h"
+#include "engine/render/StylesheetInstruction.h"
 
 #include <QTest>
 

@@ -1,7 +1,7 @@
 #include "FixtureFiles.h"
 #include "LocalHttpServer.h"
 
-#include "platform/render/ExtractRenderer.h"
+#include "engine/render/ExtractRenderer.h"
 
 #include <QTemporaryDir>
 #include <QTest>

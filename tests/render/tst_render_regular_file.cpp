@@ -1,7 +1,7 @@
 // Reading files named from outside: only regular files, never waiting on one,
 // and never more than the limit, whatever size the file reports.
 #include "FixtureFiles.h"
-#include "platform/core/RegularFileReader.h"
+#include "core/RegularFileReader.h"
 
 #include <QDir>
 #include <QFile>

@@ -3,8 +3,8 @@
 // they cannot be had, and what a stylesheet is not allowed to do.
 #include "FixtureFiles.h"
 #include "LocalHttpServer.h"
-#include "platform/render/ExtractRenderer.h"
-#include "platform/render/ResourceAddress.h"
+#include "engine/render/ExtractRenderer.h"
+#include "engine/render/ResourceAddress.h"
 
 #include <QDirIterator>
 #include <QElapsedTimer>

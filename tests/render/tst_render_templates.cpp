@@ -1,9 +1,9 @@
 // Extracts of the registry's current formats name no stylesheet: they are
 // shown through the program's own templates, or the user's, by root element.
 #include "FixtureFiles.h"
-#include "platform/render/ExtractRenderer.h"
-#include "platform/render/ExtractTemplates.h"
-#include "platform/render/StylesheetAccessPolicy.h"
+#include "engine/render/ExtractRenderer.h"
+#include "engine/render/ExtractTemplates.h"
+#include "engine/render/StylesheetAccessPolicy.h"
 
 #include <QDir>
 #include <QFile>

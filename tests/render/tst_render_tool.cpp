@@ -3,7 +3,7 @@
 #include "LocalHttpServer.h"
 #include "ToolRun.h"
 #include "ZipFixture.h"
-#include "platform/archive/ZipArchive.h"
+#include "engine/archive/ZipArchive.h"
 
 #include <QDirIterator>
 #include <QElapsedTimer>

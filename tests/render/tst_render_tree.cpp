@@ -1,7 +1,7 @@
 // Extracts without a stylesheet instruction are shown as their XML tree.
 #include "FixtureFiles.h"
-#include "platform/render/ExtractRenderer.h"
-#include "platform/render/ExtractTemplates.h"
+#include "engine/render/ExtractRenderer.h"
+#include "engine/render/ExtractTemplates.h"
 
 #include <QDeadlineTimer>
 #include <QDirIterator>

@@ -3,11 +3,11 @@
 #include "OtherUser.h"
 #include "TestTimeouts.h"
 
-#include "search/ExtractSearch.h"
+#include "engine/search/ExtractSearch.h"
 #include "app/search/SearchBox.h"
 #include "app/search/SearchController.h"
-#include "platform/shell/ShellListModel.h"
-#include "platform/shell/ShellListView.h"
+#include "ui/shell/ShellListModel.h"
+#include "ui/shell/ShellListView.h"
 
 #include <QAction>
 #include <QApplication>

@@ -2,9 +2,9 @@
 #include "OtherUser.h"
 #include "ZipFixture.h"
 
-#include "platform/core/AppError.h"
-#include "search/ExtractSearch.h"
-#include "platform/core/FileMask.h"
+#include "core/AppError.h"
+#include "engine/search/ExtractSearch.h"
+#include "core/FileMask.h"
 
 #include <QTest>
 

@@ -1,7 +1,7 @@
 #include "FolderFixture.h"
 
-#include "platform/archive/ZipXmlReader.h"
-#include "search/ExtractSearch.h"
+#include "engine/archive/ZipXmlReader.h"
+#include "engine/search/ExtractSearch.h"
 
 #include <QDirIterator>
 #include <QRandomGenerator>

@@ -1,7 +1,7 @@
 #include "FolderFixture.h"
 #include "ToolRun.h"
 #include "ZipFixture.h"
-#include "search/ExtractSearch.h"
+#include "engine/search/ExtractSearch.h"
 
 #include <QTest>
 #include <QThread>

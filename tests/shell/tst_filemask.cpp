@@ -1,5 +1,5 @@
-#include "platform/core/FileMask.h"
-#include "platform/shell/NaturalOrder.h"
+#include "core/FileMask.h"
+#include "ui/shell/NaturalOrder.h"
 
 #include <QTest>
 

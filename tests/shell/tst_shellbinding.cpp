@@ -1,12 +1,12 @@
 #include "FolderFixture.h"
 #include "ShellTestInput.h"
 
-#include "platform/shell/ShellBinding.h"
-#include "platform/shell/ShellBreadcrumbEdit.h"
-#include "platform/shell/ShellFolderModel.h"
-#include "platform/shell/ShellListModel.h"
-#include "platform/shell/ShellListView.h"
-#include "platform/shell/ShellTreeView.h"
+#include "ui/shell/ShellBinding.h"
+#include "ui/shell/ShellBreadcrumbEdit.h"
+#include "ui/shell/ShellFolderModel.h"
+#include "ui/shell/ShellListModel.h"
+#include "ui/shell/ShellListView.h"
+#include "ui/shell/ShellTreeView.h"
 
 #include <QApplication>
 #include <QLineEdit>

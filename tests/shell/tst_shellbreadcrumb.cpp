@@ -1,6 +1,6 @@
 #include "FolderFixture.h"
 
-#include "platform/shell/ShellBreadcrumbEdit.h"
+#include "ui/shell/ShellBreadcrumbEdit.h"
 
 #include <QLineEdit>
 #include <QMenu>

@@ -1,9 +1,9 @@
 #include "FolderFixture.h"
 #include "ShellTestInput.h"
 
-#include "platform/core/FileMask.h"
-#include "platform/shell/ShellListModel.h"
-#include "platform/shell/ShellListView.h"
+#include "core/FileMask.h"
+#include "ui/shell/ShellListModel.h"
+#include "ui/shell/ShellListView.h"
 
 #include <QAbstractItemView>
 #include <QApplication>

@@ -1,8 +1,8 @@
 #include "FolderFixture.h"
 #include "ShellTestInput.h"
 
-#include "platform/shell/ShellFolderModel.h"
-#include "platform/shell/ShellTreeView.h"
+#include "ui/shell/ShellFolderModel.h"
+#include "ui/shell/ShellTreeView.h"
 
 #include <QApplication>
 #include <QContextMenuEvent>

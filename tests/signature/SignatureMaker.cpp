@@ -1,6 +1,6 @@
 #include "SignatureMaker.h"
 
-#include "platform/signature/GostEngine.h"
+#include "engine/signature/GostEngine.h"
 
 #include <QFile>
 #include <QList>

@@ -1,4 +1,4 @@
-#include "platform/signature/SignatureStamp.h"
+#include "engine/signature/SignatureStamp.h"
 
 #include <QTest>
 

@@ -1,11 +1,11 @@
 #include "SignatureFixture.h"
 #include "SignatureMaker.h"
 
-#include "platform/archive/ZipArchive.h"
-#include "platform/signature/GostEngine.h"
-#include "platform/signature/SignatureLocator.h"
-#include "platform/signature/SignatureResultCache.h"
-#include "platform/signature/SignatureVerifier.h"
+#include "engine/archive/ZipArchive.h"
+#include "engine/signature/GostEngine.h"
+#include "engine/signature/SignatureLocator.h"
+#include "engine/signature/SignatureResultCache.h"
+#include "engine/signature/SignatureVerifier.h"
 
 #include <QDir>
 #include <QFile>

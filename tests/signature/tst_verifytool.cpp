@@ -3,7 +3,7 @@
 #include "ToolRun.h"
 #include "ZipFixture.h"
 
-#include "platform/signature/GostEngine.h"
+#include "engine/signature/GostEngine.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/browser/BrowserStartup.h"
+#include "ui/browser/BrowserStartup.h"
 
 #include <QApplication>
 

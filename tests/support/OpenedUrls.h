@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/widgets/UrlOpener.h"
+#include "ui/widgets/UrlOpener.h"
 
 #include <QList>
 #include <QUrl>

@@ -2,8 +2,8 @@
 
 #include "TestTimeouts.h"
 
-#include "platform/shell/ShellListModel.h"
-#include "platform/shell/ShellListView.h"
+#include "ui/shell/ShellListModel.h"
+#include "ui/shell/ShellListView.h"
 
 #include <QItemSelectionModel>
 

@@ -2,9 +2,9 @@
 // by hand from their XML, and files that cannot be read landing in "Ошибки"
 // while the others still go in.
 #include "ZipFixture.h"
-#include "table/ExtractTableBuilder.h"
-#include "table/RegistryCodes.h"
-#include "table/SummaryTable.h"
+#include "engine/table/ExtractTableBuilder.h"
+#include "engine/table/RegistryCodes.h"
+#include "engine/table/SummaryTable.h"
 
 #include <QDir>
 #include <QFile>

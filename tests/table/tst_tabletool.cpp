@@ -2,7 +2,7 @@
 // how it replaces them, and the memory it takes for a large table.
 #include "FixtureFiles.h"
 #include "ToolRun.h"
-#include "platform/archive/ZipArchive.h"
+#include "engine/archive/ZipArchive.h"
 
 #include <QDeadlineTimer>
 #include <QDir>

@@ -1,12 +1,12 @@
 // The writers of the summary table: values typed as spreadsheets expect, the
 // CSV details, the workbook's parts, and the workbook as LibreOffice reads it.
-#include "platform/archive/ZipXmlReader.h"
+#include "engine/archive/ZipXmlReader.h"
 #include "FixtureFiles.h"
-#include "table/CsvTableWriter.h"
-#include "table/SummaryTable.h"
-#include "table/SummaryTableWriter.h"
-#include "table/TableValue.h"
-#include "table/XlsxTableWriter.h"
+#include "engine/table/CsvTableWriter.h"
+#include "engine/table/SummaryTable.h"
+#include "engine/table/SummaryTableWriter.h"
+#include "engine/table/TableValue.h"
+#include "engine/table/XlsxTableWriter.h"
 
 #include <QDir>
 #include <QFile>

@@ -10,11 +10,11 @@
 #include "settings/APPConfig.h"
 #include "settings/RenderSettingsLoader.h"
 #include "settings/SignatureSettingsLoader.h"
-#include "platform/browser/BrowserContext.h"
-#include "platform/browser/WebBrowser.h"
-#include "platform/signature/GostEngine.h"
-#include "platform/signature/SignatureChecker.h"
-#include "platform/signature/SignatureResultCache.h"
+#include "ui/browser/BrowserContext.h"
+#include "ui/browser/WebBrowser.h"
+#include "engine/signature/GostEngine.h"
+#include "engine/signature/SignatureChecker.h"
+#include "engine/signature/SignatureResultCache.h"
 
 #include <QItemSelectionModel>
 #include <QRegularExpression>

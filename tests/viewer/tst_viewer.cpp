@@ -3,10 +3,10 @@
 #include "TestTimeouts.h"
 
 #include "app/APPMain.h"
-#include "platform/browser/BrowserContext.h"
-#include "platform/browser/PageResourcePolicy.h"
-#include "platform/browser/WebBrowser.h"
-#include "platform/shell/ShellListView.h"
+#include "ui/browser/BrowserContext.h"
+#include "ui/browser/PageResourcePolicy.h"
+#include "ui/browser/WebBrowser.h"
+#include "ui/shell/ShellListView.h"
 #include "LocalHttpServer.h"
 
 #include <QAction>

@@ -6,12 +6,12 @@
 #include "app/viewer/DocumentPane.h"
 #include "app/viewer/DocumentZoom.h"
 #include "app/viewer/FindBar.h"
-#include "platform/browser/BrowserContext.h"
-#include "platform/browser/WebBrowser.h"
-#include "platform/profile/PrivateProfile.h"
-#include "platform/shell/ShellListView.h"
-#include "platform/shell/ShellTreeView.h"
-#include "platform/widgets/CollapsibleSplitter.h"
+#include "ui/browser/BrowserContext.h"
+#include "ui/browser/WebBrowser.h"
+#include "core/profile/PrivateProfile.h"
+#include "ui/shell/ShellListView.h"
+#include "ui/shell/ShellTreeView.h"
+#include "ui/widgets/CollapsibleSplitter.h"
 #include "settings/APPConfig.h"
 
 #include <QAction>

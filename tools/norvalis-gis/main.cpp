@@ -2,7 +2,7 @@
 //   norvalis-gis -f FORMAT -o TARGET FILE|FOLDER|ZIP...
 // Exit status: 0 written, every file read; 1 written, some files could not be
 // read; 2 wrong arguments or nothing written.
-#include "gis/GisExporter.h"
+#include "engine/gis/GisExporter.h"
 #include "tools/ToolMessages.h"
 
 #include <QCoreApplication>

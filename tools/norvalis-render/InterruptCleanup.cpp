@@ -1,6 +1,6 @@
 #include "InterruptCleanup.h"
 
-#include "platform/core/SignalPipe.h"
+#include "core/SignalPipe.h"
 #include "tools/ToolMessages.h"
 
 #include <QString>

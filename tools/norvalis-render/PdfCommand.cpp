@@ -4,7 +4,7 @@
 #include "ZipInput.h"
 
 #include "settings/RenderSettingsLoader.h"
-#include "platform/browser/BrowserContext.h"
+#include "ui/browser/BrowserContext.h"
 
 #include <QDir>
 

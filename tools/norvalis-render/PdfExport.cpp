@@ -1,9 +1,9 @@
 #include "PdfExport.h"
 
-#include "platform/core/ExtractFile.h"
-#include "platform/browser/BrowserContext.h"
-#include "platform/browser/WebBrowser.h"
-#include "platform/core/EventWait.h"
+#include "core/ExtractFile.h"
+#include "ui/browser/BrowserContext.h"
+#include "ui/browser/WebBrowser.h"
+#include "core/EventWait.h"
 
 #include <QPageSize>
 #include <QSaveFile>

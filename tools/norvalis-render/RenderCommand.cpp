@@ -1,8 +1,8 @@
 #include "RenderCommand.h"
 
-#include "platform/core/ExtractFile.h"
-#include "platform/render/ExtractRenderer.h"
-#include "platform/signature/SignatureLocator.h"
+#include "core/ExtractFile.h"
+#include "engine/render/ExtractRenderer.h"
+#include "engine/signature/SignatureLocator.h"
 #include "tools/ToolMessages.h"
 
 #include <QCommandLineParser>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/render/RenderSettings.h"
+#include "engine/render/RenderSettings.h"
 
 #include <QString>
 #include <QStringList>

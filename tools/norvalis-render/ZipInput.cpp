@@ -4,9 +4,9 @@
 #include "RenderCommand.h"
 
 #include "settings/APPConfig.h"
-#include "platform/archive/ZipExpansion.h"
-#include "platform/archive/ZipFolderOwner.h"
-#include "platform/archive/ZipUnpacker.h"
+#include "engine/archive/ZipExpansion.h"
+#include "engine/archive/ZipFolderOwner.h"
+#include "engine/archive/ZipUnpacker.h"
 
 #include <QDir>
 #include <QFile>

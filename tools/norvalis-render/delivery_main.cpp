@@ -5,7 +5,7 @@
 #include "ZipInput.h"
 
 #include "settings/RenderSettingsLoader.h"
-#include "platform/render/XmlLibraries.h"
+#include "engine/render/XmlLibraries.h"
 
 #include <QCoreApplication>
 

@@ -5,7 +5,7 @@
 #include "RenderCommand.h"
 #include "ZipInput.h"
 
-#include "platform/browser/BrowserStartup.h"
+#include "ui/browser/BrowserStartup.h"
 #include "settings/RenderSettingsLoader.h"
 
 #include <QApplication>

@@ -5,8 +5,8 @@
 // a line break cannot split it; -0 prints it as it is, ended by a zero byte.
 // Exit status: 0 with the mask on standard output; 1 with the error text (or
 // the too-short message) on standard error; 2 for wrong arguments.
-#include "platform/core/AppError.h"
-#include "search/ExtractSearch.h"
+#include "core/AppError.h"
+#include "engine/search/ExtractSearch.h"
 #include "tools/ToolMessages.h"
 
 #include <QFileInfo>

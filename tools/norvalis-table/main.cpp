@@ -3,10 +3,10 @@
 // Exit status: 0 every file went in; 1 the table is written, some files are
 // listed in "Ошибки"; 2 wrong arguments, the table could not be written, or
 // memory ran out.
-#include "table/ExtractTableBuilder.h"
-#include "table/SummaryTable.h"
-#include "table/SummaryTableOutput.h"
-#include "table/SummaryTableWriter.h"
+#include "engine/table/ExtractTableBuilder.h"
+#include "engine/table/SummaryTable.h"
+#include "engine/table/SummaryTableOutput.h"
+#include "engine/table/SummaryTableWriter.h"
 #include "tools/ToolMessages.h"
 
 #include <QCoreApplication>

@@ -1,11 +1,11 @@
 #include "tools/norvalis-verify/VerifyCommand.h"
 
-#include "platform/archive/ZipArchive.h"
-#include "platform/archive/ZipXmlReader.h"
-#include "platform/core/ExtractFile.h"
-#include "platform/signature/SignatureLocator.h"
-#include "platform/signature/SignatureResult.h"
-#include "platform/signature/SignatureVerifier.h"
+#include "engine/archive/ZipArchive.h"
+#include "engine/archive/ZipXmlReader.h"
+#include "core/ExtractFile.h"
+#include "engine/signature/SignatureLocator.h"
+#include "engine/signature/SignatureResult.h"
+#include "engine/signature/SignatureVerifier.h"
 #include "tools/ToolMessages.h"
 
 #include <QCommandLineParser>

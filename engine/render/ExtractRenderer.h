@@ -1,0 +1,33 @@
+#pragma once
+
+#include "engine/render/RenderSettings.h"
+#include "engine/render/RenderedPage.h"
+
+#include <functional>
+#include <memory>
+
+// Turns an extract file into the HTML page the document view shows. Blocking,
+// safe to call from several threads at once, never throws.
+class ExtractRenderer
+{
+public:
+    explicit ExtractRenderer(RenderSettings settings);
+    ~ExtractRenderer();
+    ExtractRenderer(const ExtractRenderer &) = delete;
+    ExtractRenderer &operator=(const ExtractRenderer &) = delete;
+
+    // What a render shows: the extract as a document (its stylesheet or
+    // template applied), or its XML tree whatever stylesheet it has.
+    enum class View { Document, XmlTree };
+
+    // stillWanted: asked now and then while the stylesheet runs; when it
+    // says no, the render stops early and its page is not meant to be shown.
+    RenderedPage render(const QString &extractPath, const std::function<bool()> &stillWanted = {},
+                        View view = View::Document) const;
+
+    const RenderSettings &settings() const;
+
+private:
+    struct Private;
+    std::unique_ptr<Private> d;
+};
