@@ -145,8 +145,8 @@ TformMain::TformMain(BrowserContext &browsers, std::shared_ptr<const SignatureCh
     wbPrint = new WebBrowser(m_browsers, client);
     wbPrint->setObjectName(QStringLiteral("wbPrint"));
     m_groupPrint.setBrowser(wbPrint);
-    wbPrint->setGeometry(kPrintBrowserDesignX, kClientHeight - kPrintBrowserBottomGap,
-                         kPrintBrowserWidth, kPrintBrowserHeight);
+    wbPrint->setGeometry(kPrintBrowserDesignX, kClientHeight - kPrintBrowserBottomGap, kPrintBrowserWidth,
+                         kPrintBrowserHeight);
     client->installEventFilter(this);
 
     tmr = new QTimer(this);
@@ -165,8 +165,7 @@ TformMain::~TformMain()
     m_deliveries->removeAll();
 }
 
-QAction *TformMain::createAction(const QString &name, const QString &caption, const QString &hint,
-                                 int imageIndex)
+QAction *TformMain::createAction(const QString &name, const QString &caption, const QString &hint, int imageIndex)
 {
     auto *action = new QAction(ImageList::icon(imageIndex), caption, al);
     action->setObjectName(name);
@@ -187,18 +186,17 @@ void TformMain::createActions()
     const QString previewHint = QStringLiteral("Предварительный просмотр");
     const QString groupSetupHint = QStringLiteral("Параметры страницы при групповой печати");
     actPrint = createAction(QStringLiteral("actPrint"), QStringLiteral("Печать"), {}, ImageList::Printer);
-    actPreview = createAction(QStringLiteral("actPreview"), QStringLiteral("Просмотр"), previewHint,
-                              ImageList::Preview);
-    actPageSetup = createAction(QStringLiteral("actPageSetup"), QStringLiteral("Параметры страницы"), {},
-                                ImageList::PageSetup);
-    actGroupPrint = createAction(QStringLiteral("actGroupPrint"), QStringLiteral("Групповая печать"), {},
-                                 ImageList::GroupPrint);
-    actGroupPrintPageSetup = createAction(QStringLiteral("actGroupPrintPageSetup"), groupSetupHint,
-                                          groupSetupHint, ImageList::PageSetup);
+    actPreview =
+        createAction(QStringLiteral("actPreview"), QStringLiteral("Просмотр"), previewHint, ImageList::Preview);
+    actPageSetup =
+        createAction(QStringLiteral("actPageSetup"), QStringLiteral("Параметры страницы"), {}, ImageList::PageSetup);
+    actGroupPrint =
+        createAction(QStringLiteral("actGroupPrint"), QStringLiteral("Групповая печать"), {}, ImageList::GroupPrint);
+    actGroupPrintPageSetup =
+        createAction(QStringLiteral("actGroupPrintPageSetup"), groupSetupHint, groupSetupHint, ImageList::PageSetup);
     actAbout = createAction(QStringLiteral("actAbout"), QStringLiteral("О программе"), {}, ImageList::About);
-    actOrderExtract = createAction(QStringLiteral("actOrderExtract"),
-                                   QStringLiteral("Заказать выписки из Росреестра"), {},
-                                   ImageList::OrderExtract);
+    actOrderExtract = createAction(QStringLiteral("actOrderExtract"), QStringLiteral("Заказать выписки из Росреестра"),
+                                   {}, ImageList::OrderExtract);
     actHelp = createAction(QStringLiteral("actHelp"), QStringLiteral("Помощь"), {}, ImageList::Help);
     actPrint->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_P));
     actPreview->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_P));
@@ -286,8 +284,8 @@ void TformMain::createDocumentMenu()
     connect(m_zoom, &DocumentZoom::changed, this,
             [this](int percent) { statusBar()->showMessage(QStringLiteral("Масштаб: %1 %").arg(percent), 3000); });
     bsiDocument->addSeparator();
-    actSavePdf = add(bsiDocument, "actSavePdf", QStringLiteral("Сохранить как PDF…"), {},
-                     [this] { SaveDocumentPdfAs(); });
+    actSavePdf =
+        add(bsiDocument, "actSavePdf", QStringLiteral("Сохранить как PDF…"), {}, [this] { SaveDocumentPdfAs(); });
     wb->addContextActions({actFind, actSavePdf});
 }
 
@@ -504,8 +502,7 @@ void TformMain::RestoreWindowState()
     const WindowPlacement placement = WindowPlacement::load();
     if (placement.splitter.size() == 2) {
         const QList<int> sizes = middleBand->sizes();
-        middleBand->setSizes({placement.splitter[0], placement.splitter[1],
-                              qMax(kMinimumPaneWidth, sizes.value(2))});
+        middleBand->setSizes({placement.splitter[0], placement.splitter[1], qMax(kMinimumPaneWidth, sizes.value(2))});
     }
     const bool onScreen = placement.geometry.isValid()
                           && std::any_of(QGuiApplication::screens().begin(), QGuiApplication::screens().end(),
@@ -545,8 +542,7 @@ void TformMain::FormClose()
     try {
         SaveWindowState();
     } catch (const AppError &error) {
-        throw AppError(
-            QStringLiteral("Не удалось сохранить размеры окна в файле настроек.\n%1").arg(error.message()));
+        throw AppError(QStringLiteral("Не удалось сохранить размеры окна в файле настроек.\n%1").arg(error.message()));
     }
 }
 
@@ -640,7 +636,8 @@ QStringList TformMain::SelectedExtractFiles() const
 
 QStringList TformMain::ExtractsToPrint(const QStringList &files, QStringList *problems)
 {
-    if (std::none_of(files.begin(), files.end(), [](const QString &path) { return ExtractFile::hasZipExtension(path); }))
+    if (std::none_of(files.begin(), files.end(),
+                     [](const QString &path) { return ExtractFile::hasZipExtension(path); }))
         return files;
     QGuiApplication::setOverrideCursor(Qt::WaitCursor);
     const QStringList extracts = m_deliveries->extractsOf(files, problems);
@@ -666,8 +663,8 @@ void TformMain::GroupPrint()
     if (extracts.isEmpty())
         return;
     const QString question = QStringLiteral("Количество файлов к печати: %1\r\nПродолжить?").arg(extracts.size());
-    if (QMessageBox::question(this, ErrorBox::applicationTitle, question,
-                              QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes)
+    if (QMessageBox::question(this, ErrorBox::applicationTitle, question, QMessageBox::Yes | QMessageBox::No,
+                              QMessageBox::Yes)
         != QMessageBox::Yes)
         return;
     if (PrintSpooler::defaultPrinterName().isEmpty()) {
@@ -722,8 +719,8 @@ void TformMain::OpenFile(const QString &path)
         return;
     }
     // The list reads the folder on a worker: the file is selected when it is in.
-    connect(lv, &ShellListView::loadFinished, this, [this, file] { selectInList(file); },
-            Qt::SingleShotConnection);
+    connect(
+        lv, &ShellListView::loadFinished, this, [this, file] { selectInList(file); }, Qt::SingleShotConnection);
     if (!lv->setAbsolutePath(info.absolutePath()))
         selectInList(file);
 }

@@ -19,7 +19,7 @@ bool hasExtension(const char *name, const char *extension)
 {
     const size_t length = std::strlen(name);
     return length >= 4 && name[length - 4] == '.' && (name[length - 3] | 0x20) == extension[1]
-        && (name[length - 2] | 0x20) == extension[2] && (name[length - 1] | 0x20) == extension[3];
+           && (name[length - 2] | 0x20) == extension[2] && (name[length - 1] | 0x20) == extension[3];
 }
 
 } // namespace

@@ -72,7 +72,8 @@ FileMask::FileMask(const QString &text) : m_text(text)
             qsizetype end = i + kExactPrefix.size();
             while (end < text.size() && text[end] != kSeparator)
                 end += text[end] == kEscape && end + 1 < text.size() ? 2 : 1;
-            m_exactCaseNames.insert(unescaped(QStringView(text).mid(i + kExactPrefix.size(), end - i - kExactPrefix.size())));
+            m_exactCaseNames.insert(
+                unescaped(QStringView(text).mid(i + kExactPrefix.size(), end - i - kExactPrefix.size())));
             i = end + 1;
             if (i > text.size())
                 return;

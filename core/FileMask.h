@@ -29,9 +29,9 @@ public:
 private:
     struct Pattern
     {
-        QString folded;        // case-folded characters of the entry
-        QVector<bool> isStar;  // per position: an unescaped "*"
-        QVector<bool> isAny;   // per position: an unescaped "?"
+        QString folded;       // case-folded characters of the entry
+        QVector<bool> isStar; // per position: an unescaped "*"
+        QVector<bool> isAny;  // per position: an unescaped "?"
     };
 
     void addEntry(const QString &folded, const QVector<bool> &isStar, const QVector<bool> &isAny);
@@ -39,8 +39,8 @@ private:
     static bool matchesPattern(const Pattern &pattern, QStringView name);
 
     QString m_text;
-    QSet<QString> m_exactNames;   // entries without wildcards
+    QSet<QString> m_exactNames;     // entries without wildcards
     QSet<QString> m_exactCaseNames; // "\=" entries, as written
-    QVector<QString> m_suffixes;  // entries of the form "*literal"
-    QVector<Pattern> m_patterns;  // every other entry
+    QVector<QString> m_suffixes;    // entries of the form "*literal"
+    QVector<Pattern> m_patterns;    // every other entry
 };

@@ -12,8 +12,7 @@
 
 FileVersionInfo::FileVersionInfo(quint32 fileVersionMS, quint32 fileVersionLS)
     : m_valid(true), m_fileVersionMS(fileVersionMS), m_fileVersionLS(fileVersionLS)
-{
-}
+{}
 
 FileVersionInfo FileVersionInfo::read(const QString &fileName)
 {

@@ -17,22 +17,30 @@ RegularFileReader::Problem problemOf(int error)
 {
     switch (error) {
     case ENOENT:
-    case ENOTDIR: return RegularFileReader::Problem::NotFound;
+    case ENOTDIR:
+        return RegularFileReader::Problem::NotFound;
     case EACCES:
-    case EPERM: return RegularFileReader::Problem::NoPermission;
-    case EISDIR: return RegularFileReader::Problem::Folder;
-    default: return RegularFileReader::Problem::ReadFailed;
+    case EPERM:
+        return RegularFileReader::Problem::NoPermission;
+    case EISDIR:
+        return RegularFileReader::Problem::Folder;
+    default:
+        return RegularFileReader::Problem::ReadFailed;
     }
 }
 
 QString kindOf(unsigned fileType)
 {
     switch (fileType) {
-    case S_IFIFO: return QStringLiteral("именованный канал (FIFO)");
+    case S_IFIFO:
+        return QStringLiteral("именованный канал (FIFO)");
     case S_IFCHR:
-    case S_IFBLK: return QStringLiteral("устройство");
-    case S_IFSOCK: return QStringLiteral("сокет");
-    default: return QStringLiteral("особый файл");
+    case S_IFBLK:
+        return QStringLiteral("устройство");
+    case S_IFSOCK:
+        return QStringLiteral("сокет");
+    default:
+        return QStringLiteral("особый файл");
     }
 }
 
@@ -43,10 +51,7 @@ QDateTime modificationTime(const struct stat &status)
 
 } // namespace
 
-RegularFileReader::RegularFileReader(QString path)
-    : m_path(std::move(path))
-{
-}
+RegularFileReader::RegularFileReader(QString path) : m_path(std::move(path)) {}
 
 RegularFileReader::~RegularFileReader()
 {
@@ -176,16 +181,22 @@ QString RegularFileReader::errorString() const
 QString RegularFileReader::problemText() const
 {
     switch (m_problem) {
-    case Problem::None: return {};
-    case Problem::NotFound: return QStringLiteral("файл %1 не найден").arg(m_path);
-    case Problem::NoPermission: return QStringLiteral("нет прав на чтение файла %1").arg(m_path);
-    case Problem::Folder: return QStringLiteral("%1 — папка, а не файл").arg(m_path);
-    case Problem::NotRegularFile: return QStringLiteral("%1 — %2, а не обычный файл").arg(m_path, m_kind);
+    case Problem::None:
+        return {};
+    case Problem::NotFound:
+        return QStringLiteral("файл %1 не найден").arg(m_path);
+    case Problem::NoPermission:
+        return QStringLiteral("нет прав на чтение файла %1").arg(m_path);
+    case Problem::Folder:
+        return QStringLiteral("%1 — папка, а не файл").arg(m_path);
+    case Problem::NotRegularFile:
+        return QStringLiteral("%1 — %2, а не обычный файл").arg(m_path, m_kind);
     case Problem::TooBig:
         return m_limit >= 1024 * 1024
                    ? QStringLiteral("файл %1 слишком велик (больше %2 МБ)").arg(m_path).arg(m_limit / (1024 * 1024))
                    : QStringLiteral("файл %1 слишком велик (больше %2 байт)").arg(m_path).arg(m_limit);
-    case Problem::ReadFailed: return QStringLiteral("файл %1 не читается: %2").arg(m_path, errorString());
+    case Problem::ReadFailed:
+        return QStringLiteral("файл %1 не читается: %2").arg(m_path, errorString());
     }
     return {};
 }

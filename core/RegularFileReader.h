@@ -61,6 +61,6 @@ private:
     QDateTime m_modified;
     Problem m_problem = Problem::None;
     int m_error = 0;
-    QString m_kind; // for NotRegularFile: what the file is instead
+    QString m_kind;     // for NotRegularFile: what the file is instead
     qint64 m_limit = 0; // for TooBig
 };

@@ -30,8 +30,8 @@ public:
     using Bytes = std::array<char, size>;
 
     // The block for the given versions; strings longer than a slot are cut.
-    static constexpr Bytes encode(Numbers fileVersion, Numbers productVersion,
-                                  const char *fileVersionString, const char *productVersionString);
+    static constexpr Bytes encode(Numbers fileVersion, Numbers productVersion, const char *fileVersionString,
+                                  const char *productVersionString);
 
     // The first well-formed block in `data`; nothing when it holds none.
     static std::optional<VersionBlock> find(const char *data, qint64 length);
@@ -74,8 +74,7 @@ constexpr void VersionBlock::putString(Bytes &bytes, int offset, const char *tex
 }
 
 constexpr VersionBlock::Bytes VersionBlock::encode(Numbers fileVersion, Numbers productVersion,
-                                                   const char *fileVersionString,
-                                                   const char *productVersionString)
+                                                   const char *fileVersionString, const char *productVersionString)
 {
     Bytes bytes{};
     for (int i = 0; i < int(sizeof marker); ++i)

@@ -138,8 +138,8 @@ void GisExportCommand::run(const QStringList &selection)
         return;
 
     // Not modal: the window stays usable while the layers are written.
-    m_progress = new QProgressDialog(QStringLiteral("Экспорт в ГИС: чтение выписок…"), QStringLiteral("Отмена"), 0,
-                                     100, m_window);
+    m_progress = new QProgressDialog(QStringLiteral("Экспорт в ГИС: чтение выписок…"), QStringLiteral("Отмена"), 0, 100,
+                                     m_window);
     m_progress->setObjectName(QStringLiteral("gisExportProgress"));
     m_progress->setWindowTitle(QStringLiteral("Экспорт в ГИС"));
     m_progress->setWindowModality(Qt::NonModal);

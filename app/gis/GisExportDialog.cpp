@@ -63,7 +63,8 @@ GisExportDialog::GisExportDialog(const QStringList &paths, QWidget *parent) : QD
     m_split = new QCheckBox(QStringLiteral("Отдельный набор слоёв для каждой системы координат"), this);
     m_split->setObjectName(QStringLiteral("gisSplit"));
     m_split->setChecked(true);
-    m_wgs84 = new QCheckBox(QStringLiteral("Пересчитать в WGS 84 (системы, заданные в настройках [CoordSystems])"), this);
+    m_wgs84 =
+        new QCheckBox(QStringLiteral("Пересчитать в WGS 84 (системы, заданные в настройках [CoordSystems])"), this);
     m_wgs84->setObjectName(QStringLiteral("gisWgs84"));
 
     auto *form = new QFormLayout;
@@ -128,16 +129,15 @@ void GisExportDialog::browse()
     const GisFormat f = format();
     if (f.kind == GisFormat::PostGis)
         return;
-    const QString chosen = QFileDialog::getSaveFileName(
-        this, QStringLiteral("Куда записать слои"), m_target->text(),
-        f.isFolder() ? QString() : QStringLiteral("%1 (*%2)").arg(f.name(), f.extension()), nullptr,
-        QFileDialog::DontUseNativeDialog | QFileDialog::DontConfirmOverwrite);
+    const QString chosen =
+        QFileDialog::getSaveFileName(this, QStringLiteral("Куда записать слои"), m_target->text(),
+                                     f.isFolder() ? QString() : QStringLiteral("%1 (*%2)").arg(f.name(), f.extension()),
+                                     nullptr, QFileDialog::DontUseNativeDialog | QFileDialog::DontConfirmOverwrite);
     if (chosen.isEmpty())
         return;
     m_overwrite = false;
-    m_target->setText(QDir::toNativeSeparators(f.isFolder() || chosen.endsWith(f.extension(), Qt::CaseInsensitive)
-                                                   ? chosen
-                                                   : chosen + f.extension()));
+    m_target->setText(QDir::toNativeSeparators(
+        f.isFolder() || chosen.endsWith(f.extension(), Qt::CaseInsensitive) ? chosen : chosen + f.extension()));
 }
 
 void GisExportDialog::accept()
@@ -152,12 +152,13 @@ void GisExportDialog::accept()
     // What exists is replaced only when the user says so.
     if (f.kind != GisFormat::PostGis && info.exists()
         && (!info.isDir() || !QDir(target).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden))) {
-        const QString question = info.isDir()
-            ? QStringLiteral("Папка %1 не пуста.\nЗаменить в ней файлы слоёв с теми же именами?").arg(target)
-            : QStringLiteral("Файл %1 уже существует.\nЗаменить его?").arg(target);
+        const QString question =
+            info.isDir()
+                ? QStringLiteral("Папка %1 не пуста.\nЗаменить в ней файлы слоёв с теми же именами?").arg(target)
+                : QStringLiteral("Файл %1 уже существует.\nЗаменить его?").arg(target);
         m_overwrite = QMessageBox::question(this, ErrorBox::applicationTitle, question,
                                             QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
-            == QMessageBox::Yes;
+                      == QMessageBox::Yes;
         if (!m_overwrite && !info.isDir())
             return;
     }

@@ -47,8 +47,7 @@ void SecondaryWindow::showEvent(QShowEvent *event)
 void SecondaryWindow::keyPressEvent(QKeyEvent *event)
 {
     const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
-    if (event->modifiers() == Qt::NoModifier
-        && (event->key() == Qt::Key_Escape || (enter && !hasDefaultButton()))) {
+    if (event->modifiers() == Qt::NoModifier && (event->key() == Qt::Key_Escape || (enter && !hasDefaultButton()))) {
         event->accept();
         reject();
         return;

@@ -10,8 +10,7 @@ const QString SearchController::nothingFoundMessage = QStringLiteral("Ничег
 
 SearchController::SearchController(SearchBox *box, ShellListView *list, QObject *parent)
     : QObject(parent), m_box(box), m_list(list)
-{
-}
+{}
 
 void SearchController::keyUp(int key)
 {

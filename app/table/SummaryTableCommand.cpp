@@ -49,7 +49,7 @@ bool askToOpen(QWidget *parent, const SummaryTableCommand::Result &result)
     text += QStringLiteral("\n\nОткрыть её?");
     return QMessageBox::question(parent, ErrorBox::applicationTitle, text, QMessageBox::Yes | QMessageBox::No,
                                  QMessageBox::Yes)
-        == QMessageBox::Yes;
+           == QMessageBox::Yes;
 }
 
 SummaryTableCommand::SaveAnswer &saveAnswer()
@@ -177,8 +177,7 @@ void SummaryTableCommand::run(const QStringList &selection)
     connect(&m_watcher, &QFutureWatcher<Result>::progressRangeChanged, m_progress.data(), &QProgressDialog::setRange);
     connect(&m_watcher, &QFutureWatcher<Result>::progressValueChanged, m_progress.data(), [this](int value) {
         m_progress->setValue(value);
-        m_progress->setLabelText(
-            QStringLiteral("Прочитано выписок: %1 из %2").arg(value).arg(m_progress->maximum()));
+        m_progress->setLabelText(QStringLiteral("Прочитано выписок: %1 из %2").arg(value).arg(m_progress->maximum()));
     });
     connect(&m_watcher, &QFutureWatcher<Result>::progressTextChanged, m_progress.data(),
             &QProgressDialog::setLabelText);

@@ -9,7 +9,6 @@
 
 #include <functional>
 
-
 class QWidget;
 
 // The window's "Сводная таблица…": asks where to save the table of the chosen

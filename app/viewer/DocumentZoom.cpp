@@ -10,8 +10,7 @@
 
 namespace {
 
-constexpr std::array<qreal, 15> kSteps{0.25, 0.33, 0.5, 0.67, 0.75, 0.8, 0.9, 1.0,
-                                       1.1, 1.25, 1.5, 1.75, 2.0, 3.0, 5.0};
+constexpr std::array<qreal, 15> kSteps{0.25, 0.33, 0.5, 0.67, 0.75, 0.8, 0.9, 1.0, 1.1, 1.25, 1.5, 1.75, 2.0, 3.0, 5.0};
 
 } // namespace
 

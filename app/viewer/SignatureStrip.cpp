@@ -21,9 +21,8 @@ QStringList certificateParts(const SignatureResult &result)
     QStringList parts;
     if (!result.hasCertificate())
         return parts;
-    QString signer =
-        (result.isVerified() ? QStringLiteral("Подписал: ") : QStringLiteral("Сертификат выдан на имя: ")) +
-        escaped(result.signerName());
+    QString signer = (result.isVerified() ? QStringLiteral("Подписал: ") : QStringLiteral("Сертификат выдан на имя: "))
+                     + escaped(result.signerName());
     if (!result.organisation.isEmpty() && result.organisation != result.signerName())
         signer += QStringLiteral(", ") + escaped(result.organisation);
     parts.append(signer);

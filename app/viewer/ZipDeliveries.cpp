@@ -10,8 +10,7 @@
 
 ZipDeliveries::ZipDeliveries(const QString &temporaryFolder, const ZipLimits &limits)
     : m_temporaryFolder(temporaryFolder), m_limits(limits)
-{
-}
+{}
 
 ZipDeliveries::~ZipDeliveries() = default;
 

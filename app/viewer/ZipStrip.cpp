@@ -63,9 +63,8 @@ void ZipStrip::showExtracts(const QString &zipPath, const QString &folder, const
     if (extracts.size() < 2)
         return;
     m_extracts = extracts;
-    m_caption->setText(QStringLiteral("Выписки в архиве «%1» (%2):")
-                           .arg(QFileInfo(zipPath).fileName())
-                           .arg(extracts.size()));
+    m_caption->setText(
+        QStringLiteral("Выписки в архиве «%1» (%2):").arg(QFileInfo(zipPath).fileName()).arg(extracts.size()));
     const QDir root(folder);
     for (int i = 0; i < extracts.size(); ++i) {
         auto *button = new QToolButton(m_buttonRow);

@@ -98,8 +98,8 @@ Run measure(ShellListView &list, const QString &folder, const QString &elsewhere
         run.longestGap = std::max(run.longestGap, now - lastTick);
         lastTick = now;
     });
-    const auto inserted = QObject::connect(list.model(), &QAbstractItemModel::rowsInserted,
-                                           [&] { run.all = milliseconds(clock); });
+    const auto inserted =
+        QObject::connect(list.model(), &QAbstractItemModel::rowsInserted, [&] { run.all = milliseconds(clock); });
     ticks.start();
     clock.start();
     list.setAbsolutePath(folder);
@@ -164,8 +164,8 @@ int main(int argc, char *argv[])
     out << "view style:                   " << int(style) << "\n";
     out << "runs:                         " << runs << " (medians below)\n";
     out << QString::asprintf("first screen shown:           %8.1f ms\n", median(first));
-    out << QString::asprintf("longest UI-thread gap:        %8.1f ms (worst run %.1f ms, limit 100 ms)\n",
-                             median(gaps), worstGap);
+    out << QString::asprintf("longest UI-thread gap:        %8.1f ms (worst run %.1f ms, limit 100 ms)\n", median(gaps),
+                             worstGap);
     out << QString::asprintf("all items listed:             %8.1f ms\n", median(all));
     out << QString::asprintf("all sizes and dates shown:    %8.1f ms\n", median(details));
     out << QString::asprintf("ls -f:                        %8.1f ms\n", median(ls));

@@ -86,8 +86,8 @@ int main(int argc, char *argv[])
     }
     const double x = median(xml);
     const double z = median(zip);
-    std::printf("%-22s %10.1f ms\n%-22s %10.1f ms\n%-22s %10.2f\n", "XML selected", x, "ZIP selected", z,
-                "ZIP/XML", z / x);
+    std::printf("%-22s %10.1f ms\n%-22s %10.1f ms\n%-22s %10.2f\n", "XML selected", x, "ZIP selected", z, "ZIP/XML",
+                z / x);
     std::fflush(stdout);
     window.close();
     // What the window unpacked is gone with the close; the engine's own

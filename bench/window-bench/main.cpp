@@ -96,11 +96,11 @@ public:
         double enabledAt = -1;
         double screenAt = -1;
         QElapsedTimer clock;
-        const QMetaObject::Connection watch = QObject::connect(m_print, &QAction::enabledChanged, m_print,
-                                                               [&](bool enabled) {
-                                                                   if (enabled && enabledAt < 0)
-                                                                       enabledAt = ms(clock);
-                                                               });
+        const QMetaObject::Connection watch =
+            QObject::connect(m_print, &QAction::enabledChanged, m_print, [&](bool enabled) {
+                if (enabled && enabledAt < 0)
+                    enabledAt = ms(clock);
+            });
         QTimer painter;
         if (firstScreen) {
             // The view's picture, looked at every 100 ms (a grab costs the engine time): the first
@@ -170,7 +170,8 @@ private:
         QAbstractItemModel *model = view->model();
         for (int row = 0; row < model->rowCount(view->rootIndex()); ++row) {
             const QModelIndex index = model->index(row, 0, view->rootIndex());
-            if (index.data().toString() == fileName || index.data().toString() == QFileInfo(fileName).completeBaseName())
+            if (index.data().toString() == fileName
+                || index.data().toString() == QFileInfo(fileName).completeBaseName())
                 return index;
         }
         return {};
@@ -216,12 +217,14 @@ int main(int argc, char *argv[])
 
     QCommandLineParser parser;
     parser.addHelpOption();
-    parser.addOption({QStringLiteral("old"), QStringLiteral("Old extract naming a stylesheet."), QStringLiteral("file")});
+    parser.addOption(
+        {QStringLiteral("old"), QStringLiteral("Old extract naming a stylesheet."), QStringLiteral("file")});
     parser.addOption({QStringLiteral("land"), QStringLiteral("New-format land extract."), QStringLiteral("file")});
     parser.addOption({QStringLiteral("plan"), QStringLiteral("Large cadastral plan."), QStringLiteral("file")});
-    parser.addOption({QStringLiteral("stylesheets"), QStringLiteral("Local stylesheet folder."), QStringLiteral("dir")});
-    parser.addOption({QStringLiteral("rounds"), QStringLiteral("Clicks per extract."), QStringLiteral("n"),
-                      QStringLiteral("15")});
+    parser.addOption(
+        {QStringLiteral("stylesheets"), QStringLiteral("Local stylesheet folder."), QStringLiteral("dir")});
+    parser.addOption(
+        {QStringLiteral("rounds"), QStringLiteral("Clicks per extract."), QStringLiteral("n"), QStringLiteral("15")});
     parser.process(app);
     const QString old = parser.value(QStringLiteral("old"));
     const QString land = parser.value(QStringLiteral("land"));
@@ -273,9 +276,14 @@ int main(int argc, char *argv[])
     if (!QTest::qWaitForWindowExposed(&window))
         return 2;
     window.fileList()->setAbsolutePath(QFileInfo(old).absolutePath());
-    if (!waitUntil([&] { return !window.fileList()->isLoading() && window.fileList()->currentView()->model()->rowCount(
-                                                                       window.fileList()->currentView()->rootIndex()) >= 2; },
-                   kTimeoutMs, "the list of the folder"))
+    if (!waitUntil(
+            [&] {
+                return !window.fileList()->isLoading()
+                       && window.fileList()->currentView()->model()->rowCount(
+                              window.fileList()->currentView()->rootIndex())
+                              >= 2;
+            },
+            kTimeoutMs, "the list of the folder"))
         return 1;
 
     Bench bench(window);
@@ -328,7 +336,6 @@ int main(int argc, char *argv[])
     };
     std::printf("  %-28s the land page through the program's scheme instead of a file: median %.0f ms\n", "",
                 throughScheme(floorPages[1], land, rounds));
-
 
     if (!plan.isEmpty() && QFileInfo(plan).absolutePath() == QFileInfo(old).absolutePath()) {
         QVector<double> screens, commands, floors, rendered;

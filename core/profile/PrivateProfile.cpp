@@ -38,8 +38,7 @@ QString PrivateProfile::readString(const QString &file, const QString &section, 
     return limited(fallback);
 }
 
-void PrivateProfile::writeString(const QString &file, const QString &section, const QString &key,
-                                 const QString &value)
+void PrivateProfile::writeString(const QString &file, const QString &section, const QString &key, const QString &value)
 {
     removeStaleTemporaries(file);
     ProfileDocument document;
@@ -62,8 +61,8 @@ PrivateProfile::Contents PrivateProfile::readFile(const QString &file)
     Contents contents;
     RegularFileReader reader(file);
     if (!reader.open()) {
-        contents.state = reader.problem() == RegularFileReader::Problem::NotFound ? FileState::Missing
-                                                                                  : FileState::Unusable;
+        contents.state =
+            reader.problem() == RegularFileReader::Problem::NotFound ? FileState::Missing : FileState::Unusable;
         return contents;
     }
     contents.size = reader.size();

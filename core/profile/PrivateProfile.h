@@ -33,8 +33,7 @@ public:
     // when the file cannot be written: missing folder, a read-only or
     // unreadable file, not a regular file, a full disk; and an AppError that
     // says so when the file is larger than kFileSizeLimit, which stays as it is.
-    static void writeString(const QString &file, const QString &section, const QString &key,
-                            const QString &value);
+    static void writeString(const QString &file, const QString &section, const QString &key, const QString &value);
 
 private:
     enum class FileState { Missing, Unusable, TooLarge, Read };

@@ -42,9 +42,9 @@ public:
 private:
     struct Line
     {
-        QString text;      // without the line end
-        QString end;       // "\n", "\r\n" or empty for a last line without one
-        QByteArray bytes;  // the line as read, line end included
+        QString text;     // without the line end
+        QString end;      // "\n", "\r\n" or empty for a last line without one
+        QByteArray bytes; // the line as read, line end included
         bool edited = false;
     };
 
@@ -62,7 +62,7 @@ private:
 
     Encoding m_encoding = Encoding::Utf8;
     QByteArray m_byteOrderMark;
-    QByteArray m_oddByte;  // a UTF-16 file of odd length keeps its last byte
+    QByteArray m_oddByte; // a UTF-16 file of odd length keeps its last byte
     QString m_lineEnd = QStringLiteral("\n");
     QList<Line> m_lines;
 };

@@ -22,8 +22,7 @@ ZipEntryStream::ZipEntryStream(ZipArchive &archive, const ZipEntry &entry, qint6
     m_file = zip_fopen_index(archive.m_zip, zip_uint64_t(entry.index), 0);
     if (!m_file)
         m_error = QStringLiteral("не удалось прочитать «%1» из архива: %2")
-                      .arg(entry.name,
-                           ZipArchive::errorText(zip_error_code_zip(zip_get_error(archive.m_zip))));
+                      .arg(entry.name, ZipArchive::errorText(zip_error_code_zip(zip_get_error(archive.m_zip))));
 }
 
 ZipEntryStream::~ZipEntryStream()
@@ -49,8 +48,7 @@ qint64 ZipEntryStream::read(char *at, qint64 room)
     }
     m_total += got;
     if (m_total > m_limit) {
-        fail(QStringLiteral("файл «%1» в архиве распаковывается в больший объём, чем заявлено").arg(m_name),
-             true);
+        fail(QStringLiteral("файл «%1» в архиве распаковывается в больший объём, чем заявлено").arg(m_name), true);
         return -1;
     }
     return got;

@@ -119,8 +119,8 @@ void ZipFolderOwner::removeAbandoned(const QString &temporaryFolder)
             const QString mark = markOfFolder(rest);
             if (mark.isEmpty() || isMark(mark))
                 marks.insert(mark);
-        } else if (entry.isFile() && !entry.isSymLink() && rest.endsWith(kLockSuffix) &&
-                   isMark(rest.chopped(kLockSuffix.size()))) {
+        } else if (entry.isFile() && !entry.isSymLink() && rest.endsWith(kLockSuffix)
+                   && isMark(rest.chopped(kLockSuffix.size()))) {
             marks.insert(rest.chopped(kLockSuffix.size()));
         }
     }

@@ -45,18 +45,12 @@ QString freePath(const QString &path)
 } // namespace
 
 ZipUnpacker::ZipUnpacker(const QString &temporaryFolder, const ZipLimits &limits)
-    : m_temporaryFolder(temporaryFolder)
-    , m_folderNameStart(folderPrefix())
-    , m_limits(limits)
-{
-}
+    : m_temporaryFolder(temporaryFolder), m_folderNameStart(folderPrefix()), m_limits(limits)
+{}
 
 ZipUnpacker::ZipUnpacker(const ZipFolderOwner &owner, const ZipLimits &limits)
-    : m_temporaryFolder(owner.temporaryFolder())
-    , m_folderNameStart(owner.folderNameStart())
-    , m_limits(limits)
-{
-}
+    : m_temporaryFolder(owner.temporaryFolder()), m_folderNameStart(owner.folderNameStart()), m_limits(limits)
+{}
 
 QString ZipUnpacker::folderPrefix()
 {
@@ -171,9 +165,8 @@ bool ZipUnpacker::unpackArchive(ZipArchive &archive, const QString &folder, int 
             result.signatures.append(written);
         } else if (entry.isZip()) {
             if (level >= maxLevels) {
-                result.skipped.append(QStringLiteral("архив «%1» вложен глубже %2 уровней и не раскрыт")
-                                          .arg(entry.name)
-                                          .arg(maxLevels));
+                result.skipped.append(
+                    QStringLiteral("архив «%1» вложен глубже %2 уровней и не раскрыт").arg(entry.name).arg(maxLevels));
                 continue;
             }
             ZipArchive inner;
@@ -227,7 +220,8 @@ bool ZipUnpacker::writeEntry(ZipArchive &archive, int entryIndex, const QString 
         result.error = QStringLiteral("Не удалось записать «%1» из архива «%2»: %3.")
                            .arg(entry.name, archive.displayName(), file.errorString());
     } else if (outcome == ZipArchive::ReadOutcome::TooLarge) {
-        result.error = QStringLiteral("Архив «%1» не распакован: %2.").arg(archive.displayName(), archive.errorString());
+        result.error =
+            QStringLiteral("Архив «%1» не распакован: %2.").arg(archive.displayName(), archive.errorString());
     } else {
         result.skipped.append(archive.errorString());
     }

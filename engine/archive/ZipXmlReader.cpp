@@ -4,10 +4,7 @@
 #include "engine/archive/ZipEntryStream.h"
 #include "engine/archive/ZipUnpacker.h"
 
-ZipXmlReader::ZipXmlReader(const ZipLimits &limits)
-    : m_limits(limits)
-{
-}
+ZipXmlReader::ZipXmlReader(const ZipLimits &limits) : m_limits(limits) {}
 
 bool ZipXmlReader::read(const QString &zipPath, const Visitor &visit)
 {

@@ -8,7 +8,7 @@
 QString CoordSystemTable::defaultSettingsFile()
 {
     return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)
-        + QStringLiteral("/Norvalis/Norvalis.ini");
+           + QStringLiteral("/Norvalis/Norvalis.ini");
 }
 
 QString CoordSystemTable::normalized(const QString &name)
@@ -40,7 +40,8 @@ bool CoordSystemTable::load(const QString &settingsFile)
         if (line.isEmpty() || line.startsWith(QLatin1Char(';')) || line.startsWith(QLatin1Char('#')))
             continue;
         if (line.startsWith(QLatin1Char('[')) && line.endsWith(QLatin1Char(']'))) {
-            inSection = line.mid(1, line.size() - 2).trimmed().compare(QLatin1String("CoordSystems"), Qt::CaseInsensitive) == 0;
+            inSection =
+                line.mid(1, line.size() - 2).trimmed().compare(QLatin1String("CoordSystems"), Qt::CaseInsensitive) == 0;
             continue;
         }
         const int equals = line.indexOf(QLatin1Char('='));

@@ -227,7 +227,8 @@ QString categoryName(const QString &code)
     static const QHash<QString, QString> names = {
         {QStringLiteral("003001000000"), QStringLiteral("Земли сельскохозяйственного назначения")},
         {QStringLiteral("003002000000"), QStringLiteral("Земли населенных пунктов")},
-        {QStringLiteral("003003000000"), QStringLiteral("Земли промышленности, энергетики, транспорта, связи и иного специального назначения")},
+        {QStringLiteral("003003000000"),
+         QStringLiteral("Земли промышленности, энергетики, транспорта, связи и иного специального назначения")},
         {QStringLiteral("003004000000"), QStringLiteral("Земли особо охраняемых территорий и объектов")},
         {QStringLiteral("003005000000"), QStringLiteral("Земли лесного фонда")},
         {QStringLiteral("003006000000"), QStringLiteral("Земли водного фонда")},
@@ -280,7 +281,8 @@ Vertex vertexOf(xmlNodePtr ordinate, xmlNodePtr unit, bool *ok)
     v.y = attributes ? attributeNumber(ordinate, "y") : elementNumber(child(ordinate, "y"));
     *ok = std::isfinite(v.x) && std::isfinite(v.y);
     if (attributes) {
-        v.number = firstOf({attribute(ordinate, "numgeopoint"), attribute(unit, "sunmb"), attribute(ordinate, "ordnmb")});
+        v.number =
+            firstOf({attribute(ordinate, "numgeopoint"), attribute(unit, "sunmb"), attribute(ordinate, "ordnmb")});
         v.accuracy = attributeNumber(ordinate, "deltageopoint");
     } else {
         v.number = firstOf({text(child(ordinate, "numgeopoint")), text(child(ordinate, "ordnmb"))});
@@ -433,8 +435,8 @@ void readModernParcel(FileState &state, xmlNodePtr n)
     f.category = text(n, "params/category/type/value");
     f.permittedUse = firstOf({text(n, "params/permitteduse/permitteduseestablished/bydocument"),
                               text(n, "params/permitteduse/permitteduseestablished/landuse/value")});
-    f.address = firstOf({text(n, "addresslocation/address/readableaddress"),
-                         text(n, "addresslocation/location/positiondescription")});
+    f.address = firstOf(
+        {text(n, "addresslocation/address/readableaddress"), text(n, "addresslocation/location/positiondescription")});
     f.cadastralValue = number(text(n, "cost/value"));
     f.status = text(n, "object/commondata/status");
     const QString quarter = text(n, "object/commondata/quartercadnumber");
@@ -466,8 +468,8 @@ void readModernRealty(FileState &state, xmlNodePtr n, Layer layer)
     f.kind = text(n, "object/commondata/type/value");
     const xmlNodePtr area = path(n, "params/area");
     f.declaredArea = number(child(area, "value") ? text(child(area, "value")) : text(area));
-    f.address = firstOf({text(n, "addresslocation/address/readableaddress"),
-                         text(n, "addresslocation/location/positiondescription")});
+    f.address = firstOf(
+        {text(n, "addresslocation/address/readableaddress"), text(n, "addresslocation/location/positiondescription")});
     f.cadastralValue = number(text(n, "cost/value"));
     addContours(f, n);
     finish(state, std::move(f));
@@ -535,10 +537,13 @@ enum class Handling { None, Block, BlockNumber, Object, Header, CoordSystem };
 // What to do with an element that starts, by its name and its parent's.
 Handling handlingOf(const std::string &k, const std::string &parent)
 {
-    static const std::vector<std::string> objects = {
-        "parcel", "landrecord", "building", "buildrecord", "construction", "constructionrecord",
-        "uncompleted", "objectunderconstructionrecord", "zone", "zonesandterritoriesrecord",
-        "bound", "omspoint", "boundaryrecord"};
+    static const std::vector<std::string> objects = {"parcel",        "landrecord",
+                                                     "building",      "buildrecord",
+                                                     "construction",  "constructionrecord",
+                                                     "uncompleted",   "objectunderconstructionrecord",
+                                                     "zone",          "zonesandterritoriesrecord",
+                                                     "bound",         "omspoint",
+                                                     "boundaryrecord"};
     if (k == "cadastralblock")
         return Handling::Block;
     if (k == "cadastralnumber" && parent == "cadastralblock")
@@ -668,7 +673,8 @@ ExtractGeometryReader::Result ExtractGeometryReader::read(const QByteArray &data
         const int depth = xmlTextReaderDepth(reader.get());
         const std::string k = key(xmlTextReaderConstLocalName(reader.get()));
         if (depth == 0)
-            result.rootName = QString::fromUtf8(reinterpret_cast<const char *>(xmlTextReaderConstLocalName(reader.get())));
+            result.rootName =
+                QString::fromUtf8(reinterpret_cast<const char *>(xmlTextReaderConstLocalName(reader.get())));
         stack.resize(size_t(depth));
         stack.push_back(k);
         const Handling handling = handlingOf(k, depth > 0 ? stack[size_t(depth - 1)] : std::string());

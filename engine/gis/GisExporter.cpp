@@ -72,9 +72,9 @@ Extent extentOf(const Feature &f)
 // A layer-name suffix for a coordinate system: "МСК-45, зона 2" -> "msk_45_zona_2".
 QString systemSuffix(const QString &system)
 {
-    static const char *const letters[] = {"a", "b", "v", "g", "d", "e", "zh", "z", "i", "y", "k", "l", "m", "n", "o",
-                                          "p", "r", "s", "t", "u", "f", "h", "ts", "ch", "sh", "sch", "", "y", "", "e",
-                                          "yu", "ya"};
+    static const char *const letters[] = {"a",  "b",  "v",  "g",   "d", "e", "zh", "z", "i",  "y", "k",
+                                          "l",  "m",  "n",  "o",   "p", "r", "s",  "t", "u",  "f", "h",
+                                          "ts", "ch", "sh", "sch", "",  "y", "",   "e", "yu", "ya"};
     QString out;
     for (const QChar c : system.toLower()) {
         const ushort u = c.unicode();
@@ -199,8 +199,9 @@ void GisExporter::readData(const QByteArray &data, const QString &name)
         return;
     }
     if (result.features.isEmpty()) {
-        m_report.add(GisReport::Kind::Unreadable, name, QString(),
-                     QStringLiteral("в выписке «%1» нет объектов, которые можно нанести на карту").arg(result.rootName));
+        m_report.add(
+            GisReport::Kind::Unreadable, name, QString(),
+            QStringLiteral("в выписке «%1» нет объектов, которые можно нанести на карту").arg(result.rootName));
         return;
     }
     m_report.fileRead();
@@ -229,9 +230,10 @@ void GisExporter::dropDuplicates()
         dropped[loser] = true;
         if (newer)
             kept.insert(key, i);
-        m_report.add(GisReport::Kind::Duplicate, m_features[loser].source, f.cadastralNumber,
-                     QStringLiteral("выписка от %1; взята %2 от %3")
-                         .arg(m_features[loser].extractDate, m_features[winner].source, m_features[winner].extractDate));
+        m_report.add(
+            GisReport::Kind::Duplicate, m_features[loser].source, f.cadastralNumber,
+            QStringLiteral("выписка от %1; взята %2 от %3")
+                .arg(m_features[loser].extractDate, m_features[winner].source, m_features[winner].extractDate));
     }
     QVector<Feature> rest;
     rest.reserve(m_features.size());
@@ -331,8 +333,8 @@ GisExporter::Outcome GisExporter::write()
         return Outcome::Failed;
     };
     // The KML writer takes a layer's features only one layer after another.
-    const QVector<int> passes = kml ? QVector<int>{AreasPass, LinesPass, PointsPass}
-                                    : QVector<int>{AreasPass | LinesPass | PointsPass};
+    const QVector<int> passes =
+        kml ? QVector<int>{AreasPass, LinesPass, PointsPass} : QVector<int>{AreasPass | LinesPass | PointsPass};
     for (const int pass : passes) {
         const bool first = pass & AreasPass;
         for (int k = 0; k < order.size(); ++k) {
@@ -361,8 +363,9 @@ GisExporter::Outcome GisExporter::write()
     }
     if (m_report.written() == 0) {
         writer.discard();
-        m_error = m_features.isEmpty() ? QStringLiteral("Ничего не записано: в выписках нет объектов.")
-                                       : QStringLiteral("Ничего не записано: ни у одного объекта нет пригодных координат.");
+        m_error = m_features.isEmpty()
+                      ? QStringLiteral("Ничего не записано: в выписках нет объектов.")
+                      : QStringLiteral("Ничего не записано: ни у одного объекта нет пригодных координат.");
         return Outcome::NothingWritten;
     }
     if (!writer.writeReport(m_report, &m_error) || !writer.finish(&m_error))
@@ -389,9 +392,9 @@ bool GisExporter::writeFeature(GisWriter &writer, const Feature &f, int pass, co
         && std::isfinite(f.declaredArea) && f.declaredArea > 0) {
         const double tolerance = areaTolerance(f.declaredArea, f.areaInaccuracy);
         if (std::abs(geometry.area - f.declaredArea) > tolerance) {
-            const QString detail = QStringLiteral("вычислено %1 м², указано %2 м², допуск %3 м²")
-                                       .arg(squareMetres(geometry.area), squareMetres(f.declaredArea),
-                                            squareMetres(tolerance));
+            const QString detail =
+                QStringLiteral("вычислено %1 м², указано %2 м², допуск %3 м²")
+                    .arg(squareMetres(geometry.area), squareMetres(f.declaredArea), squareMetres(tolerance));
             if (first)
                 m_report.add(GisReport::Kind::AreaMismatch, f.source, objectName(f), detail);
             problems.append(detail);

@@ -47,9 +47,9 @@ GisFormat GisFormat::fromName(const QString &name)
     if (wanted.compare(QLatin1String("PostGIS"), Qt::CaseInsensitive) == 0
         || wanted.compare(QLatin1String("LIBKML"), Qt::CaseInsensitive) == 0
         || wanted.compare(QLatin1String("Shapefile"), Qt::CaseInsensitive) == 0)
-        return fromName(wanted.startsWith(QLatin1Char('P'), Qt::CaseInsensitive) ? QStringLiteral("PG")
+        return fromName(wanted.startsWith(QLatin1Char('P'), Qt::CaseInsensitive)   ? QStringLiteral("PG")
                         : wanted.startsWith(QLatin1Char('L'), Qt::CaseInsensitive) ? QStringLiteral("KML")
-                                                                                     : QStringLiteral("SHP"));
+                                                                                   : QStringLiteral("SHP"));
     return {Invalid};
 }
 

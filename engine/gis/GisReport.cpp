@@ -19,13 +19,20 @@ int GisReport::written() const
 QString GisReport::kindTitle(Kind kind)
 {
     switch (kind) {
-    case Kind::Unreadable: return QStringLiteral("Файл не прочитан");
-    case Kind::NoCoordinates: return QStringLiteral("Нет координат");
-    case Kind::Duplicate: return QStringLiteral("Повтор, взят из более новой выписки");
-    case Kind::AreaMismatch: return QStringLiteral("Площадь расходится с указанной");
-    case Kind::FarFromQuarter: return QStringLiteral("Контур далеко за пределами квартала");
-    case Kind::BadGeometry: return QStringLiteral("Ошибка геометрии");
-    case Kind::NoSystem: return QStringLiteral("Не записан: система координат не задана");
+    case Kind::Unreadable:
+        return QStringLiteral("Файл не прочитан");
+    case Kind::NoCoordinates:
+        return QStringLiteral("Нет координат");
+    case Kind::Duplicate:
+        return QStringLiteral("Повтор, взят из более новой выписки");
+    case Kind::AreaMismatch:
+        return QStringLiteral("Площадь расходится с указанной");
+    case Kind::FarFromQuarter:
+        return QStringLiteral("Контур далеко за пределами квартала");
+    case Kind::BadGeometry:
+        return QStringLiteral("Ошибка геометрии");
+    case Kind::NoSystem:
+        return QStringLiteral("Не записан: система координат не задана");
     }
     return QString();
 }
@@ -37,8 +44,8 @@ QString GisReport::summary() const
     lines.append(QStringLiteral("Записано объектов: %1.").arg(written()));
     for (auto it = m_written.cbegin(); it != m_written.cend(); ++it)
         lines.append(QStringLiteral("  %1: %2").arg(it.key()).arg(it.value()));
-    const Kind kinds[] = {Kind::NoCoordinates, Kind::Duplicate, Kind::AreaMismatch, Kind::FarFromQuarter,
-                          Kind::BadGeometry, Kind::NoSystem};
+    const Kind kinds[] = {Kind::NoCoordinates,  Kind::Duplicate,   Kind::AreaMismatch,
+                          Kind::FarFromQuarter, Kind::BadGeometry, Kind::NoSystem};
     for (const Kind kind : kinds) {
         if (count(kind) > 0)
             lines.append(QStringLiteral("%1: %2.").arg(kindTitle(kind)).arg(count(kind)));

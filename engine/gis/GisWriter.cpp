@@ -35,26 +35,28 @@ struct FieldSpec
 
 // Every name fits a dBase field (ten characters), so that a Shapefile keeps them.
 const FieldSpec objectFields[] = {
-    {"cad_num", OFTString},    {"quarter", OFTString},    {"kind", OFTString},     {"area_decl", OFTReal},
-    {"area_inacc", OFTReal},   {"area_calc", OFTReal},    {"category", OFTString}, {"permit_use", OFTString},
-    {"address", OFTString},    {"cad_cost", OFTReal},     {"status", OFTString},   {"cs_name", OFTString},
-    {"ext_date", OFTString},   {"ext_num", OFTString},    {"source", OFTString},   {"contours", OFTInteger},
-    {"valid", OFTInteger},     {"problem", OFTString},
+    {"cad_num", OFTString},  {"quarter", OFTString}, {"kind", OFTString},     {"area_decl", OFTReal},
+    {"area_inacc", OFTReal}, {"area_calc", OFTReal}, {"category", OFTString}, {"permit_use", OFTString},
+    {"address", OFTString},  {"cad_cost", OFTReal},  {"status", OFTString},   {"cs_name", OFTString},
+    {"ext_date", OFTString}, {"ext_num", OFTString}, {"source", OFTString},   {"contours", OFTInteger},
+    {"valid", OFTInteger},   {"problem", OFTString},
 };
 const FieldSpec pointFields[] = {
-    {"point_num", OFTString}, {"x", OFTReal}, {"y", OFTReal}, {"accuracy", OFTReal},
+    {"point_num", OFTString}, {"x", OFTReal},         {"y", OFTReal},        {"accuracy", OFTReal},
     {"object", OFTString},    {"cs_name", OFTString}, {"source", OFTString},
 };
 const FieldSpec surveyFields[] = {
-    {"point_num", OFTString}, {"name", OFTString}, {"klass", OFTString}, {"x", OFTReal},
+    {"point_num", OFTString}, {"name", OFTString},    {"klass", OFTString},  {"x", OFTReal},
     {"y", OFTReal},           {"cs_name", OFTString}, {"source", OFTString},
 };
 const FieldSpec reportFields[] = {
-    {"kind", OFTString}, {"file", OFTString}, {"object", OFTString}, {"detail", OFTString},
+    {"kind", OFTString},
+    {"file", OFTString},
+    {"object", OFTString},
+    {"detail", OFTString},
 };
 
-template<size_t N>
-bool createFields(OGRLayer *layer, const FieldSpec (&fields)[N], bool wideStrings)
+template<size_t N> bool createFields(OGRLayer *layer, const FieldSpec (&fields)[N], bool wideStrings)
 {
     for (const FieldSpec &spec : fields) {
         OGRFieldDefn field(spec.name, spec.type);
@@ -244,7 +246,8 @@ GisWriter::Layer *GisWriter::layer(const LayerSpec &spec, QString *error)
     if (spec.toWgs84 && spec.system) {
         made->transform.reset(OGRCreateCoordinateTransformation(spec.system, &wgs84));
         if (!made->transform) {
-            *error = QStringLiteral("Не удалось пересчитать координаты слоя %1 в WGS 84.").arg(spec.name) + gdalMessage();
+            *error =
+                QStringLiteral("Не удалось пересчитать координаты слоя %1 в WGS 84.").arg(spec.name) + gdalMessage();
             return nullptr;
         }
     }
@@ -287,7 +290,8 @@ GisWriter::Layer *GisWriter::layer(const LayerSpec &spec, QString *error)
                                                    .arg(std::floor(spec.bounds[1] - margin), 0, 'f', 0)
                                                    .arg(std::ceil(spec.bounds[2] + margin), 0, 'f', 0)
                                                    .arg(std::ceil(spec.bounds[3] + margin), 0, 'f', 0)
-                                                   .toUtf8().constData());
+                                                   .toUtf8()
+                                                   .constData());
             }
         }
         if (m_format.kind == GisFormat::PostGis) {
@@ -301,9 +305,9 @@ GisWriter::Layer *GisWriter::layer(const LayerSpec &spec, QString *error)
                                          OGRwkbGeometryType(spec.geometryType), options.List());
         const bool wide = m_format.kind == GisFormat::Shapefile;
         const bool fieldsMade = made->ogr
-            && (spec.fields == Fields::Object         ? createFields(made->ogr, objectFields, wide)
-                : spec.fields == Fields::Points       ? createFields(made->ogr, pointFields, wide)
-                                                      : createFields(made->ogr, surveyFields, wide));
+                                && (spec.fields == Fields::Object   ? createFields(made->ogr, objectFields, wide)
+                                    : spec.fields == Fields::Points ? createFields(made->ogr, pointFields, wide)
+                                                                    : createFields(made->ogr, surveyFields, wide));
         if (!fieldsMade) {
             *error = QStringLiteral("Не удалось создать слой %1 в %2.").arg(spec.name, m_target) + gdalMessage();
             return nullptr;
@@ -381,7 +385,7 @@ bool GisWriter::writeObject(Layer *layer, const Gis::Feature &feature, const Fea
     out.SetGeometryDirectly(shape.release());
     if (layer->ogr->CreateFeature(&out) != OGRERR_NONE) {
         *error = QStringLiteral("Не удалось записать объект %1 в слой %2.").arg(feature.cadastralNumber, layer->name)
-            + gdalMessage();
+                 + gdalMessage();
         return false;
     }
     return true;
@@ -411,7 +415,8 @@ bool GisWriter::writePoint(Layer *layer, const Gis::Feature &feature, const Gis:
     }
     out.SetGeometryDirectly(point);
     if (layer->ogr->CreateFeature(&out) != OGRERR_NONE) {
-        *error = QStringLiteral("Не удалось записать точку %1 в слой %2.").arg(vertex.number, layer->name) + gdalMessage();
+        *error =
+            QStringLiteral("Не удалось записать точку %1 в слой %2.").arg(vertex.number, layer->name) + gdalMessage();
         return false;
     }
     return true;
@@ -456,7 +461,9 @@ bool GisWriter::writeReport(const GisReport &report, QString *error)
     QTextStream out(&file);
     out.setEncoding(QStringConverter::Utf8);
     out.setGenerateByteOrderMark(true);
-    const auto quoted = [](QString s) { return QLatin1Char('"') + s.replace(QLatin1Char('"'), QLatin1String("\"\"")) + QLatin1Char('"'); };
+    const auto quoted = [](QString s) {
+        return QLatin1Char('"') + s.replace(QLatin1Char('"'), QLatin1String("\"\"")) + QLatin1Char('"');
+    };
     out << "Что;Файл;Объект;Подробности\r\n";
     for (const GisReport::Entry &e : report.entries())
         out << quoted(GisReport::kindTitle(e.kind)) << ';' << quoted(e.file) << ';' << quoted(e.object) << ';'

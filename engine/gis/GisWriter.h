@@ -72,7 +72,7 @@ private:
     GisFormat m_format;
     QString m_target;
     bool m_overwrite;
-    GDALDataset *m_dataset = nullptr; // one dataset for every layer
+    GDALDataset *m_dataset = nullptr;         // one dataset for every layer
     std::vector<GDALDataset *> m_ownDatasets; // one per layer in a folder
     std::vector<std::unique_ptr<Layer>> m_layers;
     QHash<QString, Layer *> m_byName;

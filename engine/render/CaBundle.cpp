@@ -28,10 +28,8 @@ QStringList CaBundle::systemBundlePaths()
         if (const curl_version_info_data *info = curl->version_info(CURLVERSION_NOW); info && info->cainfo)
             paths << QString::fromLocal8Bit(info->cainfo);
     }
-    paths << QStringLiteral("/etc/ssl/certs/ca-certificates.crt")
-          << QStringLiteral("/etc/pki/tls/certs/ca-bundle.crt")
-          << QStringLiteral("/etc/ssl/ca-bundle.pem")
-          << QStringLiteral("/etc/ssl/cert.pem");
+    paths << QStringLiteral("/etc/ssl/certs/ca-certificates.crt") << QStringLiteral("/etc/pki/tls/certs/ca-bundle.crt")
+          << QStringLiteral("/etc/ssl/ca-bundle.pem") << QStringLiteral("/etc/ssl/cert.pem");
     paths.removeDuplicates();
     return paths;
 }

@@ -24,8 +24,7 @@ CompiledStylesheetCache::Stylesheet CompiledStylesheetCache::find(const QByteArr
     return isCurrent(entry) ? entry.stylesheet : Stylesheet();
 }
 
-void CompiledStylesheetCache::store(const QByteArray &address, const Stylesheet &stylesheet,
-                                    const LoadTrace &trace)
+void CompiledStylesheetCache::store(const QByteArray &address, const Stylesheet &stylesheet, const LoadTrace &trace)
 {
     QMutexLocker lock(&m_mutex);
     m_entries.insert(address, {stylesheet, trace.recheckAt, trace.localFiles});

@@ -27,7 +27,8 @@ public:
     void store(const QByteArray &address, const Stylesheet &stylesheet, const LoadTrace &trace);
 
 private:
-    struct Entry {
+    struct Entry
+    {
         Stylesheet stylesheet;
         QDateTime recheckAt;
         QList<LoadTrace::LocalFile> localFiles;

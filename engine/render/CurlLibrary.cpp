@@ -8,8 +8,7 @@ namespace {
 
 QString lastLoadError;
 
-template <typename Function>
-bool resolve(void *library, const char *name, Function &target, QString *error)
+template<typename Function> bool resolve(void *library, const char *name, Function &target, QString *error)
 {
     target = reinterpret_cast<Function>(::dlsym(library, name));
     if (!target)
@@ -39,11 +38,13 @@ bool CurlLibrary::load(QString *error)
     // The same major version as the headers this was built with; kept loaded.
     void *library = ::dlopen("libcurl.so.4", RTLD_NOW | RTLD_LOCAL);
     if (!library) {
-        *error = QStringLiteral("не удалось загрузить библиотеку libcurl (%1)").arg(QString::fromLocal8Bit(::dlerror()));
+        *error =
+            QStringLiteral("не удалось загрузить библиотеку libcurl (%1)").arg(QString::fromLocal8Bit(::dlerror()));
         return false;
     }
     CURLcode (*global_init)(long) = nullptr;
-    if (!resolve(library, "curl_global_init", global_init, error) || !resolve(library, "curl_easy_init", easy_init, error)
+    if (!resolve(library, "curl_global_init", global_init, error)
+        || !resolve(library, "curl_easy_init", easy_init, error)
         || !resolve(library, "curl_easy_cleanup", easy_cleanup, error)
         || !resolve(library, "curl_easy_setopt", easy_setopt, error)
         || !resolve(library, "curl_easy_perform", easy_perform, error)

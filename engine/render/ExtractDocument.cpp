@@ -29,7 +29,8 @@ const int maxNestingDepth = 1000;
 
 // Feeds libxml2 from the file, stopping at the size limit and when the
 // parse runs past its bounds.
-struct FileFeed {
+struct FileFeed
+{
     RegularFileReader *file = nullptr;
     TransformGuard *guard = nullptr;
     EntityExpansion entities;
@@ -175,9 +176,9 @@ RenderProblem openProblem(const RegularFileReader &file)
                     .arg(file.problemText()),
                 {}};
     default:
-        return {QStringLiteral("Не удалось открыть файл %1. Проверьте, доступен ли он, и откройте его ещё раз.")
-                    .arg(path),
-                file.errorString()};
+        return {
+            QStringLiteral("Не удалось открыть файл %1. Проверьте, доступен ли он, и откройте его ещё раз.").arg(path),
+            file.errorString()};
     }
 }
 
@@ -260,10 +261,7 @@ int nestingDepth(xmlDocPtr doc, int limit)
 
 } // namespace
 
-ExtractDocument::ExtractDocument()
-    : m_doc(nullptr, xmlFreeDoc)
-{
-}
+ExtractDocument::ExtractDocument() : m_doc(nullptr, xmlFreeDoc) {}
 
 ExtractDocument ExtractDocument::failed(const RenderProblem &problem)
 {

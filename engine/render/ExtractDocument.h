@@ -22,7 +22,8 @@ public:
 
     // How long the parse may run and how much memory it may take, by the
     // file's size, and whether its result is still wanted.
-    struct ParseBounds {
+    struct ParseBounds
+    {
         std::function<TransformGuard::Limits(qint64 fileBytes)> limitsFor;
         std::function<bool()> stillWanted;
         // The most memory showing the file may take at all; a file that
@@ -52,8 +53,7 @@ private:
     ExtractDocument();
     static ExtractDocument failed(const RenderProblem &problem);
     static ExtractDocument failed(const QString &text) { return failed(RenderProblem{text, {}}); }
-    static ExtractDocument parse(RegularFileReader &file, int options, const XmlErrorLog &log,
-                                 TransformGuard &guard);
+    static ExtractDocument parse(RegularFileReader &file, int options, const XmlErrorLog &log, TransformGuard &guard);
     static ExtractDocument parseHead(RegularFileReader &file, qint64 bytes, TransformGuard &guard);
 
     DocPointer m_doc;

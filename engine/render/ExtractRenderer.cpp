@@ -44,12 +44,9 @@ QString cutTreeNote(qint64 fileBytes)
 
 } // namespace
 
-struct ExtractRenderer::Private {
-    explicit Private(RenderSettings renderSettings)
-        : settings(std::move(renderSettings))
-        , loader(settings)
-    {
-    }
+struct ExtractRenderer::Private
+{
+    explicit Private(RenderSettings renderSettings) : settings(std::move(renderSettings)), loader(settings) {}
 
     RenderedPage renderExtract(const QString &extractPath, const std::function<bool()> &stillWanted, View view);
     RenderedPage applyStylesheet(const ExtractDocument &extract, const QString &href, const QString &extractPath,
@@ -69,8 +66,7 @@ struct ExtractRenderer::Private {
     CompiledStylesheetCache compiledStylesheets;
 };
 
-ExtractRenderer::ExtractRenderer(RenderSettings settings)
-    : d(std::make_unique<Private>(std::move(settings)))
+ExtractRenderer::ExtractRenderer(RenderSettings settings) : d(std::make_unique<Private>(std::move(settings)))
 {
     XmlLibraries::ensureReady();
 }
@@ -89,8 +85,8 @@ RenderedPage ExtractRenderer::render(const QString &extractPath, const std::func
         RenderedPage page = d->renderExtract(extractPath, stillWanted, view);
         // A page no longer wanted goes without its addition (a signature
         // check that may take seconds on a large extract).
-        if (d->settings.pageAddition && page.kind != RenderedPage::Kind::Error
-            && page.mimeType.startsWith("text/html") && (!stillWanted || stillWanted())) {
+        if (d->settings.pageAddition && page.kind != RenderedPage::Kind::Error && page.mimeType.startsWith("text/html")
+            && (!stillWanted || stillWanted())) {
             const QString addition = d->settings.pageAddition(extractPath);
             if (!addition.isEmpty())
                 HtmlPage::insertAtBodyEnd(page.html, addition);
@@ -170,9 +166,9 @@ RenderedPage ExtractRenderer::Private::applyStylesheet(const ExtractDocument &ex
     QString addressError;
     const QByteArray address = ResourceAddress::resolve(href, extractPath, &addressError);
     if (address.isEmpty()) {
-        return ErrorPage::aboveTree(
-            title, {QStringLiteral("Не удалось найти таблицу стилей: %1.").arg(addressError), {}},
-            extract.doc(), extract.fileSize());
+        return ErrorPage::aboveTree(title,
+                                    {QStringLiteral("Не удалось найти таблицу стилей: %1.").arg(addressError), {}},
+                                    extract.doc(), extract.fileSize());
     }
     return applyStylesheetAt(extract, address, session, title, stillWanted);
 }
@@ -212,8 +208,7 @@ ExtractDocument::ParseBounds ExtractRenderer::Private::parseBounds(const std::fu
     return {[this](qint64 bytes) { return limitsFor(bytes); }, stillWanted, settings.maxMemoryBytes};
 }
 
-StylesheetCompiler::Result ExtractRenderer::Private::stylesheetFor(const QByteArray &address,
-                                                                   RenderSession &session)
+StylesheetCompiler::Result ExtractRenderer::Private::stylesheetFor(const QByteArray &address, RenderSession &session)
 {
     if (CompiledStylesheetCache::Stylesheet cached = compiledStylesheets.find(address))
         return {cached, {}};

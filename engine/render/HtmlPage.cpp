@@ -4,11 +4,10 @@
 
 namespace {
 
-const char commonCss[] =
-    "body{font-family:'DejaVu Sans','Liberation Sans',Arial,sans-serif;font-size:15px;"
-    "line-height:1.45;color:#1d2330;background:#fff;margin:0;padding:24px 32px;}"
-    "h1{font-size:20px;font-weight:600;margin:0 0 12px;}"
-    "p{margin:0 0 10px;}";
+const char commonCss[] = "body{font-family:'DejaVu Sans','Liberation Sans',Arial,sans-serif;font-size:15px;"
+                         "line-height:1.45;color:#1d2330;background:#fff;margin:0;padding:24px 32px;}"
+                         "h1{font-size:20px;font-weight:600;margin:0 0 12px;}"
+                         "p{margin:0 0 10px;}";
 
 } // namespace
 
@@ -33,12 +32,23 @@ void HtmlPage::appendEscaped(QByteArray &out, const char *utf8, qsizetype length
     for (qsizetype i = 0; i < length; ++i) {
         const char *replacement = nullptr;
         switch (utf8[i]) {
-        case '&': replacement = "&amp;"; break;
-        case '<': replacement = "&lt;"; break;
-        case '>': replacement = "&gt;"; break;
-        case '"': replacement = "&quot;"; break;
-        case '\'': replacement = "&#39;"; break;
-        default: continue;
+        case '&':
+            replacement = "&amp;";
+            break;
+        case '<':
+            replacement = "&lt;";
+            break;
+        case '>':
+            replacement = "&gt;";
+            break;
+        case '"':
+            replacement = "&quot;";
+            break;
+        case '\'':
+            replacement = "&#39;";
+            break;
+        default:
+            continue;
         }
         out.append(utf8 + plainStart, i - plainStart);
         out.append(replacement);

@@ -14,7 +14,8 @@ const long maxRedirects = 5;
 // Stylesheets and dictionaries are small; anything this big is a mistake.
 const qsizetype maxResponseBytes = 128LL * 1024 * 1024;
 
-struct Download {
+struct Download
+{
     QByteArray bytes;
     bool tooBig = false;
 };
@@ -33,8 +34,8 @@ size_t appendChunk(char *data, size_t size, size_t count, void *userData)
 
 bool meansUnreachable(CURLcode code)
 {
-    return code == CURLE_COULDNT_RESOLVE_HOST || code == CURLE_COULDNT_RESOLVE_PROXY
-           || code == CURLE_COULDNT_CONNECT || code == CURLE_OPERATION_TIMEDOUT;
+    return code == CURLE_COULDNT_RESOLVE_HOST || code == CURLE_COULDNT_RESOLVE_PROXY || code == CURLE_COULDNT_CONNECT
+           || code == CURLE_OPERATION_TIMEDOUT;
 }
 
 QString describeFailure(const CurlLibrary &curl, CURLcode code, const char *detail)
@@ -42,15 +43,29 @@ QString describeFailure(const CurlLibrary &curl, CURLcode code, const char *deta
     QString what;
     switch (code) {
     case CURLE_COULDNT_RESOLVE_HOST:
-    case CURLE_COULDNT_RESOLVE_PROXY: what = QStringLiteral("сервер не найден"); break;
-    case CURLE_COULDNT_CONNECT: what = QStringLiteral("не удалось подключиться к серверу"); break;
-    case CURLE_OPERATION_TIMEDOUT: what = QStringLiteral("сервер не ответил вовремя"); break;
+    case CURLE_COULDNT_RESOLVE_PROXY:
+        what = QStringLiteral("сервер не найден");
+        break;
+    case CURLE_COULDNT_CONNECT:
+        what = QStringLiteral("не удалось подключиться к серверу");
+        break;
+    case CURLE_OPERATION_TIMEDOUT:
+        what = QStringLiteral("сервер не ответил вовремя");
+        break;
     case CURLE_PEER_FAILED_VERIFICATION:
     case CURLE_SSL_CACERT_BADFILE:
-    case CURLE_SSL_CERTPROBLEM: what = QStringLiteral("сертификат сервера не прошёл проверку"); break;
-    case CURLE_TOO_MANY_REDIRECTS: what = QStringLiteral("слишком много перенаправлений"); break;
-    case CURLE_UNSUPPORTED_PROTOCOL: what = QStringLiteral("перенаправление на неподдерживаемый адрес"); break;
-    default: what = QStringLiteral("ошибка сети"); break;
+    case CURLE_SSL_CERTPROBLEM:
+        what = QStringLiteral("сертификат сервера не прошёл проверку");
+        break;
+    case CURLE_TOO_MANY_REDIRECTS:
+        what = QStringLiteral("слишком много перенаправлений");
+        break;
+    case CURLE_UNSUPPORTED_PROTOCOL:
+        what = QStringLiteral("перенаправление на неподдерживаемый адрес");
+        break;
+    default:
+        what = QStringLiteral("ошибка сети");
+        break;
     }
     const QString curlWords = QString::fromUtf8(detail && *detail ? detail : curl.easy_strerror(code));
     return QStringLiteral("%1 (%2)").arg(what, curlWords.trimmed());
@@ -78,11 +93,8 @@ bool staysOnSite(const QByteArray &from, const QByteArray &to)
 } // namespace
 
 HttpFetcher::HttpFetcher(int connectTimeoutMs, int transferTimeoutMs, QByteArray caBundle)
-    : m_connectTimeoutMs(connectTimeoutMs)
-    , m_transferTimeoutMs(transferTimeoutMs)
-    , m_caBundle(std::move(caBundle))
-{
-}
+    : m_connectTimeoutMs(connectTimeoutMs), m_transferTimeoutMs(transferTimeoutMs), m_caBundle(std::move(caBundle))
+{}
 
 HttpFetcher::Result HttpFetcher::fetch(const QByteArray &url) const
 {
@@ -116,8 +128,7 @@ HttpFetcher::Result HttpFetcher::fetch(const QByteArray &url) const
     lib.easy_setopt(handle, CURLOPT_ERRORBUFFER, errorBuffer);
     lib.easy_setopt(handle, CURLOPT_WRITEFUNCTION, appendChunk);
     if (!m_caBundle.isEmpty()) {
-        curl_blob blob{const_cast<char *>(m_caBundle.constData()), size_t(m_caBundle.size()),
-                       CURL_BLOB_NOCOPY};
+        curl_blob blob{const_cast<char *>(m_caBundle.constData()), size_t(m_caBundle.size()), CURL_BLOB_NOCOPY};
         lib.easy_setopt(handle, CURLOPT_CAINFO_BLOB, &blob);
     }
 

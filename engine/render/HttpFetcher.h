@@ -8,7 +8,8 @@
 class HttpFetcher
 {
 public:
-    struct Result {
+    struct Result
+    {
         QByteArray bytes;
         QString error; // in Russian, with curl's own words; empty on success
         // The server could not be reached at all (name, connection, timeout):

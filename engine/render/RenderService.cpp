@@ -2,8 +2,7 @@
 
 #include <QtConcurrent/QtConcurrentRun>
 
-RenderService::RenderService(const RenderSettings &settings)
-    : m_renderer(std::make_shared<ExtractRenderer>(settings))
+RenderService::RenderService(const RenderSettings &settings) : m_renderer(std::make_shared<ExtractRenderer>(settings))
 {
     // Two workers, and superseded renders are skipped before they start: a
     // new navigation waits at most for a render already running.

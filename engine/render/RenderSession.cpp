@@ -18,13 +18,10 @@ void collectStructuredError(void *session, xmlErrorPtr error)
 } // namespace
 
 RenderSession::RenderSession(ResourceLoader &loader)
-    : m_loader(loader)
-    , m_accessPolicy(loader.settings().templateDir, loader.settings().stylesheetDir)
-    , m_outer(currentSession)
-    , m_outerStructuredContext(xmlStructuredErrorContext)
-    , m_outerStructuredHandler(xmlStructuredError)
-    , m_outerGenericContext(xmlGenericErrorContext)
-    , m_outerGenericHandler(xmlGenericError)
+    : m_loader(loader), m_accessPolicy(loader.settings().templateDir, loader.settings().stylesheetDir),
+      m_outer(currentSession), m_outerStructuredContext(xmlStructuredErrorContext),
+      m_outerStructuredHandler(xmlStructuredError), m_outerGenericContext(xmlGenericErrorContext),
+      m_outerGenericHandler(xmlGenericError)
 {
     currentSession = this;
     xmlSetStructuredErrorFunc(this, collectStructuredError);

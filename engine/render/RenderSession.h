@@ -17,7 +17,8 @@
 class RenderSession
 {
 public:
-    struct MissingInclude {
+    struct MissingInclude
+    {
         QByteArray address;
         QString reason;
     };

@@ -29,9 +29,9 @@ RenderSettings RenderSettings::fromEnvironment()
     settings.transformTimeLimitMs =
         numberFromEnvironment("NORVALIS_TRANSFORM_SECONDS", 24 * 60 * 60, settings.transformTimeLimitMs / 1000) * 1000;
     settings.transformMemoryLimitBytes =
-        numberFromEnvironment("NORVALIS_TRANSFORM_MEGABYTES", 1024 * 1024,
-                              settings.transformMemoryLimitBytes >> 20) << 20;
-    settings.maxMemoryBytes = numberFromEnvironment("NORVALIS_MAX_MEMORY_MB", 1LL << 30,
-                                                    MemoryBudget::defaultBytes() >> 20) << 20;
+        numberFromEnvironment("NORVALIS_TRANSFORM_MEGABYTES", 1024 * 1024, settings.transformMemoryLimitBytes >> 20)
+        << 20;
+    settings.maxMemoryBytes =
+        numberFromEnvironment("NORVALIS_MAX_MEMORY_MB", 1LL << 30, MemoryBudget::defaultBytes() >> 20) << 20;
     return settings;
 }

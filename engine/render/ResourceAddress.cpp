@@ -26,9 +26,8 @@ QByteArray ResourceAddress::resolve(const QString &href, const QString &document
         return {};
     }
     const QUrl documentUrl = QUrl::fromLocalFile(QFileInfo(documentPath).absoluteFilePath());
-    const QUrl url = trimmed.startsWith(QLatin1Char('/'))
-                         ? QUrl::fromLocalFile(QDir::cleanPath(trimmed))
-                         : documentUrl.resolved(QUrl(trimmed, QUrl::TolerantMode));
+    const QUrl url = trimmed.startsWith(QLatin1Char('/')) ? QUrl::fromLocalFile(QDir::cleanPath(trimmed))
+                                                          : documentUrl.resolved(QUrl(trimmed, QUrl::TolerantMode));
     if (!url.isValid()) {
         *error = QStringLiteral("неверный адрес таблицы стилей «%1»").arg(trimmed);
         return {};

@@ -25,11 +25,7 @@ void LoadTrace::noteRemoteCopy(const QDateTime &checkAgainAt)
         recheckAt = checkAgainAt;
 }
 
-ResourceLoader::ResourceLoader(const RenderSettings &settings)
-    : m_settings(settings)
-    , m_diskCache(settings.cacheDir)
-{
-}
+ResourceLoader::ResourceLoader(const RenderSettings &settings) : m_settings(settings), m_diskCache(settings.cacheDir) {}
 
 ResourceLoader::~ResourceLoader() = default;
 
@@ -133,13 +129,12 @@ QString ResourceLoader::stylesheetFolderCopy(const QUrl &url) const
     const QStringList segments = path.split(QLatin1Char('/'), Qt::SkipEmptyParts);
     if (segments.isEmpty() || segments.contains(QStringLiteral("..")) || path.contains(QChar(0)))
         return {};
-    const QString candidate = m_settings.stylesheetDir + QLatin1Char('/') + url.host().toLower()
-                              + QLatin1Char('/') + segments.join(QLatin1Char('/'));
+    const QString candidate = m_settings.stylesheetDir + QLatin1Char('/') + url.host().toLower() + QLatin1Char('/')
+                              + segments.join(QLatin1Char('/'));
     return QFileInfo(candidate).isFile() ? candidate : QString();
 }
 
-HttpFetcher::Result ResourceLoader::fetchUnlessUnreachable(const QByteArray &address, const QUrl &url,
-                                                          LoadTrace &trace)
+HttpFetcher::Result ResourceLoader::fetchUnlessUnreachable(const QByteArray &address, const QUrl &url, LoadTrace &trace)
 {
     if (trace.unreachableHosts.contains(url.host())) {
         HttpFetcher::Result skipped;
@@ -159,8 +154,8 @@ HttpFetcher::Result ResourceLoader::fetch(const QByteArray &address)
         if (!m_settings.caFile.isEmpty())
             caBundle = CaBundle::combined(CaBundle::systemBundlePaths(), m_settings.caFile, &m_fetcherError);
         if (m_fetcherError.isEmpty())
-            m_fetcher = std::make_unique<HttpFetcher>(m_settings.connectTimeoutMs,
-                                                      m_settings.transferTimeoutMs, caBundle);
+            m_fetcher =
+                std::make_unique<HttpFetcher>(m_settings.connectTimeoutMs, m_settings.transferTimeoutMs, caBundle);
     });
     if (!m_fetcher) {
         HttpFetcher::Result failed;

@@ -17,8 +17,10 @@
 class QUrl;
 
 // What one render read, so a compiled stylesheet knows when to be rebuilt.
-struct LoadTrace {
-    struct LocalFile {
+struct LoadTrace
+{
+    struct LocalFile
+    {
         QString path;
         QDateTime modified;
         qint64 size = 0;
@@ -32,7 +34,8 @@ struct LoadTrace {
     void noteRemoteCopy(const QDateTime &checkAgainAt);
 };
 
-struct LoadedResource {
+struct LoadedResource
+{
     QByteArray bytes;
     QString error; // in Russian; empty when loaded
     bool ok() const { return error.isEmpty(); }
@@ -55,7 +58,8 @@ public:
     LoadedResource load(const QByteArray &address, LoadTrace &trace);
 
 private:
-    struct MemoryCopy {
+    struct MemoryCopy
+    {
         QByteArray bytes;
         QDateTime checkAgainAt;
     };

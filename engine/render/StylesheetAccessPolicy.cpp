@@ -38,10 +38,8 @@ bool isLocalFileInside(const QByteArray &address, const QString &folder)
 } // namespace
 
 StylesheetAccessPolicy::StylesheetAccessPolicy(const QString &templateDir, const QString &stylesheetDir)
-    : m_templateDir(canonicalFolder(templateDir))
-    , m_stylesheetDir(canonicalFolder(stylesheetDir))
-{
-}
+    : m_templateDir(canonicalFolder(templateDir)), m_stylesheetDir(canonicalFolder(stylesheetDir))
+{}
 
 StylesheetAccessPolicy::Standing StylesheetAccessPolicy::standingOf(const QByteArray &codeAddress) const
 {
@@ -128,8 +126,7 @@ QString StylesheetAccessPolicy::siteCopyRefusal(const Standing &code, const QByt
 {
     if (isLocalFileInside(target, code.folder))
         return {};
-    if (ResourceAddress::isRemote(target)
-        && QUrl::fromEncoded(target).host().toLower().toUtf8() == code.site) {
+    if (ResourceAddress::isRemote(target) && QUrl::fromEncoded(target).host().toLower().toUtf8() == code.site) {
         return {};
     }
     return QStringLiteral("таблица стилей %1 — копия файла сайта %2 и может загружать файлы только этого сайта, "

@@ -35,7 +35,8 @@ public:
 
 private:
     enum class Source { Unknown, BuiltIn, UserTemplate, Site, SiteCopy, Data };
-    struct Standing {
+    struct Standing
+    {
         Source source = Source::Unknown;
         QString folder;  // SiteCopy, Data: the files it may read
         QByteArray site; // Site: its origin; SiteCopy: the host it stands for

@@ -62,9 +62,9 @@ RenderProblem StylesheetCompiler::unavailableProblem(const QByteArray &address, 
                                                      const QByteArray &part)
 {
     const QString shown = ResourceAddress::forDisplay(address);
-    const QString what = part.isEmpty() ? QStringLiteral("таблицу стилей %1").arg(shown)
-                                        : QStringLiteral("%1 — часть таблицы стилей %2")
-                                              .arg(ResourceAddress::forDisplay(part), shown);
+    const QString what =
+        part.isEmpty() ? QStringLiteral("таблицу стилей %1").arg(shown)
+                       : QStringLiteral("%1 — часть таблицы стилей %2").arg(ResourceAddress::forDisplay(part), shown);
     if (ResourceAddress::isRemote(part.isEmpty() ? address : part)) {
         return {QStringLiteral("Не удалось загрузить %1. Проверьте подключение к сети и откройте выписку ещё раз: "
                                "загруженную таблицу стилей программа сохранит, и дальше выписки с ней будут "
@@ -81,9 +81,8 @@ RenderProblem StylesheetCompiler::stylesheetError(const QByteArray &address,
                                                   const QString &consequence)
 {
     // libxslt names the file where the error is: the main stylesheet or one of its parts.
-    const QString file = error && !error->file.isEmpty()
-                             ? ResourceAddress::forDisplay(error->file.toUtf8())
-                             : ResourceAddress::forDisplay(address);
+    const QString file = error && !error->file.isEmpty() ? ResourceAddress::forDisplay(error->file.toUtf8())
+                                                         : ResourceAddress::forDisplay(address);
     return {QStringLiteral("Ошибка в таблице стилей %1%2: %3").arg(file, lineNote(error), consequence),
             error ? error->text() : QString()};
 }

@@ -12,7 +12,8 @@ class RenderSession;
 class StylesheetCompiler
 {
 public:
-    struct Result {
+    struct Result
+    {
         CompiledStylesheetCache::Stylesheet stylesheet;
         RenderProblem problem; // names the address that failed
         // The stylesheet or one of its parts could not be had (as opposed to

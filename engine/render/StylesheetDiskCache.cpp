@@ -18,8 +18,8 @@ const int maxReadableBytes = 100;
 
 bool isKeptAsIs(char c)
 {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')
-           || c == '-' || c == '_' || c == '.' || c == '~' || c == '=' || c == ',';
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '_'
+           || c == '.' || c == '~' || c == '=' || c == ',';
 }
 
 // Percent-encodes every byte but a few safe characters, '%' included, and the
@@ -65,10 +65,7 @@ QString readableName(const QUrl &url)
 
 } // namespace
 
-StylesheetDiskCache::StylesheetDiskCache(QString root)
-    : m_root(std::move(root))
-{
-}
+StylesheetDiskCache::StylesheetDiskCache(QString root) : m_root(std::move(root)) {}
 
 QString StylesheetDiskCache::pathFor(const QUrl &url) const
 {
@@ -82,8 +79,8 @@ QString StylesheetDiskCache::pathFor(const QUrl &url) const
     const QByteArray address = url.adjusted(QUrl::RemoveFragment).toEncoded();
     const QString hash = QString::fromLatin1(QCryptographicHash::hash(address, QCryptographicHash::Sha256).toHex());
     const QString name = readableName(url);
-    return QStringList{m_root, scheme, hostFolder(url), name.isEmpty() ? hash : hash + QLatin1Char('-') + name}
-        .join(QLatin1Char('/'));
+    return QStringList{m_root, scheme, hostFolder(url), name.isEmpty() ? hash : hash + QLatin1Char('-') + name}.join(
+        QLatin1Char('/'));
 }
 
 std::optional<StylesheetDiskCache::Entry> StylesheetDiskCache::read(const QUrl &url) const

@@ -16,7 +16,8 @@ class QUrl;
 class StylesheetDiskCache
 {
 public:
-    struct Entry {
+    struct Entry
+    {
         QByteArray bytes;
         QDateTime savedAt;
     };

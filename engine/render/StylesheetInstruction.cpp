@@ -41,8 +41,8 @@ std::optional<QString> unescapedValue(const QString &raw)
             value += predefined.value(name);
         } else if (name.startsWith(QLatin1Char('#'))) {
             bool ok = false;
-            const uint code = name.startsWith(QLatin1String("#x")) ? name.mid(2).toUInt(&ok, 16)
-                                                                     : name.mid(1).toUInt(&ok, 10);
+            const uint code =
+                name.startsWith(QLatin1String("#x")) ? name.mid(2).toUInt(&ok, 16) : name.mid(1).toUInt(&ok, 10);
             if (!ok || code == 0 || code > 0x10FFFF)
                 return std::nullopt;
             value += QString::fromUcs4(reinterpret_cast<const char32_t *>(&code), 1);
@@ -69,9 +69,9 @@ QString StylesheetInstruction::findHref(const _xmlDoc *doc)
             break;
         if (node->type != XML_PI_NODE || !xmlStrEqual(node->name, BAD_CAST "xml-stylesheet"))
             continue;
-        const auto attributes =
-            parsePseudoAttributes(QString::fromUtf8(reinterpret_cast<const char *>(node->content)));
-        if (attributes && namesXslt(*attributes) && attributes->value(QStringLiteral("alternate")) != QLatin1String("yes"))
+        const auto attributes = parsePseudoAttributes(QString::fromUtf8(reinterpret_cast<const char *>(node->content)));
+        if (attributes && namesXslt(*attributes)
+            && attributes->value(QStringLiteral("alternate")) != QLatin1String("yes"))
             return attributes->value(QStringLiteral("href"));
     }
     return {};

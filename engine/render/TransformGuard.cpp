@@ -20,11 +20,8 @@ const quint32 checkEvery = 64;
 } // namespace
 
 TransformGuard::TransformGuard(_xsltTransformContext *context, Limits limits, std::function<bool()> stillWanted)
-    : m_context(context)
-    , m_limits(limits)
-    , m_stillWanted(std::move(stillWanted))
-    , m_deadline(std::chrono::steady_clock::now() + std::chrono::milliseconds(limits.timeMs))
-    , m_outer(activeGuard)
+    : m_context(context), m_limits(limits), m_stillWanted(std::move(stillWanted)),
+      m_deadline(std::chrono::steady_clock::now() + std::chrono::milliseconds(limits.timeMs)), m_outer(activeGuard)
 {
     activeGuard = this;
 }

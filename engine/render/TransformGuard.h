@@ -19,7 +19,8 @@ class TransformGuard
 public:
     enum class Stop { None, TimeLimit, MemoryLimit, NotWanted };
 
-    struct Limits {
+    struct Limits
+    {
         qint64 timeMs = 0;
         qint64 memoryBytes = 0;
     };

@@ -18,7 +18,8 @@ class XmlErrorLog
 public:
     enum class Severity { Warning, Error, Fatal };
 
-    struct Entry {
+    struct Entry
+    {
         QString message;
         int line = 0; // 0: unknown
         Severity severity = Severity::Error;

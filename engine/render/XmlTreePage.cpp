@@ -75,11 +75,7 @@ QByteArray trimmed(const xmlChar *text)
 
 } // namespace
 
-XmlTreePage::XmlTreePage(QByteArray &out, int unfoldedLevels)
-    : m_out(out)
-    , m_unfoldedLevels(unfoldedLevels)
-{
-}
+XmlTreePage::XmlTreePage(QByteArray &out, int unfoldedLevels) : m_out(out), m_unfoldedLevels(unfoldedLevels) {}
 
 QByteArray XmlTreePage::render(const _xmlDoc *doc, const QString &title, qint64 sizeHint, const char *preludeCss,
                                const QByteArray &prelude)
@@ -236,8 +232,7 @@ void XmlTreePage::writeText(const _xmlNode *text)
     m_out += "</span>";
 }
 
-void XmlTreePage::writeMarkup(const char *cssClass, const char *open, const unsigned char *content,
-                              const char *close)
+void XmlTreePage::writeMarkup(const char *cssClass, const char *open, const unsigned char *content, const char *close)
 {
     m_out += "<div class=\"n ";
     m_out += cssClass;

@@ -15,8 +15,8 @@ class XmlTreePage
 public:
     // sizeHint: the file's size, to reserve the output buffer once; prelude:
     // HTML put above the tree, styled by preludeCss.
-    static QByteArray render(const _xmlDoc *doc, const QString &title, qint64 sizeHint,
-                             const char *preludeCss = "", const QByteArray &prelude = {});
+    static QByteArray render(const _xmlDoc *doc, const QString &title, qint64 sizeHint, const char *preludeCss = "",
+                             const QByteArray &prelude = {});
 
 private:
     XmlTreePage(QByteArray &out, int unfoldedLevels);

@@ -9,8 +9,7 @@
 
 namespace {
 
-const int parseOptions =
-    XML_PARSE_NOENT | XML_PARSE_DTDATTR | XML_PARSE_NOCDATA | XML_PARSE_NONET;
+const int parseOptions = XML_PARSE_NOENT | XML_PARSE_DTDATTR | XML_PARSE_NOCDATA | XML_PARSE_NONET;
 
 QByteArray addressOf(const xmlDoc *doc)
 {
@@ -93,8 +92,7 @@ xmlDocPtr XsltDocumentLoader::parse(const QByteArray &bytes, const char *url, xm
         context->dict = dict;
         xmlDictReference(dict);
     }
-    xmlDocPtr doc = xmlCtxtReadMemory(context, bytes.constData(), int(bytes.size()), url, nullptr,
-                                      parseOptions);
+    xmlDocPtr doc = xmlCtxtReadMemory(context, bytes.constData(), int(bytes.size()), url, nullptr, parseOptions);
     xmlFreeParserCtxt(context);
     return doc;
 }
@@ -117,8 +115,7 @@ xmlDocPtr XsltDocumentLoader::load(const xmlChar *uri, xmlDictPtr dict, int, voi
         return nullptr;
     };
 
-    if (const QString refusal = session->accessPolicy().refusal(callerOf(context, type), address);
-        !refusal.isEmpty()) {
+    if (const QString refusal = session->accessPolicy().refusal(callerOf(context, type), address); !refusal.isEmpty()) {
         if (!isInclude)
             session->noteRefusedLoad(refusal);
         return fail(refusal);

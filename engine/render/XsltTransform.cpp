@@ -20,7 +20,8 @@ namespace {
 using TransformContext = std::unique_ptr<xsltTransformContext, decltype(&xsltFreeTransformContext)>;
 using ResultDoc = std::unique_ptr<xmlDoc, decltype(&xmlFreeDoc)>;
 
-struct OutputBuffer {
+struct OutputBuffer
+{
     QByteArray bytes;
     TransformGuard *guard = nullptr;
 };
@@ -34,7 +35,8 @@ int appendToOutput(void *context, const char *data, int length)
     return length;
 }
 
-struct Output {
+struct Output
+{
     QByteArray bytes;
     QByteArray mimeType;
 };
@@ -64,10 +66,10 @@ std::optional<Output> serialised(xmlDocPtr result, xsltStylesheetPtr stylesheet,
     const bool written = xsltSaveResultTo(buffer, result, stylesheet) >= 0;
     if (xmlOutputBufferClose(buffer) < 0 || !written)
         return std::nullopt;
-    return Output{std::move(output.bytes),
-                  (isText ? "text/plain; charset=" : "text/html; charset=")
-                      + (encoder ? QByteArray(reinterpret_cast<const char *>(encoding)).toLower()
-                                 : QByteArray("utf-8"))};
+    return Output{
+        std::move(output.bytes),
+        (isText ? "text/plain; charset=" : "text/html; charset=")
+            + (encoder ? QByteArray(reinterpret_cast<const char *>(encoding)).toLower() : QByteArray("utf-8"))};
 }
 
 QString megabytes(qint64 bytes)

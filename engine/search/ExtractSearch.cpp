@@ -52,12 +52,9 @@ const QString ExtractSearch::emptyResultMask = QStringLiteral("her-na-vorotnik.o
 const QString ExtractSearch::tooShortMessage = QStringLiteral("Введите мининум 3 символа");
 
 ExtractSearch::ExtractSearch(const QString &text)
-    : m_phrase(TextLowerCase::apply(trimmed(text))),
-      m_matcher(m_phrase),
-      m_threads(std::max(1, QThread::idealThreadCount())),
-      m_readSize(ExtractTextReader::defaultChunk)
-{
-}
+    : m_phrase(TextLowerCase::apply(trimmed(text))), m_matcher(m_phrase),
+      m_threads(std::max(1, QThread::idealThreadCount())), m_readSize(ExtractTextReader::defaultChunk)
+{}
 
 void ExtractSearch::setReadSize(qsizetype bytes)
 {

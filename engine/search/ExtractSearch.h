@@ -66,8 +66,7 @@ public:
     static const QString tooShortMessage;
 
 private:
-    bool entryMatches(int folderFd, const QByteArray &folderPath, const Entry &entry,
-                      ExtractTextReader &reader) const;
+    bool entryMatches(int folderFd, const QByteArray &folderPath, const Entry &entry, ExtractTextReader &reader) const;
     bool zipMatches(const QByteArray &path, ExtractTextReader &reader) const;
 
     QString m_phrase;

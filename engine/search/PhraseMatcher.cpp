@@ -36,10 +36,8 @@ int wellFormedLength(const uchar *p, const uchar *end)
     if (lead >= 0xF0 && lead <= 0xF4) {
         const uchar low = lead == 0xF0 ? 0x90 : 0x80;
         const uchar high = lead == 0xF4 ? 0x8F : 0xBF;
-        return inRange(p, end, 1, low, high) && inRange(p, end, 2, 0x80, 0xBF)
-                && inRange(p, end, 3, 0x80, 0xBF)
-            ? 4
-            : 0;
+        return inRange(p, end, 1, low, high) && inRange(p, end, 2, 0x80, 0xBF) && inRange(p, end, 3, 0x80, 0xBF) ? 4
+                                                                                                                 : 0;
     }
     return 0;
 }
@@ -61,7 +59,7 @@ int decodeLower(const uchar *p, const uchar *end, const char16_t *lower, char16_
         return 3;
     case 4: {
         const char32_t codePoint = char32_t(p[0] & 0x07) << 18 | char32_t(p[1] & 0x3F) << 12
-            | char32_t(p[2] & 0x3F) << 6 | char32_t(p[3] & 0x3F);
+                                   | char32_t(p[2] & 0x3F) << 6 | char32_t(p[3] & 0x3F);
         out[0] = QChar::highSurrogate(codePoint);
         out[1] = QChar::lowSurrogate(codePoint);
         units = 2;

@@ -83,9 +83,9 @@ private:
     QVector<Character> m_characters;
     QVector<qsizetype> m_failure; // the phrase's partial-match table, for the linear scan
     bool m_impossible = false;
-    int m_first = -1;             // the anchor characters; m_second is -1 for one anchor
+    int m_first = -1; // the anchor characters; m_second is -1 for one anchor
     int m_second = -1;
-    int m_distance = 0;           // bytes from the first anchor's last byte to the second's
+    int m_distance = 0; // bytes from the first anchor's last byte to the second's
     qsizetype m_contextBefore = 0;
     qsizetype m_contextAfter = 0;
     Scan m_scan = nullptr;

@@ -6,28 +6,24 @@
 #include <immintrin.h>
 #endif
 
-template <int First, int Second>
-struct PhraseScan::Portable
+template<int First, int Second> struct PhraseScan::Portable
 {
     static constexpr PhraseMatcher::Scan scan = &PhraseScan::scanPortable<First, Second>;
 };
 
 #if defined(__x86_64__) || defined(__i386__)
-template <int First, int Second>
-struct PhraseScan::Avx2
+template<int First, int Second> struct PhraseScan::Avx2
 {
     static constexpr PhraseMatcher::Scan scan = &PhraseScan::scanAvx2<First, Second>;
 };
 
-template <int First, int Second>
-struct PhraseScan::Sse2
+template<int First, int Second> struct PhraseScan::Sse2
 {
     static constexpr PhraseMatcher::Scan scan = &PhraseScan::scanSse2<First, Second>;
 };
 #endif
 
-template <template <int, int> class Choice>
-PhraseMatcher::Scan PhraseScan::choose(int firstTests, int secondTests)
+template<template<int, int> class Choice> PhraseMatcher::Scan PhraseScan::choose(int firstTests, int secondTests)
 {
     if (firstTests == 1) {
         if (secondTests == 0)
@@ -56,7 +52,7 @@ PhraseMatcher::Scan PhraseScan::pick(int firstTests, int secondTests)
 #endif
 }
 
-template <int First, int Second>
+template<int First, int Second>
 qsizetype PhraseScan::scanPortable(const PhraseMatcher &m, const uchar *data, qsizetype size, qsizetype from,
                                    qsizetype to)
 {
@@ -77,7 +73,7 @@ qsizetype PhraseScan::scanPortable(const PhraseMatcher &m, const uchar *data, qs
 }
 
 #if defined(__x86_64__) || defined(__i386__)
-template <int First, int Second>
+template<int First, int Second>
 __attribute__((target("avx2"))) qsizetype PhraseScan::scanAvx2(const PhraseMatcher &m, const uchar *data,
                                                                qsizetype size, qsizetype from, qsizetype to)
 {
@@ -123,9 +119,8 @@ __attribute__((target("avx2"))) qsizetype PhraseScan::scanAvx2(const PhraseMatch
     return to;
 }
 
-template <int First, int Second>
-qsizetype PhraseScan::scanSse2(const PhraseMatcher &m, const uchar *data, qsizetype size, qsizetype from,
-                               qsizetype to)
+template<int First, int Second>
+qsizetype PhraseScan::scanSse2(const PhraseMatcher &m, const uchar *data, qsizetype size, qsizetype from, qsizetype to)
 {
     Budget budget{from, m.verificationCost()};
     const ByteTest *a = m.m_characters[m.m_first].lastByte.constData();
@@ -164,4 +159,3 @@ qsizetype PhraseScan::scanSse2(const PhraseMatcher &m, const uchar *data, qsizet
     return to;
 }
 #endif
-

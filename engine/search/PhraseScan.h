@@ -19,16 +19,15 @@ public:
     static PhraseMatcher::Scan pick(int firstTests, int secondTests);
 
 private:
-    template <int First, int Second>
+    template<int First, int Second>
     static qsizetype scanPortable(const PhraseMatcher &m, const uchar *data, qsizetype size, qsizetype from,
                                   qsizetype to);
 #if defined(__x86_64__) || defined(__i386__)
-    template <int First, int Second>
-    __attribute__((target("avx2"))) static qsizetype scanAvx2(const PhraseMatcher &m, const uchar *data,
-                                                              qsizetype size, qsizetype from, qsizetype to);
-    template <int First, int Second>
-    static qsizetype scanSse2(const PhraseMatcher &m, const uchar *data, qsizetype size, qsizetype from,
-                              qsizetype to);
+    template<int First, int Second>
+    __attribute__((target("avx2"))) static qsizetype scanAvx2(const PhraseMatcher &m, const uchar *data, qsizetype size,
+                                                              qsizetype from, qsizetype to);
+    template<int First, int Second>
+    static qsizetype scanSse2(const PhraseMatcher &m, const uchar *data, qsizetype size, qsizetype from, qsizetype to);
 #endif
     static qsizetype scanUnanchored(const PhraseMatcher &m, const uchar *data, qsizetype size, qsizetype from,
                                     qsizetype to)
@@ -36,8 +35,7 @@ private:
         return m.findUnanchored(data, size, from, to) ? PhraseMatcher::kFound : to;
     }
 
-    template <template <int, int> class Choice>
-    static PhraseMatcher::Scan choose(int firstTests, int secondTests);
+    template<template<int, int> class Choice> static PhraseMatcher::Scan choose(int firstTests, int secondTests);
 
     static bool passes(const ByteTest *tests, int count, uchar byte)
     {
@@ -78,12 +76,9 @@ private:
     }
     static constexpr qsizetype kGoOn = -2;
 
-    template <int First, int Second>
-    struct Portable;
+    template<int First, int Second> struct Portable;
 #if defined(__x86_64__) || defined(__i386__)
-    template <int First, int Second>
-    struct Avx2;
-    template <int First, int Second>
-    struct Sse2;
+    template<int First, int Second> struct Avx2;
+    template<int First, int Second> struct Sse2;
 #endif
 };

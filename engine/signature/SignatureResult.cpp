@@ -54,8 +54,8 @@ QString SignatureResult::summary() const
     if (hasCertificate()) {
         // Only a confirmed certificate tells who signed.
         QString signer =
-            (status == Status::Verified ? QStringLiteral("подписал: ") : QStringLiteral("сертификат выдан на имя: ")) +
-            signerName();
+            (status == Status::Verified ? QStringLiteral("подписал: ") : QStringLiteral("сертификат выдан на имя: "))
+            + signerName();
         if (!organisation.isEmpty() && organisation != signerName())
             signer += QStringLiteral(", ") + organisation;
         parts.append(signer);

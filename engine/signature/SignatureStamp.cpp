@@ -56,8 +56,8 @@ QString registryHtml(const SignatureResult &result)
                                   "ЭЛЕКТРОННОЙ ПОДПИСЬЮ</div>\n");
     for (qsizetype i = 1; i < lines.size(); ++i)
         html += QStringLiteral("<div>") + lines.at(i).toHtmlEscaped() + QStringLiteral("</div>\n");
-    html += QStringLiteral("<div class=\"norvalis-signature-check\" style=\"margin-top:3px;font-size:9pt\">") +
-            checkLine(result).toHtmlEscaped() + QStringLiteral("</div>\n</div>\n");
+    html += QStringLiteral("<div class=\"norvalis-signature-check\" style=\"margin-top:3px;font-size:9pt\">")
+            + checkLine(result).toHtmlEscaped() + QStringLiteral("</div>\n</div>\n");
     return html;
 }
 

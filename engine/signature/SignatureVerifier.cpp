@@ -20,11 +20,26 @@
 
 namespace {
 
-struct BioFree { void operator()(BIO *bio) const { BIO_free(bio); } };
-struct CmsFree { void operator()(CMS_ContentInfo *cms) const { CMS_ContentInfo_free(cms); } };
-struct StoreFree { void operator()(X509_STORE *store) const { X509_STORE_free(store); } };
-struct StoreCtxFree { void operator()(X509_STORE_CTX *ctx) const { X509_STORE_CTX_free(ctx); } };
-struct CertsFree { void operator()(STACK_OF(X509) *certs) const { sk_X509_pop_free(certs, X509_free); } };
+struct BioFree
+{
+    void operator()(BIO *bio) const { BIO_free(bio); }
+};
+struct CmsFree
+{
+    void operator()(CMS_ContentInfo *cms) const { CMS_ContentInfo_free(cms); }
+};
+struct StoreFree
+{
+    void operator()(X509_STORE *store) const { X509_STORE_free(store); }
+};
+struct StoreCtxFree
+{
+    void operator()(X509_STORE_CTX *ctx) const { X509_STORE_CTX_free(ctx); }
+};
+struct CertsFree
+{
+    void operator()(STACK_OF(X509) * certs) const { sk_X509_pop_free(certs, X509_free); }
+};
 using BioPtr = std::unique_ptr<BIO, BioFree>;
 using CmsPtr = std::unique_ptr<CMS_ContentInfo, CmsFree>;
 
@@ -221,8 +236,8 @@ QString signerDoubt(CMS_ContentInfo *cms, CMS_SignerInfo *signer, X509 *certific
     const QString algorithm = keyAlgorithm(certificate, &gost);
     if (!gost) {
         doubts.append((algorithm.isEmpty() ? QStringLiteral("подписано неизвестным алгоритмом")
-                                           : QStringLiteral("подписано алгоритмом ") + algorithm) +
-                      QStringLiteral(", а не ГОСТ Р 34.10-2001 или 2012, как подписывает Росреестр"));
+                                           : QStringLiteral("подписано алгоритмом ") + algorithm)
+                      + QStringLiteral(", а не ГОСТ Р 34.10-2001 или 2012, как подписывает Росреестр"));
     }
     const QDateTime when = signingTime(signer);
     const QDateTime from = toDateTime(X509_get0_notBefore(certificate));
@@ -277,10 +292,7 @@ void freeUpTo(BIO *chain, BIO *upTo)
 
 } // namespace
 
-SignatureVerifier::SignatureVerifier()
-    : m_enginePath(GostEngine::defaultPath())
-{
-}
+SignatureVerifier::SignatureVerifier() : m_enginePath(GostEngine::defaultPath()) {}
 
 SignatureResult SignatureVerifier::verifyFile(const QString &xmlPath) const
 {

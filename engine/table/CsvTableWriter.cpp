@@ -32,8 +32,8 @@ QString CsvTableWriter::sheetPath(const QString &path, const QString &sheetName)
 QString CsvTableWriter::field(const QString &value)
 {
     const bool quoted = value.contains(QLatin1Char(';')) || value.contains(QLatin1Char('"'))
-        || value.contains(QLatin1Char('\n')) || value.contains(QLatin1Char('\r'))
-        || (!value.isEmpty() && (value.front().isSpace() || value.back().isSpace()));
+                        || value.contains(QLatin1Char('\n')) || value.contains(QLatin1Char('\r'))
+                        || (!value.isEmpty() && (value.front().isSpace() || value.back().isSpace()));
     if (!quoted)
         return value;
     QString escaped = value;

@@ -199,9 +199,8 @@ void ExtractTableBuilder::addExtract(const QByteArray &data, const QString &name
     context->sax->serror = keepFirstError;
     // No network, no external entities, no entity expansion: the file alone is read.
     const int options = XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING | XML_PARSE_COMPACT;
-    std::unique_ptr<xmlDoc, DocumentDeleter> document(
-        xmlCtxtReadMemory(context.get(), data.constData(), int(std::min<qint64>(data.size(), INT_MAX)),
-                          nullptr, nullptr, options));
+    std::unique_ptr<xmlDoc, DocumentDeleter> document(xmlCtxtReadMemory(
+        context.get(), data.constData(), int(std::min<qint64>(data.size(), INT_MAX)), nullptr, nullptr, options));
     if (!document || !context->wellFormed) {
         if (firstError.code == XML_ERR_OK && context->lastError.code != XML_ERR_OK)
             keepFirstError(context.get(), &context->lastError);
@@ -214,7 +213,7 @@ void ExtractTableBuilder::addExtract(const QByteArray &data, const QString &name
         return;
     }
     const int before = table.rowCount(SummaryTable::Objects) + table.rowCount(SummaryTable::Rights)
-        + table.rowCount(SummaryTable::Restrictions);
+                       + table.rowCount(SummaryTable::Restrictions);
     if (ModernExtractMapping::accepts(root)) {
         ModernExtractMapping::map(root, name, table);
     } else if (LegacyExtractMapping::accepts(root)) {
@@ -226,7 +225,7 @@ void ExtractTableBuilder::addExtract(const QByteArray &data, const QString &name
         return;
     }
     const int after = table.rowCount(SummaryTable::Objects) + table.rowCount(SummaryTable::Rights)
-        + table.rowCount(SummaryTable::Restrictions);
+                      + table.rowCount(SummaryTable::Restrictions);
     if (after == before)
         table.addError(name, QStringLiteral("В выписке «%1» нет сведений об объектах и правах.").arg(root.name()));
 }

@@ -85,8 +85,8 @@ QString purposeOf(const XmlNode &object)
         const QString code = assignation.text("AssignationCode");
         const QString type = assignation.text("AssignationType");
         return TableValue::joined({code.isEmpty() ? QString() : RegistryCodes::purpose(code),
-                       type.isEmpty() ? QString() : RegistryCodes::purpose(type)},
-                      QStringLiteral(", "));
+                                   type.isEmpty() ? QString() : RegistryCodes::purpose(type)},
+                                  QStringLiteral(", "));
     }
     return object.text("AssignationName");
 }
@@ -102,11 +102,11 @@ QString personOf(const XmlNode &holder)
     const XmlNode person = holder.child("Person");
     if (person) {
         const XmlNode fio = person.child("FIO");
-        const QString name = fio ? TableValue::joined({fio.text("Surname"), fio.text("First"), fio.text("Patronymic")},
-                                          QStringLiteral(" "))
-                                 : TableValue::joined({person.text("FamilyName"), person.text("FirstName"),
-                                           person.text("Patronymic")},
-                                          QStringLiteral(" "));
+        const QString name =
+            fio ? TableValue::joined({fio.text("Surname"), fio.text("First"), fio.text("Patronymic")},
+                                     QStringLiteral(" "))
+                : TableValue::joined({person.text("FamilyName"), person.text("FirstName"), person.text("Patronymic")},
+                                     QStringLiteral(" "));
         return TableValue::firstOf({name, person.text("Content")});
     }
     for (const char *kind : {"Organization", "Governance"}) {
@@ -181,12 +181,12 @@ void addObject(const Extract &extract, const XmlNode &object, const QString &qua
     row[SummaryTable::ExtractDate] = extract.date;
     row[SummaryTable::ExtractNumber] = extract.number;
     row[SummaryTable::ObjectCadastralNumber] = cadastralNumberOf(object);
-    row[SummaryTable::Quarter] = TableValue::firstOf({quarter, object.text("CadastralBlock"),
-                                          object.child("CadastralBlocks").text("CadastralBlock")});
+    row[SummaryTable::Quarter] = TableValue::firstOf(
+        {quarter, object.text("CadastralBlock"), object.child("CadastralBlocks").text("CadastralBlock")});
     const QString typeCode = object.text("ObjectType");
-    row[SummaryTable::ObjectKind] = TableValue::firstOf({object.text("ObjectTypeText"),
-                                             typeCode.isEmpty() ? QString() : RegistryCodes::objectKind(typeCode),
-                                             kindByElement(object)});
+    row[SummaryTable::ObjectKind] = TableValue::firstOf(
+        {object.text("ObjectTypeText"), typeCode.isEmpty() ? QString() : RegistryCodes::objectKind(typeCode),
+         kindByElement(object)});
     row[SummaryTable::Address] = addressOf(object);
     row[SummaryTable::Area] = areaOf(object);
     row[SummaryTable::Purpose] = purposeOf(object);
@@ -194,7 +194,8 @@ void addObject(const Extract &extract, const XmlNode &object, const QString &qua
     row[SummaryTable::CadastralValue] = object.child("CadastralCost").attribute("Value");
     row[SummaryTable::Floors] = object.child("Floors").attribute("Floors");
     const XmlNode exploitation = object.child("ExploitationChar");
-    row[SummaryTable::Year] = TableValue::firstOf({exploitation.attribute("YearBuilt"), exploitation.attribute("YearUsed")});
+    row[SummaryTable::Year] =
+        TableValue::firstOf({exploitation.attribute("YearBuilt"), exploitation.attribute("YearUsed")});
     const QString state = object.attribute("State");
     row[SummaryTable::RecordStatus] = state.isEmpty() ? QString() : RegistryCodes::recordState(state);
 }
@@ -209,10 +210,12 @@ void addRestriction(const Extract &extract, const QString &cadastralNumber, cons
     row[SummaryTable::RestrictionFile] = extract.file;
     row[SummaryTable::RestrictionCadastralNumber] = cadastralNumber;
     const QString type = encumbrance.text("Type");
-    row[SummaryTable::RestrictionKind] = TableValue::firstOf({encumbrance.text("Name"),
-                                                  type.isEmpty() ? QString() : RegistryCodes::encumbranceKind(type)});
-    row[SummaryTable::RestrictionNumber] = TableValue::firstOf({encumbrance.text("RegNumber"), registration.text("RegNumber")});
-    row[SummaryTable::RestrictionDate] = TableValue::firstOf({encumbrance.text("RegDate"), registration.text("RegDate")});
+    row[SummaryTable::RestrictionKind] = TableValue::firstOf(
+        {encumbrance.text("Name"), type.isEmpty() ? QString() : RegistryCodes::encumbranceKind(type)});
+    row[SummaryTable::RestrictionNumber] =
+        TableValue::firstOf({encumbrance.text("RegNumber"), registration.text("RegNumber")});
+    row[SummaryTable::RestrictionDate] =
+        TableValue::firstOf({encumbrance.text("RegDate"), registration.text("RegDate")});
     row[SummaryTable::Term] =
         TableValue::firstOf({termOf(encumbrance.child("Duration")), TableValue::periodText(QString(), expiry)});
     row[SummaryTable::Beneficiary] = holdersOf(beneficiaries);
@@ -221,7 +224,8 @@ void addRestriction(const Extract &extract, const QString &cadastralNumber, cons
 // The rights part of an extract from the unified register: ExtractObjectRight/ExtractObject.
 bool mapRegisterRights(const Extract &extract, const XmlNode &root, const QString &objectNumber, SummaryTable &table)
 {
-    const QVector<XmlNode> objects = root.is("ExtractObject") ? QVector<XmlNode>{root} : root.descendants("ExtractObject");
+    const QVector<XmlNode> objects =
+        root.is("ExtractObject") ? QVector<XmlNode>{root} : root.descendants("ExtractObject");
     bool any = false;
     for (const XmlNode &object : objects) {
         const XmlNode described = object.child("ObjectRight/ObjectDesc");
@@ -237,8 +241,9 @@ bool mapRegisterRights(const Extract &extract, const XmlNode &root, const QStrin
                 const QString registeredShare = shareOf(registration);
                 row[SummaryTable::Share] = registeredShare.isEmpty() ? shareOf(right) : registeredShare;
                 const QString type = registration.text("Type");
-                row[SummaryTable::RightKind] = TableValue::firstOf({kindFromName(registration.text("Name")),
-                                                        type.isEmpty() ? QString() : RegistryCodes::rightKind(type)});
+                row[SummaryTable::RightKind] =
+                    TableValue::firstOf({kindFromName(registration.text("Name")),
+                                         type.isEmpty() ? QString() : RegistryCodes::rightKind(type)});
                 row[SummaryTable::RightNumber] = registration.text("RegNumber");
                 row[SummaryTable::RightDate] = registration.text("RegDate");
             }
@@ -261,7 +266,8 @@ void mapCadastralRights(const Extract &extract, const XmlNode &object, SummaryTa
         row[SummaryTable::Holder] = holdersOf(right.child("Owners").children("Owner"));
         row[SummaryTable::Share] = shareOf(right);
         const QString type = right.text("Type");
-        row[SummaryTable::RightKind] = TableValue::firstOf({right.text("Name"), type.isEmpty() ? QString() : RegistryCodes::rightKind(type)});
+        row[SummaryTable::RightKind] =
+            TableValue::firstOf({right.text("Name"), type.isEmpty() ? QString() : RegistryCodes::rightKind(type)});
         row[SummaryTable::RightNumber] = registration.text("RegNumber");
         row[SummaryTable::RightDate] = registration.text("RegDate");
     }

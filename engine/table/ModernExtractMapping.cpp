@@ -131,8 +131,9 @@ QString personOf(const XmlNode &holder)
         // the element that holds the surname holds the name and the patronymic too
         for (const XmlNode &candidate : holder.descendants("individual") + QVector<XmlNode>{holder}) {
             if (candidate.child("surname"))
-                return TableValue::joined({candidate.text("surname"), candidate.text("name"), candidate.text("patronymic")},
-                              QStringLiteral(" "));
+                return TableValue::joined(
+                    {candidate.text("surname"), candidate.text("name"), candidate.text("patronymic")},
+                    QStringLiteral(" "));
         }
         return surname.text();
     }
@@ -282,12 +283,14 @@ void ModernExtractMapping::map(const XmlNode &root, const QString &file, Summary
     }
 
     // Rights and restrictions of an extract about one object belong to that object.
-    const QString single = records.size() == 1 ? records.first().first.text("object/common_data/cad_number") : QString();
+    const QString single =
+        records.size() == 1 ? records.first().first.text("object/common_data/cad_number") : QString();
     for (const XmlNode &right : root.child("right_records").children("right_record")) {
         const XmlNode data = right.child("right_data");
         QStringList &row = table.addRow(SummaryTable::Rights);
         row[SummaryTable::RightFile] = file;
-        row[SummaryTable::RightCadastralNumber] = TableValue::firstOf({right.text("object/common_data/cad_number"), single});
+        row[SummaryTable::RightCadastralNumber] =
+            TableValue::firstOf({right.text("object/common_data/cad_number"), single});
         row[SummaryTable::Holder] = holdersOf(right.child("right_holders"));
         row[SummaryTable::Share] = shareOf(data);
         row[SummaryTable::RightKind] = valueOf(data.child("right_type"));

@@ -88,8 +88,8 @@ bool ReplacementFile::create(QString *error)
         return false;
     }
     if (info.exists() && isProtected(info)) {
-        *error = QStringLiteral("Файл «%1» защищён от записи: таблица не записана, файл оставлен как был.")
-                     .arg(m_target);
+        *error =
+            QStringLiteral("Файл «%1» защищён от записи: таблица не записана, файл оставлен как был.").arg(m_target);
         return false;
     }
     const QDir folder = info.absoluteDir();

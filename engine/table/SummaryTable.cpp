@@ -60,9 +60,7 @@ SummarySheet errorsSheet()
 
 } // namespace
 
-SummaryTable::SummaryTable() : m_sheets(layout())
-{
-}
+SummaryTable::SummaryTable() : m_sheets(layout()) {}
 
 QVector<SummarySheet> SummaryTable::layout()
 {

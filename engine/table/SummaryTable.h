@@ -35,15 +35,42 @@ class SummaryTable
 public:
     enum Sheet { Objects, Rights, Restrictions, Errors, SheetCount };
     enum ObjectField {
-        ObjectFile, ExtractKind, ExtractDate, ExtractNumber, ObjectCadastralNumber, Quarter, ObjectKind,
-        Address, Area, Purpose, PermittedUse, CadastralValue, Floors, Year, RecordStatus, ObjectFieldCount
+        ObjectFile,
+        ExtractKind,
+        ExtractDate,
+        ExtractNumber,
+        ObjectCadastralNumber,
+        Quarter,
+        ObjectKind,
+        Address,
+        Area,
+        Purpose,
+        PermittedUse,
+        CadastralValue,
+        Floors,
+        Year,
+        RecordStatus,
+        ObjectFieldCount
     };
     enum RightField {
-        RightFile, RightCadastralNumber, Holder, Share, RightKind, RightNumber, RightDate, RightFieldCount
+        RightFile,
+        RightCadastralNumber,
+        Holder,
+        Share,
+        RightKind,
+        RightNumber,
+        RightDate,
+        RightFieldCount
     };
     enum RestrictionField {
-        RestrictionFile, RestrictionCadastralNumber, RestrictionKind, RestrictionNumber, RestrictionDate, Term,
-        Beneficiary, RestrictionFieldCount
+        RestrictionFile,
+        RestrictionCadastralNumber,
+        RestrictionKind,
+        RestrictionNumber,
+        RestrictionDate,
+        Term,
+        Beneficiary,
+        RestrictionFieldCount
     };
     enum ErrorField { ErrorFile, Reason, ErrorFieldCount };
 

@@ -101,7 +101,7 @@ QString errorText(lxw_error error, int systemError)
 bool isHexDigit(QChar c)
 {
     return (c >= QLatin1Char('0') && c <= QLatin1Char('9')) || (c >= QLatin1Char('a') && c <= QLatin1Char('f'))
-        || (c >= QLatin1Char('A') && c <= QLatin1Char('F'));
+           || (c >= QLatin1Char('A') && c <= QLatin1Char('F'));
 }
 
 // "_xHHHH_" starts at i: spreadsheets read it as the character HHHH.
@@ -212,8 +212,8 @@ bool XlsxTableWriter::addSheet(Part &part)
         part.worksheet = workbook_add_worksheet(m_workbook, name.toUtf8().constData());
     }
     if (!part.worksheet) {
-        setError(QStringLiteral("не удалось создать лист «%1»: %2")
-                     .arg(name, errorText(LXW_ERROR_CREATING_TMPFILE, errno)));
+        setError(
+            QStringLiteral("не удалось создать лист «%1»: %2").arg(name, errorText(LXW_ERROR_CREATING_TMPFILE, errno)));
         return false;
     }
     m_worksheets.emplace_back(part.worksheet, name);
@@ -338,7 +338,8 @@ std::vector<qint64> XlsxTableWriter::flushSheets()
         }
         errno = 0;
         const bool flushed = std::fflush(rows) == 0 && !std::ferror(rows);
-        struct stat status {};
+        struct stat status
+        {};
         if (!flushed || ::fstat(::fileno(rows), &status) != 0) {
             const QString reason = ReplacementFile::systemReason(errno);
             setError(QStringLiteral("не удалось записать строки листа «%1»%2")
@@ -366,11 +367,10 @@ bool XlsxTableWriter::holdsSheets(const std::vector<qint64> &sheetBytes) const
         if (entry == archive.entries().cend() || entry->size <= sheetBytes[i])
             return false;
         QByteArray tail;
-        const ZipArchive::ReadOutcome read =
-            archive.read(*entry, entry->size, [&tail](const char *data, qint64 size) {
-                tail = (tail + QByteArray::fromRawData(data, qsizetype(size))).right(kEnd.size() + 2);
-                return true;
-            });
+        const ZipArchive::ReadOutcome read = archive.read(*entry, entry->size, [&tail](const char *data, qint64 size) {
+            tail = (tail + QByteArray::fromRawData(data, qsizetype(size))).right(kEnd.size() + 2);
+            return true;
+        });
         if (read != ZipArchive::ReadOutcome::Done || !tail.trimmed().endsWith(kEnd))
             return false;
     }

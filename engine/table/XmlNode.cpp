@@ -7,8 +7,7 @@ namespace {
 bool named(xmlNodePtr node, const char *name, size_t length)
 {
     return node->type == XML_ELEMENT_NODE && node->name
-        && std::strncmp(reinterpret_cast<const char *>(node->name), name, length) == 0
-        && node->name[length] == '\0';
+           && std::strncmp(reinterpret_cast<const char *>(node->name), name, length) == 0 && node->name[length] == '\0';
 }
 
 void appendText(xmlNodePtr node, QByteArray &out)

@@ -21,8 +21,14 @@ inline QByteArray extract(int bytes, int seed = 1)
 }
 
 // "Привет" and "Выписки" in the DOS Cyrillic code page (CP866).
-inline QByteArray cp866Hello() { return QByteArray("\x8f\xe0\xa8\xa2\xa5\xe2"); }
-inline QByteArray cp866Extracts() { return QByteArray("\x82\xeb\xaf\xa8\xe1\xaa\xa8"); }
+inline QByteArray cp866Hello()
+{
+    return QByteArray("\x8f\xe0\xa8\xa2\xa5\xe2");
+}
+inline QByteArray cp866Extracts()
+{
+    return QByteArray("\x82\xeb\xaf\xa8\xe1\xaa\xa8");
+}
 
 inline QString realDataPath(const QString &relative)
 {

@@ -109,13 +109,16 @@ bool ZipFixture::setDeclaredSizes(const QString &path, quint32 size)
     QByteArray bytes = FixtureFiles::readIfAny(path);
     int patched = 0;
     // Local file header: size at 22; central directory header: size at 24.
-    const struct { QByteArray signature; int offset; } headers[] = {
+    const struct
+    {
+        QByteArray signature;
+        int offset;
+    } headers[] = {
         {QByteArrayLiteral("PK\x03\x04"), 22},
         {QByteArrayLiteral("PK\x01\x02"), 24},
     };
     for (const auto &header : headers) {
-        for (qsizetype at = bytes.indexOf(header.signature); at >= 0;
-             at = bytes.indexOf(header.signature, at + 4)) {
+        for (qsizetype at = bytes.indexOf(header.signature); at >= 0; at = bytes.indexOf(header.signature, at + 4)) {
             qToLittleEndian<quint32>(size, bytes.data() + at + header.offset);
             ++patched;
         }

@@ -50,8 +50,8 @@ void ZipArchiveTest::names_data()
                                   << QStringLiteral("Выписки/Привет.xml.sig");
     QTest::newRow("UTF-8 with the flag") << QStringLiteral("Выписка.xml").toUtf8() << true
                                          << QStringLiteral("Выписка.xml");
-    QTest::newRow("UTF-8 without the flag") << QStringLiteral("Выписка ЕГРН.xml").toUtf8() << false
-                                            << QStringLiteral("Выписка ЕГРН.xml");
+    QTest::newRow("UTF-8 without the flag")
+        << QStringLiteral("Выписка ЕГРН.xml").toUtf8() << false << QStringLiteral("Выписка ЕГРН.xml");
 }
 
 void ZipArchiveTest::names()
@@ -76,12 +76,11 @@ void ZipArchiveTest::names()
 
 void ZipArchiveTest::entryKinds()
 {
-    QVERIFY(ZipFixture::write(path("kinds.zip"), {ZipFixture::directory("folder/"),
-                                                  ZipFixture::file("folder/a.xml", extract(2000)),
-                                                  ZipFixture::symlink("link.xml", "/etc/passwd"),
-                                                  ZipFixture::encrypted("secret.xml", extract(2000)),
-                                                  ZipFixture::file("a.xml.sig", "sig"),
-                                                  ZipFixture::file("inner.ZIP", "PK")}));
+    QVERIFY(ZipFixture::write(path("kinds.zip"),
+                              {ZipFixture::directory("folder/"), ZipFixture::file("folder/a.xml", extract(2000)),
+                               ZipFixture::symlink("link.xml", "/etc/passwd"),
+                               ZipFixture::encrypted("secret.xml", extract(2000)), ZipFixture::file("a.xml.sig", "sig"),
+                               ZipFixture::file("inner.ZIP", "PK")}));
     ZipArchive archive;
     QVERIFY2(archive.open(path("kinds.zip")), qPrintable(archive.errorString()));
     const QVector<ZipEntry> &entries = archive.entries();
@@ -101,12 +100,18 @@ void ZipArchiveTest::openFailures_data()
     QTest::addColumn<QString>("kind");
     QTest::addColumn<QString>("message");
 
-    QTest::newRow("not a ZIP") << "text" << "не является архивом ZIP";
-    QTest::newRow("cut in half") << "half" << "не является архивом ZIP или обрезан";
-    QTest::newRow("end cut off") << "end" << "не является архивом ZIP или обрезан";
-    QTest::newRow("central directory broken") << "directory" << "Не удалось открыть архив";
-    QTest::newRow("missing") << "missing" << "не найден";
-    QTest::newRow("a folder") << "folder" << "не является файлом";
+    QTest::newRow("not a ZIP") << "text"
+                               << "не является архивом ZIP";
+    QTest::newRow("cut in half") << "half"
+                                 << "не является архивом ZIP или обрезан";
+    QTest::newRow("end cut off") << "end"
+                                 << "не является архивом ZIP или обрезан";
+    QTest::newRow("central directory broken") << "directory"
+                                              << "Не удалось открыть архив";
+    QTest::newRow("missing") << "missing"
+                             << "не найден";
+    QTest::newRow("a folder") << "folder"
+                              << "не является файлом";
 }
 
 void ZipArchiveTest::openFailures()

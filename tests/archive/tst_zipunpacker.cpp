@@ -161,15 +161,14 @@ void ZipUnpackerTest::hostile_data()
     QTest::newRow("truncated") << "truncated" << total << entries << false << QStringList{}
                                << "не является архивом ZIP или обрезан";
     QTest::newRow("CP866 names") << "CP866" << total << entries << true << QStringList{"Выписки/Привет.xml"} << "";
-    QTest::newRow("duplicate names") << "duplicate" << total << entries << true
-                                     << QStringList{"a.xml", "a (2).xml"} << "";
-    QTest::newRow("ZIP in a ZIP") << "nested" << total << entries << true << QStringList{"a.xml", "inner/b.xml"}
-                                  << "";
+    QTest::newRow("duplicate names") << "duplicate" << total << entries << true << QStringList{"a.xml", "a (2).xml"}
+                                     << "";
+    QTest::newRow("ZIP in a ZIP") << "nested" << total << entries << true << QStringList{"a.xml", "inner/b.xml"} << "";
     QTest::newRow("office file beside") << "office file" << total << entries << true << QStringList{"a.xml"} << "";
     QTest::newRow("three levels") << "three levels" << total << entries << true << QStringList{}
                                   << "архив «deep.zip» вложен глубже 2 уровней";
-    QTest::newRow("bomb in a ZIP in a ZIP") << "nested bomb" << total << entries << false << QStringList{}
-                                            << "«bomb.xml» сжат в";
+    QTest::newRow("bomb in a ZIP in a ZIP")
+        << "nested bomb" << total << entries << false << QStringList{} << "«bomb.xml» сжат в";
 }
 
 void ZipUnpackerTest::hostile()
@@ -233,8 +232,9 @@ void ZipUnpackerTest::removeUnpacked()
 {
     const QString zip = input(QStringLiteral("nested.zip"));
     QVERIFY(ZipFixture::write(input(QStringLiteral("inner.zip")), {ZipFixture::file("b.xml", "<b/>")}));
-    QVERIFY(ZipFixture::write(zip, {ZipFixture::file("a.xml", "<a/>"), ZipFixture::file("a.xml.sig", "s"),
-                                    ZipFixture::file("inner.zip", FixtureFiles::readIfAny(input(QStringLiteral("inner.zip"))))}));
+    QVERIFY(ZipFixture::write(
+        zip, {ZipFixture::file("a.xml", "<a/>"), ZipFixture::file("a.xml.sig", "s"),
+              ZipFixture::file("inner.zip", FixtureFiles::readIfAny(input(QStringLiteral("inner.zip"))))}));
     ZipUnpacker unpacker(temporaryFolder());
     QVERIFY(unpacker.unpack(zip).ok());
     QVERIFY(unpacker.unpack(zip).ok());
@@ -303,7 +303,8 @@ void ZipUnpackerTest::abandonedFoldersGoOwnedOnesStay()
 
 void ZipUnpackerTest::realArchive()
 {
-    const QString zip = realDataPath(QStringLiteral("EgorTuryshev__Xml2Shape/samples/zip_stock_xml_samples/11190801017.zip"));
+    const QString zip =
+        realDataPath(QStringLiteral("EgorTuryshev__Xml2Shape/samples/zip_stock_xml_samples/11190801017.zip"));
     if (!QFileInfo::exists(zip))
         QSKIP("the real archives are not here");
     const ZipUnpackResult result = ZipUnpacker(temporaryFolder()).unpack(zip);

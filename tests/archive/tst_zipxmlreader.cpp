@@ -62,11 +62,12 @@ QStringList ZipXmlReaderTest::readAll(ZipXmlReader &reader, const QString &zip, 
 
 void ZipXmlReaderTest::readsExtractsOfBothLevels()
 {
-    QVERIFY(ZipFixture::write(path("inner.zip"), {ZipFixture::file("b.xml", extract(2000)),
-                                                  ZipFixture::file("b.xml.sig", "sig")}));
-    QVERIFY(ZipFixture::write(path("outer.zip"), {ZipFixture::file("a.xml", extract(1000)),
-                                                  ZipFixture::file("inner.zip", FixtureFiles::readIfAny(path("inner.zip"))),
-                                                  ZipFixture::file(cp866Hello() + ".XML", "<c/>")}));
+    QVERIFY(ZipFixture::write(path("inner.zip"),
+                              {ZipFixture::file("b.xml", extract(2000)), ZipFixture::file("b.xml.sig", "sig")}));
+    QVERIFY(
+        ZipFixture::write(path("outer.zip"), {ZipFixture::file("a.xml", extract(1000)),
+                                              ZipFixture::file("inner.zip", FixtureFiles::readIfAny(path("inner.zip"))),
+                                              ZipFixture::file(cp866Hello() + ".XML", "<c/>")}));
     ZipXmlReader reader;
     QStringList names;
     QByteArray innerData;
@@ -110,10 +111,10 @@ void ZipXmlReaderTest::skipsWhatItMustNotRead_data()
 
     for (const bool streaming : {false, true}) {
         const char *mode = streaming ? "streamed" : "in memory";
-        QTest::addRow("%s: encrypted", mode) << streaming << "encrypted" << QStringList{"a.xml=4"}
-                                             << "«secret.xml» зашифрован";
-        QTest::addRow("%s: over the size cap", mode) << streaming << "large" << QStringList{"a.xml=4"}
-                                                     << "«large.xml» в архиве слишком велик";
+        QTest::addRow("%s: encrypted", mode)
+            << streaming << "encrypted" << QStringList{"a.xml=4"} << "«secret.xml» зашифрован";
+        QTest::addRow("%s: over the size cap", mode)
+            << streaming << "large" << QStringList{"a.xml=4"} << "«large.xml» в архиве слишком велик";
         QTest::addRow("%s: ZIP bomb", mode) << streaming << "bomb" << QStringList{"a.xml=4"} << "«bomb.xml» сжат в";
         QTest::addRow("%s: three levels", mode) << streaming << "deep" << QStringList{"a.xml=4", "middle.zip/b.xml=4"}
                                                 << "архив «middle.zip/deep.zip» вложен глубже 2 уровней";
@@ -137,8 +138,9 @@ void ZipXmlReaderTest::skipsWhatItMustNotRead()
         entries.append(ZipFixture::file("bomb.xml", QByteArray(24 << 20, ' ')));
     } else if (kind == QLatin1String("deep")) {
         QVERIFY(ZipFixture::write(path("deep.zip"), {ZipFixture::file("c.xml", "<c/>")}));
-        QVERIFY(ZipFixture::write(path("middle.zip"), {ZipFixture::file("b.xml", "<b/>"),
-                                                       ZipFixture::file("deep.zip", FixtureFiles::readIfAny(path("deep.zip")))}));
+        QVERIFY(ZipFixture::write(path("middle.zip"),
+                                  {ZipFixture::file("b.xml", "<b/>"),
+                                   ZipFixture::file("deep.zip", FixtureFiles::readIfAny(path("deep.zip")))}));
         entries.append(ZipFixture::file("middle.zip", FixtureFiles::readIfAny(path("middle.zip"))));
     } else if (kind == QLatin1String("symlink")) {
         entries.append(ZipFixture::symlink("link.xml", "/etc/passwd"));
@@ -209,8 +211,9 @@ void ZipXmlReaderTest::streamedEntryThatBreaksOffIsListed()
 void ZipXmlReaderTest::writesNothing()
 {
     QVERIFY(ZipFixture::write(path("inner.zip"), {ZipFixture::file("b.xml", "<b/>")}));
-    QVERIFY(ZipFixture::write(path("a.zip"), {ZipFixture::file("a.xml", "<a/>"),
-                                              ZipFixture::file("inner.zip", FixtureFiles::readIfAny(path("inner.zip")))}));
+    QVERIFY(
+        ZipFixture::write(path("a.zip"), {ZipFixture::file("a.xml", "<a/>"),
+                                          ZipFixture::file("inner.zip", FixtureFiles::readIfAny(path("inner.zip")))}));
     const QStringList before = QDir(m_dir->path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
     ZipXmlReader reader;
     QCOMPARE(readAll(reader, path("a.zip")).size(), 2);

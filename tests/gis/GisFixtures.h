@@ -39,21 +39,21 @@ inline QByteArray oldPlan(const QByteArray &date = "2017-07-05")
            "с. Петровское</Note></Address></Location><Category>003001000000</Category>"
            "<Utilization Utilization=\"141014000000\" ByDoc=\"Растениеводство\"/><CadastralCost Value=\"1000.5\" "
            "Unit=\"383\"/><EntitySpatial EntSys=\"ID1\">"
-        + oldRing(480040, 2300040, 20) + oldRing(480000, 2300000, 100, true)
-        + "</EntitySpatial><SubParcels><SubParcel NumberRecord=\"1\"><Area><Area>100</Area><Unit>055</Unit></Area>"
-          "<EntitySpatial EntSys=\"ID1\">"
-        + oldRing(480000, 2300000, 10)
-        + "</EntitySpatial></SubParcel></SubParcels></Parcel></Parcels>"
-          "<ObjectsRealty><ObjectRealty><Building CadastralNumber=\"36:04:2517001:44\"><Area>40.6</Area>"
-          "</Building></ObjectRealty></ObjectsRealty>"
-          "<SpatialData><EntitySpatial EntSys=\"ID1\">"
-        + oldRing(479900, 2299900, 300)
-        + "</EntitySpatial></SpatialData>"
-          "<OMSPoints><OMSPoint><PNmb>11102</PNmb><PName>0597</PName><PKlass>нет</PKlass><OrdX>480500.5</OrdX>"
-          "<OrdY>2300500.5</OrdY></OMSPoint></OMSPoints>"
-          "<CoordSystems><ns3:CoordSystem Name=\"МСК-36, зона 1\" CsId=\"ID1\"/></CoordSystems>"
-          "</CadastralBlock></CadastralBlocks><CertificationDoc><ns6:Date>"
-        + date + "</ns6:Date><ns6:Number>36/исх/17-1</ns6:Number></CertificationDoc></KPT>\n";
+           + oldRing(480040, 2300040, 20) + oldRing(480000, 2300000, 100, true)
+           + "</EntitySpatial><SubParcels><SubParcel NumberRecord=\"1\"><Area><Area>100</Area><Unit>055</Unit></Area>"
+             "<EntitySpatial EntSys=\"ID1\">"
+           + oldRing(480000, 2300000, 10)
+           + "</EntitySpatial></SubParcel></SubParcels></Parcel></Parcels>"
+             "<ObjectsRealty><ObjectRealty><Building CadastralNumber=\"36:04:2517001:44\"><Area>40.6</Area>"
+             "</Building></ObjectRealty></ObjectsRealty>"
+             "<SpatialData><EntitySpatial EntSys=\"ID1\">"
+           + oldRing(479900, 2299900, 300)
+           + "</EntitySpatial></SpatialData>"
+             "<OMSPoints><OMSPoint><PNmb>11102</PNmb><PName>0597</PName><PKlass>нет</PKlass><OrdX>480500.5</OrdX>"
+             "<OrdY>2300500.5</OrdY></OMSPoint></OMSPoints>"
+             "<CoordSystems><ns3:CoordSystem Name=\"МСК-36, зона 1\" CsId=\"ID1\"/></CoordSystems>"
+             "</CadastralBlock></CadastralBlocks><CertificationDoc><ns6:Date>"
+           + date + "</ns6:Date><ns6:Number>36/исх/17-1</ns6:Number></CertificationDoc></KPT>\n";
 }
 
 inline QByteArray newOrdinates(double x0, double y0, double side)
@@ -77,28 +77,29 @@ inline QByteArray newPlan(const QByteArray &date = "2022-04-05", const QByteArra
 {
     return "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<extract_cadastral_plan_territory><details_statement>"
            "<group_top_requisites><date_formation>"
-        + date
-        + "</date_formation><registration_number>КУВИ-001/2022-1</registration_number></group_top_requisites>"
-          "</details_statement><cadastral_blocks><cadastral_block><cadastral_number>50:01:0101001</cadastral_number>"
-          "<record_data><base_data><land_records><land_record><object><common_data><cad_number>"
-        + number
-        + "</cad_number></common_data><subtype><value>Многоконтурный участок</value></subtype></object>"
-          "<params><category><type><value>Земли населенных пунктов</value></type></category><area><value>5000</value>"
-          "<inaccuracy>25</inaccuracy></area></params><address_location><address><readable_address>Московская "
-          "область, д. Ивановка</readable_address></address></address_location><cost><value>12.5</value></cost>"
-          "<contours_location><contours><contour><entity_spatial><sk_id>МСК-50</sk_id><spatials_elements>"
-        + newOrdinates(400000, 1300000, 50)
-        + "</spatials_elements></entity_spatial></contour><contour><entity_spatial><sk_id>МСК-50</sk_id>"
-          "<spatials_elements>"
-        + newOrdinates(400100, 1300100, 50)
-        + "</spatials_elements></entity_spatial></contour></contours></contours_location></land_record>"
-          "</land_records><construction_records><construction_record><object><common_data><type><value>Сооружение"
-          "</value></type><cad_number>50:01:0101001:9</cad_number></common_data></object><contours><contour>"
-          "<entity_spatial><sk_id>МСК-50</sk_id><spatials_elements><spatial_element><ordinates>"
-          "<ordinate><x>400000</x><y>1300000</y></ordinate><ordinate><x>400010</x><y>1300000</y></ordinate>"
-          "<ordinate><x>400010</x><y>1300030</y></ordinate></ordinates></spatial_element></spatials_elements>"
-          "</entity_spatial></contour></contours></construction_record></construction_records></base_data>"
-          "</record_data></cadastral_block></cadastral_blocks></extract_cadastral_plan_territory>\n";
+           + date
+           + "</date_formation><registration_number>КУВИ-001/2022-1</registration_number></group_top_requisites>"
+             "</details_statement><cadastral_blocks><cadastral_block><cadastral_number>50:01:0101001</cadastral_number>"
+             "<record_data><base_data><land_records><land_record><object><common_data><cad_number>"
+           + number
+           + "</cad_number></common_data><subtype><value>Многоконтурный участок</value></subtype></object>"
+             "<params><category><type><value>Земли населенных "
+             "пунктов</value></type></category><area><value>5000</value>"
+             "<inaccuracy>25</inaccuracy></area></params><address_location><address><readable_address>Московская "
+             "область, д. Ивановка</readable_address></address></address_location><cost><value>12.5</value></cost>"
+             "<contours_location><contours><contour><entity_spatial><sk_id>МСК-50</sk_id><spatials_elements>"
+           + newOrdinates(400000, 1300000, 50)
+           + "</spatials_elements></entity_spatial></contour><contour><entity_spatial><sk_id>МСК-50</sk_id>"
+             "<spatials_elements>"
+           + newOrdinates(400100, 1300100, 50)
+           + "</spatials_elements></entity_spatial></contour></contours></contours_location></land_record>"
+             "</land_records><construction_records><construction_record><object><common_data><type><value>Сооружение"
+             "</value></type><cad_number>50:01:0101001:9</cad_number></common_data></object><contours><contour>"
+             "<entity_spatial><sk_id>МСК-50</sk_id><spatials_elements><spatial_element><ordinates>"
+             "<ordinate><x>400000</x><y>1300000</y></ordinate><ordinate><x>400010</x><y>1300000</y></ordinate>"
+             "<ordinate><x>400010</x><y>1300030</y></ordinate></ordinates></spatial_element></spatials_elements>"
+             "</entity_spatial></contour></contours></construction_record></construction_records></base_data>"
+             "</record_data></cadastral_block></cadastral_blocks></extract_cadastral_plan_territory>\n";
 }
 
 } // namespace GisFixtures

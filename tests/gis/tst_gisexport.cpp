@@ -143,14 +143,30 @@ void GisExportTest::everyFormatReadsBack_data()
     QTest::addColumn<QString>("format");
     QTest::addColumn<QString>("target");
     QTest::addColumn<QString>("parcelLayer"); // where the first plan's parcel is read back from
-    QTest::newRow("GPKG") << "GPKG" << "out.gpkg" << "out.gpkg";
-    QTest::newRow("SHP") << "SHP" << "shp" << "shp/parcels_msk_36_zona_1.shp";
-    QTest::newRow("ESRI Shapefile") << "ESRI Shapefile" << "shp2" << "shp2/parcels_msk_36_zona_1.shp";
-    QTest::newRow("TAB") << "TAB" << "tab" << "tab/parcels_msk_36_zona_1.tab";
-    QTest::newRow("MIF") << "MIF" << "mif" << "mif/parcels_msk_36_zona_1.mif";
-    QTest::newRow("GeoJSON") << "GeoJSON" << "json" << "json/parcels_msk_36_zona_1.geojson";
-    QTest::newRow("KML") << "KML" << "map.kml" << "map.kml";
-    QTest::newRow("DXF") << "DXF" << "drawing.dxf" << "drawing.dxf";
+    QTest::newRow("GPKG") << "GPKG"
+                          << "out.gpkg"
+                          << "out.gpkg";
+    QTest::newRow("SHP") << "SHP"
+                         << "shp"
+                         << "shp/parcels_msk_36_zona_1.shp";
+    QTest::newRow("ESRI Shapefile") << "ESRI Shapefile"
+                                    << "shp2"
+                                    << "shp2/parcels_msk_36_zona_1.shp";
+    QTest::newRow("TAB") << "TAB"
+                         << "tab"
+                         << "tab/parcels_msk_36_zona_1.tab";
+    QTest::newRow("MIF") << "MIF"
+                         << "mif"
+                         << "mif/parcels_msk_36_zona_1.mif";
+    QTest::newRow("GeoJSON") << "GeoJSON"
+                             << "json"
+                             << "json/parcels_msk_36_zona_1.geojson";
+    QTest::newRow("KML") << "KML"
+                         << "map.kml"
+                         << "map.kml";
+    QTest::newRow("DXF") << "DXF"
+                         << "drawing.dxf"
+                         << "drawing.dxf";
 }
 
 void GisExportTest::everyFormatReadsBack()
@@ -323,8 +339,10 @@ void GisExportTest::systemsAreSetOnlyWhenMapped()
     QCOMPARE(QString::fromLatin1(srs->GetAuthorityCode(nullptr)), QStringLiteral("2494"));
     QVERIFY(dataset->GetLayerByName("parcels_msk_36_zona_1")->GetSpatialRef());
     // A definition in a file named relative to the settings file.
-    write(m_dir.filePath(QStringLiteral("sys/msk50.prj")), "+proj=tmerc +lat_0=0 +lon_0=38 +k=1 +x_0=1250000 +ellps=krass");
-    const QString byFile = write(m_dir.filePath(QStringLiteral("sys/file.ini")), "[CoordSystems]\n мск-50 = msk50.prj\n");
+    write(m_dir.filePath(QStringLiteral("sys/msk50.prj")),
+          "+proj=tmerc +lat_0=0 +lon_0=38 +k=1 +x_0=1250000 +ellps=krass");
+    const QString byFile =
+        write(m_dir.filePath(QStringLiteral("sys/file.ini")), "[CoordSystems]\n мск-50 = msk50.prj\n");
     GisExporter fromFile(options(QStringLiteral("GPKG"), m_dir.filePath(QStringLiteral("sys/file.gpkg")), byFile));
     QCOMPARE(fromFile.run(m_plans), GisExporter::Outcome::Written);
     Dataset fromFileSet = openVector(m_dir.filePath(QStringLiteral("sys/file.gpkg")));
@@ -353,8 +371,9 @@ void GisExportTest::areaAndQuarterChecksAreReported()
         if (e.kind == GisReport::Kind::AreaMismatch || e.kind == GisReport::Kind::FarFromQuarter)
             told.append(e.object + QStringLiteral(": ") + e.detail);
     }
-    QCOMPARE(told, (QStringList{QStringLiteral("36:04:2517001:1: вычислено 9600.00 м², указано 9700.00 м², допуск 34.00 м²"),
-                                QStringLiteral("36:04:2517001:1/1: контур в 19.8 км от квартала 36:04:2517001")}));
+    QCOMPARE(told,
+             (QStringList{QStringLiteral("36:04:2517001:1: вычислено 9600.00 м², указано 9700.00 м², допуск 34.00 м²"),
+                          QStringLiteral("36:04:2517001:1/1: контур в 19.8 км от квартала 36:04:2517001")}));
     Dataset dataset = openVector(path);
     OGRLayer *parcels = dataset->GetLayerByName("parcels");
     std::unique_ptr<OGRFeature> parcel(parcels->GetNextFeature());
@@ -370,7 +389,8 @@ void GisExportTest::existingTargetIsNeverOverwritten()
     const QString path = write(m_dir.filePath(QStringLiteral("exists/out.gpkg")), "precious");
     GisExporter exporter(options(QStringLiteral("GPKG"), path, m_settings));
     QCOMPARE(exporter.run(m_plans), GisExporter::Outcome::Failed);
-    QVERIFY2(exporter.errorString().contains(QStringLiteral("не перезаписываются")), qPrintable(exporter.errorString()));
+    QVERIFY2(exporter.errorString().contains(QStringLiteral("не перезаписываются")),
+             qPrintable(exporter.errorString()));
     QFile file(path);
     QVERIFY(file.open(QIODevice::ReadOnly));
     QCOMPARE(file.readAll(), QByteArray("precious"));
@@ -407,7 +427,8 @@ void GisExportTest::newestExtractWins()
     QCOMPARE(QString::fromUtf8(f->GetFieldAsString("ext_date")), QStringLiteral("2019-01-10"));
     QCOMPARE(QString::fromUtf8(f->GetFieldAsString("source")), QStringLiteral("a-2019.xml"));
 
-    GisExporter::Options all = options(QStringLiteral("GPKG"), m_dir.filePath(QStringLiteral("dup/all.gpkg")), m_settings);
+    GisExporter::Options all =
+        options(QStringLiteral("GPKG"), m_dir.filePath(QStringLiteral("dup/all.gpkg")), m_settings);
     all.newestOnly = false;
     GisExporter both(all);
     QCOMPARE(both.run(inputs), GisExporter::Outcome::Written);
@@ -476,7 +497,8 @@ void GisExportTest::commandExitStatus()
     const QString tool = QStringLiteral(NORVALIS_BINARY_DIR "/norvalis-gis");
     const QString out = m_dir.filePath(QStringLiteral("cmd"));
     QDir().mkpath(out);
-    ToolRun run = ToolRun::run(tool, {"-f", "gpkg", "-o", out + "/a.gpkg", "--settings", m_settings, m_plans[0], m_plans[1]});
+    ToolRun run =
+        ToolRun::run(tool, {"-f", "gpkg", "-o", out + "/a.gpkg", "--settings", m_settings, m_plans[0], m_plans[1]});
     QCOMPARE(run.exitCode, 0);
     QVERIFY2(run.err.contains(QStringLiteral("Прочитано файлов: 2, не прочитано: 0.")), qPrintable(run.err));
     QVERIFY(run.err.contains(QStringLiteral("parcels_msk_50: 1")));

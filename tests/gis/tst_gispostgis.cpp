@@ -18,8 +18,8 @@ namespace {
 
 QString serverBinaries()
 {
-    const QStringList found = QDir(QStringLiteral("/usr/lib/postgresql")).entryList(QDir::Dirs | QDir::NoDotAndDotDot,
-                                                                                  QDir::Name | QDir::Reversed);
+    const QStringList found = QDir(QStringLiteral("/usr/lib/postgresql"))
+                                  .entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name | QDir::Reversed);
     for (const QString &version : found) {
         const QString bin = QStringLiteral("/usr/lib/postgresql/%1/bin").arg(version);
         if (QFileInfo::exists(bin + QStringLiteral("/initdb"))
@@ -83,20 +83,20 @@ void GisPostGisTest::initTestCase()
         QVERIFY(chown(m_dir.path().toLocal8Bit().constData(), user->pw_uid, user->pw_gid) == 0);
     }
     m_data = m_dir.filePath(QStringLiteral("data"));
-    ToolRun init = server(QStringLiteral("initdb"), {"-D", m_data, "-U", "postgres", "--auth=trust", "-E", "UTF8",
-                                                     "--locale=C.UTF-8"});
+    ToolRun init = server(QStringLiteral("initdb"),
+                          {"-D", m_data, "-U", "postgres", "--auth=trust", "-E", "UTF8", "--locale=C.UTF-8"});
     QVERIFY2(init.exitCode == 0, qPrintable(init.err + init.outText()));
     // No TCP at all: the socket in the test's own folder.
     ToolRun start = server(QStringLiteral("pg_ctl"),
                            {"-D", m_data, "-l", m_dir.filePath(QStringLiteral("server.log")), "-w", "-t", "60", "-o",
                             QStringLiteral("-c listen_addresses='' -k %1 -p 5432").arg(m_dir.path()), "start"});
-    QVERIFY2(start.exitCode == 0, qPrintable(QStringLiteral("the server did not start within 60 s: ") + start.err
-                                             + start.outText()));
+    QVERIFY2(start.exitCode == 0,
+             qPrintable(QStringLiteral("the server did not start within 60 s: ") + start.err + start.outText()));
     m_started = true;
     m_connection = QStringLiteral("dbname=postgres host=%1 port=5432 user=postgres").arg(m_dir.path());
     GDALAllRegister();
-    std::unique_ptr<GDALDataset, DatasetCloser> db(GDALDataset::Open(
-        ("PG:" + m_connection).toUtf8().constData(), GDAL_OF_VECTOR | GDAL_OF_UPDATE));
+    std::unique_ptr<GDALDataset, DatasetCloser> db(
+        GDALDataset::Open(("PG:" + m_connection).toUtf8().constData(), GDAL_OF_VECTOR | GDAL_OF_UPDATE));
     QVERIFY2(db, CPLGetLastErrorMsg());
     db->ExecuteSQL("CREATE EXTENSION postgis", nullptr, nullptr);
 }
@@ -111,7 +111,8 @@ void GisPostGisTest::exportsAndQueriesBack()
 {
     const QString old = m_dir.filePath(QStringLiteral("old.xml"));
     const QString modern = m_dir.filePath(QStringLiteral("new.xml"));
-    for (const auto &[path, data] : {std::pair{old, GisFixtures::oldPlan()}, std::pair{modern, GisFixtures::newPlan()}}) {
+    for (const auto &[path, data] :
+         {std::pair{old, GisFixtures::oldPlan()}, std::pair{modern, GisFixtures::newPlan()}}) {
         QFile file(path);
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write(data);

@@ -67,10 +67,10 @@ void GisReadingTest::geometry_data()
     const auto outer = square(0, 0, 100);
     const auto hole = square(40, 40, 20);
     QTest::newRow("outer then hole") << QVector<QVector<QPointF>>{outer, hole} << true << 1 << 0 << 9600.0 << true << 0;
-    QTest::newRow("hole listed first") << QVector<QVector<QPointF>>{hole, outer} << true << 1 << 0 << 9600.0 << true << 0;
-    QTest::newRow("island in a hole")
-        << QVector<QVector<QPointF>>{outer, square(20, 20, 60), square(40, 40, 20)} << true << 2 << 0 << 6800.0 << true
-        << 0;
+    QTest::newRow("hole listed first") << QVector<QVector<QPointF>>{hole, outer} << true << 1 << 0 << 9600.0 << true
+                                       << 0;
+    QTest::newRow("island in a hole") << QVector<QVector<QPointF>>{outer, square(20, 20, 60), square(40, 40, 20)}
+                                      << true << 2 << 0 << 6800.0 << true << 0;
     QTest::newRow("two contours") << QVector<QVector<QPointF>>{outer, square(200, 200, 10)} << false << 2 << 0
                                   << 10100.0 << true << 0;
     QTest::newRow("open contour is a line")
@@ -196,10 +196,11 @@ void GisReadingTest::newPlanObjectsAndAttributes()
     QCOMPARE(g.area, 5000.0);
     // A part without a system of its own is in its parcel's.
     QByteArray withPart = GisFixtures::newPlan();
-    withPart.replace("</contours_location>", "</contours_location><object_parts><object_part><part_number>1"
-                                             "</part_number><contours><contour><entity_spatial><spatials_elements>"
-                     + GisFixtures::newOrdinates(400000, 1300000, 10)
-                     + "</spatials_elements></entity_spatial></contour></contours></object_part></object_parts>");
+    withPart.replace("</contours_location>",
+                     "</contours_location><object_parts><object_part><part_number>1"
+                     "</part_number><contours><contour><entity_spatial><spatials_elements>"
+                         + GisFixtures::newOrdinates(400000, 1300000, 10)
+                         + "</spatials_elements></entity_spatial></contour></contours></object_part></object_parts>");
     const auto parts = ExtractGeometryReader::read(withPart, QStringLiteral("part.xml"));
     const Feature *part = find(parts.features, Layer::ParcelParts);
     QVERIFY(part);

@@ -85,8 +85,8 @@ void InformationWindowsTest::centredOverTheMainWindow_data()
     QTest::newRow("about") << ShowWindow(&ShowAboutWindow) << middle << false << false;
     QTest::newRow("order") << ShowWindow(&ShowOrderWindow) << middle << false << false;
     QTest::newRow("help") << ShowWindow(&ShowHelpWindow) << middle << false << false;
-    QTest::newRow("help over a smaller window") << ShowWindow(&ShowHelpWindow) << QRect(300, 200, 300, 300)
-                                                << false << false;
+    QTest::newRow("help over a smaller window")
+        << ShowWindow(&ShowHelpWindow) << QRect(300, 200, 300, 300) << false << false;
     // A window that would lie beyond the desktop's left or top edge is moved to it.
     const QRect leftOut(-100, 150, 400, 300);
     QTest::newRow("about at the left edge") << ShowWindow(&ShowAboutWindow) << leftOut << true << false;

@@ -90,9 +90,12 @@ void MainWindowBannerTest::bannerKeepsChangingUnderAnInformationWindow_data()
 {
     QTest::addColumn<QString>("action");
     QTest::addColumn<QString>("form");
-    QTest::newRow("about") << "actAbout" << "formAbout";
-    QTest::newRow("order") << "actOrderExtract" << "formOrder";
-    QTest::newRow("help") << "actHelp" << "formHelp";
+    QTest::newRow("about") << "actAbout"
+                           << "formAbout";
+    QTest::newRow("order") << "actOrderExtract"
+                           << "formOrder";
+    QTest::newRow("help") << "actHelp"
+                          << "formHelp";
 }
 
 void MainWindowBannerTest::bannerKeepsChangingUnderAnInformationWindow()

@@ -52,8 +52,9 @@ int main(int argc, char *argv[])
     // A Russian locale made for the test: the machine may have none installed.
     QTemporaryDir locales;
     QProcess localedef;
-    localedef.start(QStringLiteral("localedef"), {QStringLiteral("-i"), QStringLiteral("ru_RU"), QStringLiteral("-f"),
-                                                  QStringLiteral("UTF-8"), locales.filePath(QStringLiteral("ru_RU.UTF-8"))});
+    localedef.start(QStringLiteral("localedef"),
+                    {QStringLiteral("-i"), QStringLiteral("ru_RU"), QStringLiteral("-f"), QStringLiteral("UTF-8"),
+                     locales.filePath(QStringLiteral("ru_RU.UTF-8"))});
     if (!localedef.waitForFinished(60000) || localedef.exitCode() != 0
         || !QFileInfo::exists(locales.filePath(QStringLiteral("ru_RU.UTF-8")))) {
         std::puts("SKIP: localedef could not make a Russian locale here");

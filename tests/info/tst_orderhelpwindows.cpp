@@ -99,9 +99,21 @@ void OrderHelpWindowsTest::addOrderTexts()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("text");
-    QTest::newRow("Label1") << "Label1" << QStringLiteral("На все помещения многоквартирного дома можно получить выписки из из единого государственного реестра прав на недвижимое имущество и сделок с ним (речь, конечно, идет о помещениях, которые уже зарегистрированы в Росреестре). Если помещений в доме много, то дальнейшая работа с выписками не удобна, большое количество файлов xml с данными требует автоматической обработки.");
-    QTest::newRow("Label2") << "Label2" << QStringLiteral("Мы осуществляем указанную обработку и представляем данные в виде списка, удобного для дальнейшей работы в нашей программе Brivena Управление недвижимостью. Также итог может быть представлен в виде файла Microsoft Excel.");
-    QTest::newRow("Label3") << "Label3" << QStringLiteral("Для заказа выписок обращайтесь по электронной почте ") + BuildSettings::contactEmail();
+    QTest::newRow("Label1")
+        << "Label1"
+        << QStringLiteral(
+               "На все помещения многоквартирного дома можно получить выписки из из единого государственного реестра "
+               "прав на недвижимое имущество и сделок с ним (речь, конечно, идет о помещениях, которые уже "
+               "зарегистрированы в Росреестре). Если помещений в доме много, то дальнейшая работа с выписками не "
+               "удобна, большое количество файлов xml с данными требует автоматической обработки.");
+    QTest::newRow("Label2") << "Label2"
+                            << QStringLiteral(
+                                   "Мы осуществляем указанную обработку и представляем данные в виде списка, удобного "
+                                   "для дальнейшей работы в нашей программе Brivena Управление недвижимостью. Также "
+                                   "итог может быть представлен в виде файла Microsoft Excel.");
+    QTest::newRow("Label3") << "Label3"
+                            << QStringLiteral("Для заказа выписок обращайтесь по электронной почте ")
+                                   + BuildSettings::contactEmail();
 }
 
 void OrderHelpWindowsTest::orderWindowTexts_data()
@@ -168,13 +180,28 @@ void OrderHelpWindowsTest::helpWindowTexts_data()
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("text");
     QTest::newRow("heading") << "Label8" << QStringLiteral("Настройка Intenet Explorer для просмотра выписок");
-    QTest::newRow("Label1") << "Label1" << QStringLiteral("Иногда при просмотре выписок из Росреестра в программе появляеется следующее сообщение:");
-    QTest::newRow("Label2") << "Label2" << QStringLiteral("Это связано с тем, что при открытии выписки программа обращается к сайту Росреестра для подгрузки данных, необходимых для корректного отображения выписки. Для того, чтобы отключить данное сообщение, необходимо выполнить несколько несложных настроек.");
-    QTest::newRow("Label3") << "Label3" << QStringLiteral("1. Запустите Internet Explorer и перейдите в меню \"Сервис\" -> \"Свойства браузера\"");
-    QTest::newRow("Label4") << "Label4" << QStringLiteral("2. В окне свойств браузера выберите зону \"Интернет\", и в разделе \"Уровень безопасности для этой зоны\" нажмите кнопку \"Другой...\".");
-    QTest::newRow("Label5") << "Label5" << QStringLiteral("3. В настройках параметров безопасности найдите параметр \"Доступ к источникам данных за пределами домена\" и установите переключатель в положение \"Включить\".");
+    QTest::newRow("Label1")
+        << "Label1"
+        << QStringLiteral("Иногда при просмотре выписок из Росреестра в программе появляеется следующее сообщение:");
+    QTest::newRow("Label2")
+        << "Label2"
+        << QStringLiteral("Это связано с тем, что при открытии выписки программа обращается к сайту Росреестра для "
+                          "подгрузки данных, необходимых для корректного отображения выписки. Для того, чтобы "
+                          "отключить данное сообщение, необходимо выполнить несколько несложных настроек.");
+    QTest::newRow("Label3")
+        << "Label3"
+        << QStringLiteral("1. Запустите Internet Explorer и перейдите в меню \"Сервис\" -> \"Свойства браузера\"");
+    QTest::newRow("Label4") << "Label4"
+                            << QStringLiteral("2. В окне свойств браузера выберите зону \"Интернет\", и в разделе "
+                                              "\"Уровень безопасности для этой зоны\" нажмите кнопку \"Другой...\".");
+    QTest::newRow("Label5") << "Label5"
+                            << QStringLiteral(
+                                   "3. В настройках параметров безопасности найдите параметр \"Доступ к источникам "
+                                   "данных за пределами домена\" и установите переключатель в положение \"Включить\".");
     QTest::newRow("Label6") << "Label6" << QStringLiteral("4. Сохраните настройки нажав на кнопку \"ОК\".");
-    QTest::newRow("Label7") << "Label7" << QStringLiteral("При отсутствии положительного результата, попробуйте выполнить данную настройку для зоны \"Местная интрасеть\" (изображение в пункте 2).");
+    QTest::newRow("Label7") << "Label7"
+                            << QStringLiteral("При отсутствии положительного результата, попробуйте выполнить данную "
+                                              "настройку для зоны \"Местная интрасеть\" (изображение в пункте 2).");
 }
 
 void OrderHelpWindowsTest::helpWindowTexts()
@@ -212,8 +239,8 @@ void OrderHelpWindowsTest::helpWindowRewrapsWhenResized()
     auto *box = form.findChild<QScrollArea *>(QStringLiteral("sb"));
     auto *paragraph = form.findChild<QLabel *>(QStringLiteral("Label2"));
     auto *heading = form.findChild<QLabel *>(QStringLiteral("Label8"));
-    const QList<QWidget *> steps = items(&form, {"Label1", "Image1", "Label2", "Label3", "Image2", "Label4",
-                                                 "Image4", "Label5", "Image3", "Label6", "Label7"});
+    const QList<QWidget *> steps = items(&form, {"Label1", "Image1", "Label2", "Label3", "Image2", "Label4", "Image4",
+                                                 "Label5", "Image3", "Label6", "Label7"});
     QCOMPARE(box->geometry(), QRect(8, 27, 549, 447));
     const int designHeight = paragraph->height();
 

@@ -73,8 +73,8 @@ void QtTranslationTest::lineEditContextMenu()
         if (!action->isSeparator())
             captions << caption(action->text());
     }
-    QCOMPARE(captions, (QStringList{"Отменить действие", "Повторить действие", "Вырезать", "Копировать",
-                                    "Вставить", "Удалить", "Выделить всё"}));
+    QCOMPARE(captions, (QStringList{"Отменить действие", "Повторить действие", "Вырезать", "Копировать", "Вставить",
+                                    "Удалить", "Выделить всё"}));
 }
 
 // The suite runs under C.UTF-8: sizes in the list and lengths in the page

@@ -80,8 +80,8 @@ void VersionInfoTest::versionTextOfAStoredBlock_data()
         << blockBytes({1, 3, 6352, 51604}, "1.3.0.0") << false << "1.3.6352.51604";
     QTest::newRow("major and minor only") << blockBytes({1, 3, 6352, 51604}, "1.3.0.0") << true << "1.3";
     QTest::newRow("zeros") << blockBytes({0, 0, 0, 0}, "2.0") << false << "0.0.0.0";
-    QTest::newRow("largest numbers")
-        << blockBytes({65535, 65535, 65535, 65535}, "") << false << "65535.65535.65535.65535";
+    QTest::newRow("largest numbers") << blockBytes({65535, 65535, 65535, 65535}, "") << false
+                                     << "65535.65535.65535.65535";
     QTest::newRow("no leading zeros") << blockBytes({10, 0, 9999, 10000}, "x") << false << "10.0.9999.10000";
 }
 

@@ -148,8 +148,8 @@ void DeliveryWindowTest::severalExtractsShowTheFirstAndAStrip()
 
 void DeliveryWindowTest::oneExtractShowsNoStrip()
 {
-    QVERIFY(ZipFixture::write(m_dir->filePath(QStringLiteral("one.zip")),
-                              {ZipFixture::file("only.xml", extract("одна"))}));
+    QVERIFY(
+        ZipFixture::write(m_dir->filePath(QStringLiteral("one.zip")), {ZipFixture::file("only.xml", extract("одна"))}));
     openWindow();
     QVERIFY(selectAndWait(QStringLiteral("one.zip")));
     QCOMPARE(window->documentView()->documentUrl().fileName(), QStringLiteral("only.xml"));
@@ -160,13 +160,20 @@ void DeliveryWindowTest::unusableZipShowsAPage_data()
 {
     QTest::addColumn<QString>("kind");
     QTest::addColumn<QString>("message"); // a part of the page's text
-    QTest::newRow("no XML") << "no XML" << "нет выписок";
-    QTest::newRow("not a ZIP") << "not a ZIP" << "";
-    QTest::newRow("truncated") << "truncated" << "";
-    QTest::newRow("names climbing out") << "parent" << "нет выписок";
-    QTest::newRow("absolute name") << "absolute" << "";
-    QTest::newRow("encrypted") << "encrypted" << "нет выписок";
-    QTest::newRow("ZIP bomb") << "bomb" << "";
+    QTest::newRow("no XML") << "no XML"
+                            << "нет выписок";
+    QTest::newRow("not a ZIP") << "not a ZIP"
+                               << "";
+    QTest::newRow("truncated") << "truncated"
+                               << "";
+    QTest::newRow("names climbing out") << "parent"
+                                        << "нет выписок";
+    QTest::newRow("absolute name") << "absolute"
+                                   << "";
+    QTest::newRow("encrypted") << "encrypted"
+                               << "нет выписок";
+    QTest::newRow("ZIP bomb") << "bomb"
+                              << "";
 }
 
 // Nothing of a broken or hostile ZIP is written outside the temporary folder,
@@ -220,9 +227,10 @@ void DeliveryWindowTest::unusableZipShowsAPage()
                                    [](const QString &name) { return name.startsWith(QLatin1String("Norvalis")); }),
                     tempAfter.end());
     QStringList tempBeforeOutside = tempBefore;
-    tempBeforeOutside.erase(std::remove_if(tempBeforeOutside.begin(), tempBeforeOutside.end(),
-                                           [](const QString &name) { return name.startsWith(QLatin1String("Norvalis")); }),
-                            tempBeforeOutside.end());
+    tempBeforeOutside.erase(
+        std::remove_if(tempBeforeOutside.begin(), tempBeforeOutside.end(),
+                       [](const QString &name) { return name.startsWith(QLatin1String("Norvalis")); }),
+        tempBeforeOutside.end());
     QCOMPARE(tempAfter, tempBeforeOutside);
 
     // The window goes on: an extract beside the ZIP shows.
@@ -294,9 +302,12 @@ void DeliveryWindowTest::realZipsOpen_data()
 {
     QTest::addColumn<QString>("relative");
     QTest::addColumn<QString>("firstExtract");
-    QTest::newRow("KPT") << "Kit-Angelov__rabbitmq_worker_xml_parser/examples/kpt10_12.zip" << "";
-    QTest::newRow("KVZU") << "Kit-Angelov__rabbitmq_worker_xml_parser/examples/kvzu07.zip" << "";
-    QTest::newRow("new format") << "EgorTuryshev__Xml2Shape/samples/zip_stock_xml_samples/11190801017.zip" << "";
+    QTest::newRow("KPT") << "Kit-Angelov__rabbitmq_worker_xml_parser/examples/kpt10_12.zip"
+                         << "";
+    QTest::newRow("KVZU") << "Kit-Angelov__rabbitmq_worker_xml_parser/examples/kvzu07.zip"
+                          << "";
+    QTest::newRow("new format") << "EgorTuryshev__Xml2Shape/samples/zip_stock_xml_samples/11190801017.zip"
+                                << "";
     QTest::newRow("two extracts") << "olganow__register_from_archive/src/main/resources/input_with_zips/Archive2.zip"
                                   << "12344523-77-01[0].xml";
 }

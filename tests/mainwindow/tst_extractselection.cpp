@@ -41,10 +41,7 @@ private Q_SLOTS:
 private:
     void write(const QString &name, const QByteArray &title);
     void select(const QString &name, QItemSelectionModel::SelectionFlags how = QItemSelectionModel::Select);
-    bool commandsEnabled() const
-    {
-        return window->findChild<QAction *>(QStringLiteral("actPrint"))->isEnabled();
-    }
+    bool commandsEnabled() const { return window->findChild<QAction *>(QStringLiteral("actPrint"))->isEnabled(); }
     // Between a Navigate and its document-complete.
     bool documentLoading() const
     {
@@ -93,8 +90,8 @@ void ExtractSelectionTest::cleanup()
 void ExtractSelectionTest::select(const QString &name, QItemSelectionModel::SelectionFlags how)
 {
     ShellListView *list = window->fileList();
-    QTRY_VERIFY2_WITH_TIMEOUT(list->model()->rowOf(name) >= 0, qPrintable(QStringLiteral("the list does not show ") + name),
-                              kDiskTimeoutMs);
+    QTRY_VERIFY2_WITH_TIMEOUT(list->model()->rowOf(name) >= 0,
+                              qPrintable(QStringLiteral("the list does not show ") + name), kDiskTimeoutMs);
     const int row = list->model()->rowOf(name);
     list->selectionModel()->select(list->model()->index(row, 0), how | QItemSelectionModel::Rows);
 }
@@ -119,10 +116,10 @@ void ExtractSelectionTest::topmostSelectedItemDecides()
     for (const QString &name : selection) {
         // A selection that opens a file starts loading it at once.
         select(name);
-        QTRY_VERIFY2_WITH_TIMEOUT(!documentLoading(),
-                                  qPrintable(QStringLiteral("the document view did not finish loading after selecting ")
-                                             + name),
-                                  kDocumentTimeoutMs);
+        QTRY_VERIFY2_WITH_TIMEOUT(
+            !documentLoading(),
+            qPrintable(QStringLiteral("the document view did not finish loading after selecting ") + name),
+            kDocumentTimeoutMs);
     }
     const QString path = window->documentView()->documentUrl().path();
     if (shown.isEmpty()) {

@@ -97,9 +97,8 @@ void MainWindowTest::menusAndToolbarFollowTheDesign()
     QVERIFY(menuBar);
     QCOMPARE(menuBar, window->menuBar());
     // The menus of the summary table and of the shown document come after the original ones.
-    QCOMPARE(captionsOf(menuBar->actions()),
-             (QStringList{QStringLiteral("Печать"), QStringLiteral("?"), QStringLiteral("Таблица"),
-                          QStringLiteral("Документ")}));
+    QCOMPARE(captionsOf(menuBar->actions()), (QStringList{QStringLiteral("Печать"), QStringLiteral("?"),
+                                                          QStringLiteral("Таблица"), QStringLiteral("Документ")}));
     auto *documentMenu = window->findChild<QMenu *>(QStringLiteral("bsiDocument"));
     QVERIFY(documentMenu);
     QCOMPARE(captionsOf(documentMenu->actions()),
@@ -114,22 +113,19 @@ void MainWindowTest::menusAndToolbarFollowTheDesign()
     auto *printMenu = window->findChild<QMenu *>(QStringLiteral("bsiPrint"));
     QVERIFY(printMenu);
     QCOMPARE(captionsOf(printMenu->actions()),
-             (QStringList{QStringLiteral("Просмотр"), QStringLiteral("Печать"),
-                          QStringLiteral("Параметры страницы"), QStringLiteral("|"),
-                          QStringLiteral("Групповая печать"),
+             (QStringList{QStringLiteral("Просмотр"), QStringLiteral("Печать"), QStringLiteral("Параметры страницы"),
+                          QStringLiteral("|"), QStringLiteral("Групповая печать"),
                           QStringLiteral("Параметры страницы при групповой печати")}));
     auto *helpMenu = window->findChild<QMenu *>(QStringLiteral("bsiHelp"));
     QVERIFY(helpMenu);
-    QCOMPARE(captionsOf(helpMenu->actions()),
-             (QStringList{QStringLiteral("Помощь"), QStringLiteral("О программе")}));
+    QCOMPARE(captionsOf(helpMenu->actions()), (QStringList{QStringLiteral("Помощь"), QStringLiteral("О программе")}));
 
     auto *toolbar = window->findChild<QToolBar *>(QStringLiteral("bmQuickBar"));
     QVERIFY(toolbar);
     QCOMPARE(toolbar->windowTitle(), QStringLiteral("Быстрое меню"));
     QCOMPARE(captionsOf(toolbar->actions()),
-             (QStringList{QStringLiteral("Печать"), QStringLiteral("Просмотр"),
-                          QStringLiteral("Параметры страницы"), QStringLiteral("|"),
-                          QStringLiteral("Групповая печать"),
+             (QStringList{QStringLiteral("Печать"), QStringLiteral("Просмотр"), QStringLiteral("Параметры страницы"),
+                          QStringLiteral("|"), QStringLiteral("Групповая печать"),
                           QStringLiteral("Параметры страницы при групповой печати"), QStringLiteral("|"),
                           QStringLiteral("Заказать выписки из Росреестра")}));
     QVERIFY(!toolbar->actions().contains(action("actHelp")));
@@ -139,8 +135,8 @@ void MainWindowTest::menusAndToolbarFollowTheDesign()
     QVERIFY(pm);
     QCOMPARE(captionsOf(pm->actions()), QStringList{QStringLiteral("Вид")});
     QCOMPARE(captionsOf(pm->actions().first()->menu()->actions()),
-             (QStringList{QStringLiteral("Крупные значки"), QStringLiteral("Мелкие значки"),
-                          QStringLiteral("Список"), QStringLiteral("Таблица")}));
+             (QStringList{QStringLiteral("Крупные значки"), QStringLiteral("Мелкие значки"), QStringLiteral("Список"),
+                          QStringLiteral("Таблица")}));
 }
 
 void MainWindowTest::actionsCarryCaptionsHintsAndIcons_data()
@@ -150,14 +146,28 @@ void MainWindowTest::actionsCarryCaptionsHintsAndIcons_data()
     QTest::addColumn<QString>("hint");
     QTest::addColumn<int>("icon");
     const QString groupSetup = QStringLiteral("Параметры страницы при групповой печати");
-    QTest::newRow("print") << "actPrint" << "Печать" << "" << 1;
-    QTest::newRow("preview") << "actPreview" << "Просмотр" << "Предварительный просмотр" << 2;
-    QTest::newRow("page setup") << "actPageSetup" << "Параметры страницы" << "" << 3;
-    QTest::newRow("group print") << "actGroupPrint" << "Групповая печать" << "" << 4;
+    QTest::newRow("print") << "actPrint"
+                           << "Печать"
+                           << "" << 1;
+    QTest::newRow("preview") << "actPreview"
+                             << "Просмотр"
+                             << "Предварительный просмотр" << 2;
+    QTest::newRow("page setup") << "actPageSetup"
+                                << "Параметры страницы"
+                                << "" << 3;
+    QTest::newRow("group print") << "actGroupPrint"
+                                 << "Групповая печать"
+                                 << "" << 4;
     QTest::newRow("group page setup") << "actGroupPrintPageSetup" << groupSetup << groupSetup << 3;
-    QTest::newRow("about") << "actAbout" << "О программе" << "" << 5;
-    QTest::newRow("order") << "actOrderExtract" << "Заказать выписки из Росреестра" << "" << 6;
-    QTest::newRow("help") << "actHelp" << "Помощь" << "" << 9;
+    QTest::newRow("about") << "actAbout"
+                           << "О программе"
+                           << "" << 5;
+    QTest::newRow("order") << "actOrderExtract"
+                           << "Заказать выписки из Росреестра"
+                           << "" << 6;
+    QTest::newRow("help") << "actHelp"
+                          << "Помощь"
+                          << "" << 9;
 }
 
 void MainWindowTest::actionsCarryCaptionsHintsAndIcons()
@@ -214,14 +224,22 @@ void MainWindowTest::toolbarTooltipsAreHintsOnly_data()
     QTest::addColumn<bool>("putBack");
     QTest::addColumn<QString>("tooltip");
     const QString groupSetup = QStringLiteral("Параметры страницы при групповой печати");
-    QTest::newRow("print") << "bbtnPrint" << "actPrint" << false << "";
-    QTest::newRow("preview") << "bbtnPreview" << "actPreview" << false << "Предварительный просмотр";
-    QTest::newRow("page setup") << "bbtnPageSetup" << "actPageSetup" << false << "";
-    QTest::newRow("group print") << "bbtnGroupPrint" << "actGroupPrint" << false << "";
-    QTest::newRow("group page setup") << "bbtnGroupPrintPageSetup" << "actGroupPrintPageSetup" << false << groupSetup;
-    QTest::newRow("order") << "bbtnOrderExtract" << "actOrderExtract" << false << "";
-    QTest::newRow("group print put back") << "bbtnGroupPrint" << "actGroupPrint" << true << "";
-    QTest::newRow("preview put back") << "bbtnPreview" << "actPreview" << true << "Предварительный просмотр";
+    QTest::newRow("print") << "bbtnPrint"
+                           << "actPrint" << false << "";
+    QTest::newRow("preview") << "bbtnPreview"
+                             << "actPreview" << false << "Предварительный просмотр";
+    QTest::newRow("page setup") << "bbtnPageSetup"
+                                << "actPageSetup" << false << "";
+    QTest::newRow("group print") << "bbtnGroupPrint"
+                                 << "actGroupPrint" << false << "";
+    QTest::newRow("group page setup") << "bbtnGroupPrintPageSetup"
+                                      << "actGroupPrintPageSetup" << false << groupSetup;
+    QTest::newRow("order") << "bbtnOrderExtract"
+                           << "actOrderExtract" << false << "";
+    QTest::newRow("group print put back") << "bbtnGroupPrint"
+                                          << "actGroupPrint" << true << "";
+    QTest::newRow("preview put back") << "bbtnPreview"
+                                      << "actPreview" << true << "Предварительный просмотр";
 }
 
 void MainWindowTest::toolbarTooltipsAreHintsOnly()
@@ -409,8 +427,7 @@ void MainWindowTest::sizeColumnFitsItsTextAtTheDefaultSize()
     }
     ShellListView *list = window->fileList();
     QVERIFY(list->setAbsolutePath(folder.path()));
-    QTRY_VERIFY2_WITH_TIMEOUT(!list->isLoading() && list->model()->rowCount() == 4, "the folder was not listed",
-                              10000);
+    QTRY_VERIFY2_WITH_TIMEOUT(!list->isLoading() && list->model()->rowCount() == 4, "the folder was not listed", 10000);
 
     QAbstractItemView *view = list->currentView();
     auto *table = qobject_cast<QTreeView *>(view);
@@ -420,12 +437,15 @@ void MainWindowTest::sizeColumnFitsItsTextAtTheDefaultSize()
     const int width = table->columnWidth(column);
     const int wanted = view->sizeHintForColumn(column); // the widest text with its margins
     QVERIFY2(wanted <= width, qPrintable(QStringLiteral("%1 wanted, %2 given").arg(wanted).arg(width)));
-    QVERIFY2(table->header()->sectionSizeHint(column) <= width,
-             qPrintable(QStringLiteral("header: %1 wanted, %2 given").arg(table->header()->sectionSizeHint(column)).arg(width)));
+    QVERIFY2(
+        table->header()->sectionSizeHint(column) <= width,
+        qPrintable(
+            QStringLiteral("header: %1 wanted, %2 given").arg(table->header()->sectionSizeHint(column)).arg(width)));
     // In sight, not cut by the edge of the list.
     const int right = table->header()->sectionViewportPosition(column) + width;
     QVERIFY2(right <= table->viewport()->width(),
-             qPrintable(QStringLiteral("the column ends at %1 in a list %2 wide").arg(right).arg(table->viewport()->width())));
+             qPrintable(
+                 QStringLiteral("the column ends at %1 in a list %2 wide").arg(right).arg(table->viewport()->width())));
 }
 
 void MainWindowTest::iconsHaveAlpha()
@@ -475,9 +495,8 @@ void MainWindowTest::enterThatClosedTheAboutWindowDoesNotSearch()
     search->setText(QStringLiteral("ка"));
     search->setFocus();
     ModalAnswerer answerer;
-    answerer.enqueue([](QWidget *about) {
-        QTest::keyPress(about->focusWidget() ? about->focusWidget() : about, Qt::Key_Return);
-    });
+    answerer.enqueue(
+        [](QWidget *about) { QTest::keyPress(about->focusWidget() ? about->focusWidget() : about, Qt::Key_Return); });
     answerer.enqueue(ModalAnswerer::accept()); // a message box, should one open
     action("actAbout")->trigger();
     QCOMPARE(answerer.seen(), QStringList{QStringLiteral("TformAbout")});
@@ -505,9 +524,8 @@ void MainWindowTest::summaryTableOfTheShownFolder()
         suggested = offered;
         return target;
     });
-    const auto previousOpen = SummaryTableCommand::setOpenAnswer([](QWidget *, const SummaryTableCommand::Result &) {
-        return false;
-    });
+    const auto previousOpen =
+        SummaryTableCommand::setOpenAnswer([](QWidget *, const SummaryTableCommand::Result &) { return false; });
     QSignalSpy finished(window->summaryTable(), &SummaryTableCommand::finished);
     action("actSummaryTable")->trigger();
     const bool done = finished.count() == 1 || finished.wait(60000);

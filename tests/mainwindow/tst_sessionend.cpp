@@ -102,8 +102,8 @@ void SessionEndTest::signalClosesTheWindowAsAUserWould()
     if (readOnlySettings) {
         QCOMPARE(FixtureFiles::read(settingsFile), settings);
         QVERIFY2(err.contains(QStringLiteral("Norvalis: Не удалось сохранить последнюю папку в файле настроек.\n"
-                                             "Unable to write to ") +
-                              settingsFile),
+                                             "Unable to write to ")
+                              + settingsFile),
                  qPrintable(err));
     } else {
         QCOMPARE(PrivateProfile::readString(settingsFile, QStringLiteral("System"), QStringLiteral("LastDir"), {}),

@@ -33,10 +33,12 @@ public:
         write(QString::fromUtf8(style),
               "<xsl:stylesheet version=\"1.0\" xmlns:xsl=\"http://www.w3.org/1999/XSL/Transform\">"
               "<xsl:output method=\"html\" encoding=\"utf-8\"/>"
-              "<xsl:template match=\"/\"><html><body>" + before + "<div style=\"" + lead + "\">" + body +
-                  "</div></body></html></xsl:template></xsl:stylesheet>");
+              "<xsl:template match=\"/\"><html><body>"
+                  + before + "<div style=\"" + lead + "\">" + body
+                  + "</div></body></html></xsl:template></xsl:stylesheet>");
         return write(fileName, "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
-                               "<?xml-stylesheet type=\"text/xsl\" href=\"" + style + "\"?>\n<Extract/>\n");
+                               "<?xml-stylesheet type=\"text/xsl\" href=\""
+                                   + style + "\"?>\n<Extract/>\n");
     }
 
     QString write(const QString &name, const QByteArray &content)
@@ -51,7 +53,8 @@ public:
     {
         return write(fileName, "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
                                "<?xml-stylesheet type=\"text/xsl\" href=\"style.xsl\"?>\n"
-                               "<Extract><Name>" + name + "</Name></Extract>\n");
+                               "<Extract><Name>"
+                                   + name + "</Name></Extract>\n");
     }
 
 private:

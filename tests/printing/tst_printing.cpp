@@ -314,8 +314,8 @@ void PrintingTest::forcedBreakBeforeTheFirstSheetPrintsNoBlankPage_data()
     QTest::newRow("no break") << QByteArray() << QByteArray("<div>&#160;</div>");
     QTest::newRow("break first of all") << always << QByteArray();
     QTest::newRow("break after an empty line") << always << QByteArray("<br/>");
-    QTest::newRow("break after a blank block") << QByteArray("break-before: page")
-                                               << QByteArray("<div>&#160;</div><p></p>");
+    QTest::newRow("break after a blank block")
+        << QByteArray("break-before: page") << QByteArray("<div>&#160;</div><p></p>");
 }
 
 void PrintingTest::forcedBreakBeforeTheFirstSheetPrintsNoBlankPage()
@@ -447,10 +447,9 @@ void PrintingTest::groupPrintStopsAtAFileThatDoesNotLoad()
     answers->enqueue(ModalAnswerer::clickMessageBoxButton(QMessageBox::Yes));
     answers->enqueue(ModalAnswerer::clickMessageBoxButton(QMessageBox::Ok));
     action("actGroupPrint")->trigger();
-    QCOMPARE(answers->seen(),
-             (QStringList{QStringLiteral("QMessageBox: Количество файлов к печати: 2\r\nПродолжить?"),
-                          QStringLiteral("QMessageBox: Файл «z-stuck.xml» не загрузился за 2 секунды; "
-                                         "групповая печать остановлена.")}));
+    QCOMPARE(answers->seen(), (QStringList{QStringLiteral("QMessageBox: Количество файлов к печати: 2\r\nПродолжить?"),
+                                           QStringLiteral("QMessageBox: Файл «z-stuck.xml» не загрузился за 2 секунды; "
+                                                          "групповая печать остановлена.")}));
     const QStringList texts = jobTexts(before);
     QCOMPARE(texts.size(), 1);
     QVERIFY2(texts.at(0).contains(QStringLiteral("Выписка №a")), qPrintable(texts.at(0)));
@@ -467,8 +466,9 @@ void PrintingTest::groupPrintSkipsUnreadableFilesAndNamesThem()
     action("actGroupPrint")->trigger();
     QCOMPARE(answers->seen().size(), 2);
     const QString summary = answers->seen().at(1);
-    QVERIFY2(summary.startsWith(QStringLiteral("QMessageBox: Напечатано файлов: 2.\r\nНе напечатаны (1):\r\nbroken.xml: ")),
-             qPrintable(summary));
+    QVERIFY2(
+        summary.startsWith(QStringLiteral("QMessageBox: Напечатано файлов: 2.\r\nНе напечатаны (1):\r\nbroken.xml: ")),
+        qPrintable(summary));
     QVERIFY2(summary.section(QStringLiteral("broken.xml: "), 1).size() > 10, qPrintable(summary)); // a reason follows
     QVERIFY2(m_cups.waitForJobs(before + 2), "the scheduler did not receive two jobs");
     const QStringList texts = jobTexts(before);
@@ -499,8 +499,7 @@ void PrintingTest::groupPrintPrintsTheExtractsOfZips_data()
         << QStringList{"a.xml", "p-pack.zip"} << QStringList{ask.arg(3), done.arg(3)} << QStringList{"a", "e", "f"};
     QTest::newRow("a ZIP without extracts is told and passed over")
         << QStringList{"b.xml", "z-empty.zip"} << QStringList{skipped, ask.arg(1), done.arg(1)} << QStringList{"b"};
-    QTest::newRow("only a ZIP without extracts") << QStringList{"z-empty.zip"} << QStringList{skipped}
-                                                 << QStringList{};
+    QTest::newRow("only a ZIP without extracts") << QStringList{"z-empty.zip"} << QStringList{skipped} << QStringList{};
 }
 
 void PrintingTest::groupPrintPrintsTheExtractsOfZips()
@@ -511,7 +510,8 @@ void PrintingTest::groupPrintPrintsTheExtractsOfZips()
     const QByteArray style = FixtureFiles::read(m_files.path() + QStringLiteral("/style.xsl"));
     auto extract = [](const QByteArray &name) {
         return "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<?xml-stylesheet type=\"text/xsl\" href=\"style.xsl\"?>\n"
-               "<Extract><Name>" + name + "</Name></Extract>\n";
+               "<Extract><Name>"
+               + name + "</Name></Extract>\n";
     };
     QVERIFY(ZipFixture::write(m_files.path() + QStringLiteral("/p-pack.zip"),
                               {ZipFixture::file("e.xml", extract("№e")), ZipFixture::file("style.xsl", style),
@@ -520,9 +520,8 @@ void PrintingTest::groupPrintPrintsTheExtractsOfZips()
     showFolderAndSelect(selection);
     const int before = jobsBefore();
     for (int i = 0; i < messages.size(); ++i)
-        answers->enqueue(ModalAnswerer::clickMessageBoxButton(messages.at(i).contains(QStringLiteral("Продолжить"))
-                                                                  ? QMessageBox::Yes
-                                                                  : QMessageBox::Ok));
+        answers->enqueue(ModalAnswerer::clickMessageBoxButton(
+            messages.at(i).contains(QStringLiteral("Продолжить")) ? QMessageBox::Yes : QMessageBox::Ok));
     action("actGroupPrint")->trigger();
     QCOMPARE(answers->seen(), messages);
     if (!printed.isEmpty())

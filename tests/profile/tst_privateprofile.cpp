@@ -50,8 +50,7 @@ void writeFile(const QString &path, const QByteArray &bytes)
 }
 
 // A literal's bytes, zero bytes inside included.
-template<size_t N>
-QByteArray bytesOf(const char (&text)[N])
+template<size_t N> QByteArray bytesOf(const char (&text)[N])
 {
     return QByteArray(text, N - 1);
 }
@@ -126,8 +125,8 @@ void TestPrivateProfile::readString_data()
     QTest::newRow("value") << utf8 << "[System]\nLastDir=/home/a\n" << S << K << D << "/home/a";
     QTest::newRow("names in other letter case") << utf8 << "[sYsTeM]\nLASTDIR=/a\n" << S << K << D << "/a";
     QTest::newRow("blanks in the header") << utf8 << "  [ System ]  \nLastDir=/a\n" << S << K << D << "/a";
-    QTest::newRow("blanks around name and value")
-        << utf8 << "[System]\n \t LastDir \t= \t/a b \t\n" << S << K << D << "/a b";
+    QTest::newRow("blanks around name and value") << utf8 << "[System]\n \t LastDir \t= \t/a b \t\n"
+                                                  << S << K << D << "/a b";
     QTest::newRow("empty value") << utf8 << "[System]\nLastDir=\n" << S << K << D << "";
     QTest::newRow("blank value") << utf8 << "[System]\nLastDir=   \n" << S << K << D << "";
     QTest::newRow("missing key") << utf8 << "[System]\nOther=/a\n" << S << K << D << D;
@@ -148,20 +147,21 @@ void TestPrivateProfile::readString_data()
     QTest::newRow("CRLF line ends") << utf8 << "[System]\r\nLastDir=/a\r\n" << S << K << D << "/a";
     QTest::newRow("no line end at the end") << utf8 << "[System]\nLastDir=/a" << S << K << D << "/a";
     QTest::newRow("header without bracket") << utf8 << "[System\nLastDir=/a\n" << S << K << D << "/a";
-    QTest::newRow("value cut to 2047")
-        << utf8 << "[System]\nLastDir=" + longValue + "\n" << S << K << D << longValue.left(2047);
-    QTest::newRow("2047 characters kept") << utf8 << "[System]\nLastDir=" + longValue.left(2047) + "\n" << S << K
-                                          << D << longValue.left(2047);
+    QTest::newRow("value cut to 2047") << utf8 << "[System]\nLastDir=" + longValue + "\n"
+                                       << S << K << D << longValue.left(2047);
+    QTest::newRow("2047 characters kept") << utf8 << "[System]\nLastDir=" + longValue.left(2047) + "\n"
+                                          << S << K << D << longValue.left(2047);
     QTest::newRow("default cut to 2047") << utf8 << "" << S << K << longValue << longValue.left(2047);
-    QTest::newRow("trailing blanks of the default dropped") << utf8 << "" << S << K << " /d \t " << " /d";
-    QTest::newRow("Cyrillic in UTF-8") << utf8 << "[System]\nLastDir=/дом/Выписки\n" << S << K << D
-                                       << "/дом/Выписки";
-    QTest::newRow("UTF-8 with byte-order mark")
-        << Storage::Utf8Bom << "[System]\nLastDir=/дом\n" << S << K << D << "/дом";
+    QTest::newRow("trailing blanks of the default dropped") << utf8 << "" << S << K << " /d \t "
+                                                            << " /d";
+    QTest::newRow("Cyrillic in UTF-8") << utf8 << "[System]\nLastDir=/дом/Выписки\n" << S << K << D << "/дом/Выписки";
+    QTest::newRow("UTF-8 with byte-order mark") << Storage::Utf8Bom << "[System]\nLastDir=/дом\n"
+                                                << S << K << D << "/дом";
     QTest::newRow("UTF-16 LE") << Storage::Utf16Le << "[System]\r\nLastDir=/дом\r\n" << S << K << D << "/дом";
     QTest::newRow("UTF-16 BE") << Storage::Utf16Be << "[System]\r\nLastDir=/дом\r\n" << S << K << D << "/дом";
-    QTest::newRow("UTF-16 LE Cyrillic names")
-        << Storage::Utf16Le << "[Раздел]\r\nКлюч=значение\r\n" << "раздел" << "КЛЮЧ" << D << "значение";
+    QTest::newRow("UTF-16 LE Cyrillic names") << Storage::Utf16Le << "[Раздел]\r\nКлюч=значение\r\n"
+                                              << "раздел"
+                                              << "КЛЮЧ" << D << "значение";
 }
 
 void TestPrivateProfile::readString()
@@ -193,56 +193,73 @@ void TestPrivateProfile::writeString_data()
     const QString S = QStringLiteral("System");
     const QString K = QStringLiteral("LastDir");
 
-    QTest::newRow("new file") << Storage::Missing << "" << S << K << "/a" << "[System]\nLastDir=/a\n";
-    QTest::newRow("empty file") << utf8 << "" << S << K << "/a" << "[System]\nLastDir=/a\n";
-    QTest::newRow("empty value written") << Storage::Missing << "" << S << K << "" << "[System]\nLastDir=\n";
+    QTest::newRow("new file") << Storage::Missing << "" << S << K << "/a"
+                              << "[System]\nLastDir=/a\n";
+    QTest::newRow("empty file") << utf8 << "" << S << K << "/a"
+                                << "[System]\nLastDir=/a\n";
+    QTest::newRow("empty value written") << Storage::Missing << "" << S << K << ""
+                                         << "[System]\nLastDir=\n";
     QTest::newRow("replace in place, other lines untouched")
-        << utf8 << "; settings\n\n[System]\nA=1\nLastDir=/old\n; note\nB = 2\n\n[Next]\nLastDir=/n\n" << S << K
-        << "/new" << "; settings\n\n[System]\nA=1\nLastDir=/new\n; note\nB = 2\n\n[Next]\nLastDir=/n\n";
-    QTest::newRow("replace keeps the letter case in the file")
-        << utf8 << "[system]\nLASTDIR=/old\n" << S << K << "/new" << "[system]\nLASTDIR=/new\n";
-    QTest::newRow("replace drops blanks around the equals sign")
-        << utf8 << "[System]\n  LastDir = /old  \n" << S << K << "/new" << "[System]\nLastDir=/new\n";
-    QTest::newRow("replace with empty value") << utf8 << "[System]\nLastDir=/old\n" << S << K << ""
+        << utf8 << "; settings\n\n[System]\nA=1\nLastDir=/old\n; note\nB = 2\n\n[Next]\nLastDir=/n\n"
+        << S << K << "/new"
+        << "; settings\n\n[System]\nA=1\nLastDir=/new\n; note\nB = 2\n\n[Next]\nLastDir=/n\n";
+    QTest::newRow("replace keeps the letter case in the file") << utf8 << "[system]\nLASTDIR=/old\n"
+                                                               << S << K << "/new"
+                                                               << "[system]\nLASTDIR=/new\n";
+    QTest::newRow("replace drops blanks around the equals sign") << utf8 << "[System]\n  LastDir = /old  \n"
+                                                                 << S << K << "/new"
+                                                                 << "[System]\nLastDir=/new\n";
+    QTest::newRow("replace with empty value") << utf8 << "[System]\nLastDir=/old\n"
+                                              << S << K << ""
                                               << "[System]\nLastDir=\n";
-    QTest::newRow("replace the first of two keys")
-        << utf8 << "[System]\nLastDir=/a\nLastDir=/b\n" << S << K << "/c" << "[System]\nLastDir=/c\nLastDir=/b\n";
-    QTest::newRow("append after the section's last key")
-        << utf8 << "[System]\nA=1\n; about Next\n\n[Next]\nB=2\n" << S << K << "/a"
-        << "[System]\nA=1\nLastDir=/a\n; about Next\n\n[Next]\nB=2\n";
-    QTest::newRow("append to an empty section")
-        << utf8 << "[System]\n[Next]\n" << S << K << "/a" << "[System]\nLastDir=/a\n[Next]\n";
-    QTest::newRow("append to the last section")
-        << utf8 << "[Other]\nx=1\n[system]\nA=1\n" << S << K << "/a" << "[Other]\nx=1\n[system]\nA=1\nLastDir=/a\n";
-    QTest::newRow("append to the first of two sections")
-        << utf8 << "[System]\nA=1\n[Other]\n[System]\nB=2\n" << S << K << "/a"
-        << "[System]\nA=1\nLastDir=/a\n[Other]\n[System]\nB=2\n";
-    QTest::newRow("comment and odd line are no keys")
-        << utf8 << "[System]\n;LastDir=/c\nLastDir\n" << S << K << "/a" << "[System]\nLastDir=/a\n;LastDir=/c\nLastDir\n";
-    QTest::newRow("append section at the end")
-        << utf8 << "; top\n[Other]\nk=v\n\n" << S << K << "/a" << "; top\n[Other]\nk=v\n\n[System]\nLastDir=/a\n";
-    QTest::newRow("append after a last line without line end")
-        << utf8 << "[Other]\nk=v" << S << K << "/a" << "[Other]\nk=v\n[System]\nLastDir=/a\n";
-    QTest::newRow("key to a last line without line end")
-        << utf8 << "[System]\nA=1" << S << K << "/a" << "[System]\nA=1\nLastDir=/a\n";
-    QTest::newRow("CRLF file gets CRLF lines")
-        << utf8 << "[Other]\r\nk=v\r\n" << S << K << "/a" << "[Other]\r\nk=v\r\n[System]\r\nLastDir=/a\r\n";
-    QTest::newRow("mixed line ends kept")
-        << utf8 << "[System]\r\nA=1\nLastDir=/old\r\nB=2\n" << S << K << "/new"
-        << "[System]\r\nA=1\nLastDir=/new\r\nB=2\n";
-    QTest::newRow("byte-order mark inside the file kept")
-        << utf8 << "[Other]\n\uFEFF;x" << S << K << "/a" << "[Other]\n\uFEFF;x\n[System]\nLastDir=/a\n";
-    QTest::newRow("value ends at a line break")
-        << Storage::Missing << "" << S << K << "/a\n[Evil]\nx=1" << "[System]\nLastDir=/a\n";
+    QTest::newRow("replace the first of two keys") << utf8 << "[System]\nLastDir=/a\nLastDir=/b\n"
+                                                   << S << K << "/c"
+                                                   << "[System]\nLastDir=/c\nLastDir=/b\n";
+    QTest::newRow("append after the section's last key") << utf8 << "[System]\nA=1\n; about Next\n\n[Next]\nB=2\n"
+                                                         << S << K << "/a"
+                                                         << "[System]\nA=1\nLastDir=/a\n; about Next\n\n[Next]\nB=2\n";
+    QTest::newRow("append to an empty section") << utf8 << "[System]\n[Next]\n"
+                                                << S << K << "/a"
+                                                << "[System]\nLastDir=/a\n[Next]\n";
+    QTest::newRow("append to the last section") << utf8 << "[Other]\nx=1\n[system]\nA=1\n"
+                                                << S << K << "/a"
+                                                << "[Other]\nx=1\n[system]\nA=1\nLastDir=/a\n";
+    QTest::newRow("append to the first of two sections") << utf8 << "[System]\nA=1\n[Other]\n[System]\nB=2\n"
+                                                         << S << K << "/a"
+                                                         << "[System]\nA=1\nLastDir=/a\n[Other]\n[System]\nB=2\n";
+    QTest::newRow("comment and odd line are no keys") << utf8 << "[System]\n;LastDir=/c\nLastDir\n"
+                                                      << S << K << "/a"
+                                                      << "[System]\nLastDir=/a\n;LastDir=/c\nLastDir\n";
+    QTest::newRow("append section at the end") << utf8 << "; top\n[Other]\nk=v\n\n"
+                                               << S << K << "/a"
+                                               << "; top\n[Other]\nk=v\n\n[System]\nLastDir=/a\n";
+    QTest::newRow("append after a last line without line end") << utf8 << "[Other]\nk=v" << S << K << "/a"
+                                                               << "[Other]\nk=v\n[System]\nLastDir=/a\n";
+    QTest::newRow("key to a last line without line end") << utf8 << "[System]\nA=1" << S << K << "/a"
+                                                         << "[System]\nA=1\nLastDir=/a\n";
+    QTest::newRow("CRLF file gets CRLF lines") << utf8 << "[Other]\r\nk=v\r\n"
+                                               << S << K << "/a"
+                                               << "[Other]\r\nk=v\r\n[System]\r\nLastDir=/a\r\n";
+    QTest::newRow("mixed line ends kept") << utf8 << "[System]\r\nA=1\nLastDir=/old\r\nB=2\n"
+                                          << S << K << "/new"
+                                          << "[System]\r\nA=1\nLastDir=/new\r\nB=2\n";
+    QTest::newRow("byte-order mark inside the file kept") << utf8 << "[Other]\n\uFEFF;x" << S << K << "/a"
+                                                          << "[Other]\n\uFEFF;x\n[System]\nLastDir=/a\n";
+    QTest::newRow("value ends at a line break") << Storage::Missing << "" << S << K << "/a\n[Evil]\nx=1"
+                                                << "[System]\nLastDir=/a\n";
     QTest::newRow("Cyrillic value in UTF-8") << Storage::Missing << "" << S << K << "/дом/Выписки"
                                              << "[System]\nLastDir=/дом/Выписки\n";
-    QTest::newRow("UTF-8 byte-order mark kept")
-        << Storage::Utf8Bom << "[System]\nLastDir=/old\n" << S << K << "/дом" << "[System]\nLastDir=/дом\n";
-    QTest::newRow("UTF-16 LE kept")
-        << Storage::Utf16Le << "[Other]\r\nk=v\r\n" << S << K << "/дом" << "[Other]\r\nk=v\r\n[System]\r\nLastDir=/дом\r\n";
-    QTest::newRow("UTF-16 LE empty file") << Storage::Utf16Le << "" << S << K << "/a" << "[System]\nLastDir=/a\n";
-    QTest::newRow("UTF-16 BE kept")
-        << Storage::Utf16Be << "[System]\r\nLastDir=/old\r\n" << S << K << "/дом" << "[System]\r\nLastDir=/дом\r\n";
+    QTest::newRow("UTF-8 byte-order mark kept") << Storage::Utf8Bom << "[System]\nLastDir=/old\n"
+                                                << S << K << "/дом"
+                                                << "[System]\nLastDir=/дом\n";
+    QTest::newRow("UTF-16 LE kept") << Storage::Utf16Le << "[Other]\r\nk=v\r\n"
+                                    << S << K << "/дом"
+                                    << "[Other]\r\nk=v\r\n[System]\r\nLastDir=/дом\r\n";
+    QTest::newRow("UTF-16 LE empty file") << Storage::Utf16Le << "" << S << K << "/a"
+                                          << "[System]\nLastDir=/a\n";
+    QTest::newRow("UTF-16 BE kept") << Storage::Utf16Be << "[System]\r\nLastDir=/old\r\n"
+                                    << S << K << "/дом"
+                                    << "[System]\r\nLastDir=/дом\r\n";
 }
 
 void TestPrivateProfile::writeString()
@@ -285,8 +302,8 @@ void TestPrivateProfile::writeKeepsBytesOfOtherLines_data()
         << QByteArray("[Other]\nk=\xE9\r") << QByteArray("[Other]\nk=\xE9\r\n[System]\nLastDir=/new\n");
     QTest::newRow("CR LF, key replaced before a last line without line end")
         << "[System]\r\nLastDir=/old\r\nnote=" + privet << "[System]\r\nLastDir=/new\r\nnote=" + privet;
-    QTest::newRow("key replaced on a last line without line end")
-        << "[System]\nname=" + privet + "\nLastDir=/old" << "[System]\nname=" + privet + "\nLastDir=/new";
+    QTest::newRow("key replaced on a last line without line end") << "[System]\nname=" + privet + "\nLastDir=/old"
+                                                                  << "[System]\nname=" + privet + "\nLastDir=/new";
     QTest::newRow("binary lines around the key")
         << binaryHead + "/old" + binaryTail << binaryHead + "/new" + binaryTail;
     QTest::newRow("UTF-16 LE with mark, lone surrogate on a last line without line end")
@@ -371,19 +388,32 @@ void TestPrivateProfile::writeRemovesStaleTemporaries_data()
     QTest::addColumn<QString>("kind");
     QTest::addColumn<bool>("removed");
 
-    QTest::newRow("stale temporary") << "Norvalis.ini.AbCdEf" << "file" << true;
-    QTest::newRow("stale temporary in lower case") << "Norvalis.ini.qwerty" << "file" << true;
-    QTest::newRow("beside the target of a link") << "target/real.ini.XyZabc" << "file" << true;
-    QTest::newRow("temporary of a write under way") << "Norvalis.ini.AbCdEf" << "fresh" << false;
-    QTest::newRow("five letters") << "Norvalis.ini.AbCdE" << "file" << false;
-    QTest::newRow("seven letters") << "Norvalis.ini.AbCdEfG" << "file" << false;
-    QTest::newRow("a digit") << "Norvalis.ini.AbCd3f" << "file" << false;
-    QTest::newRow("another file's") << "Other.ini.AbCdEf" << "file" << false;
-    QTest::newRow("no dot") << "Norvalis.iniAbCdEf" << "file" << false;
-    QTest::newRow("folder") << "Norvalis.ini.AbCdEf" << "folder" << false;
-    QTest::newRow("link") << "Norvalis.ini.AbCdEf" << "link" << false;
-    QTest::newRow("file with a second link") << "Norvalis.ini.AbCdEf" << "hard link" << false;
-    QTest::newRow("another user's") << "Norvalis.ini.AbCdEf" << "other user" << false;
+    QTest::newRow("stale temporary") << "Norvalis.ini.AbCdEf"
+                                     << "file" << true;
+    QTest::newRow("stale temporary in lower case") << "Norvalis.ini.qwerty"
+                                                   << "file" << true;
+    QTest::newRow("beside the target of a link") << "target/real.ini.XyZabc"
+                                                 << "file" << true;
+    QTest::newRow("temporary of a write under way") << "Norvalis.ini.AbCdEf"
+                                                    << "fresh" << false;
+    QTest::newRow("five letters") << "Norvalis.ini.AbCdE"
+                                  << "file" << false;
+    QTest::newRow("seven letters") << "Norvalis.ini.AbCdEfG"
+                                   << "file" << false;
+    QTest::newRow("a digit") << "Norvalis.ini.AbCd3f"
+                             << "file" << false;
+    QTest::newRow("another file's") << "Other.ini.AbCdEf"
+                                    << "file" << false;
+    QTest::newRow("no dot") << "Norvalis.iniAbCdEf"
+                            << "file" << false;
+    QTest::newRow("folder") << "Norvalis.ini.AbCdEf"
+                            << "folder" << false;
+    QTest::newRow("link") << "Norvalis.ini.AbCdEf"
+                          << "link" << false;
+    QTest::newRow("file with a second link") << "Norvalis.ini.AbCdEf"
+                                             << "hard link" << false;
+    QTest::newRow("another user's") << "Norvalis.ini.AbCdEf"
+                                    << "other user" << false;
 }
 
 // A write killed between naming its temporary file and renaming it leaves
@@ -411,8 +441,9 @@ void TestPrivateProfile::writeRemovesStaleTemporaries()
         QVERIFY(QDir().mkdir(candidate));
     } else if (kind == u"link" || kind == u"hard link") {
         writeFile(other, settings);
-        QVERIFY(kind == u"link" ? QFile::link(other, candidate)
-                                : ::link(QFile::encodeName(other).constData(), QFile::encodeName(candidate).constData()) == 0);
+        QVERIFY(kind == u"link"
+                    ? QFile::link(other, candidate)
+                    : ::link(QFile::encodeName(other).constData(), QFile::encodeName(candidate).constData()) == 0);
     } else {
         writeFile(candidate, settings);
     }
@@ -453,8 +484,8 @@ void TestPrivateProfile::writeKeepsPermissions()
 {
     const QString file = path(QStringLiteral("Norvalis.ini"));
     writeFile(file, "[System]\nLastDir=/old\n");
-    const auto permissions = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser
-                             | QFile::ReadGroup;
+    const auto permissions =
+        QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser | QFile::ReadGroup;
     QVERIFY(QFile::setPermissions(file, permissions));
 
     PrivateProfile::writeString(file, QStringLiteral("System"), QStringLiteral("LastDir"), QStringLiteral("/new"));
@@ -467,11 +498,16 @@ void TestPrivateProfile::writeFailure_data()
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("setup");
 
-    QTest::newRow("read-only file") << "Norvalis.ini" << "read-only";
-    QTest::newRow("file without permissions") << "Norvalis.ini" << "no permissions";
-    QTest::newRow("missing folder") << "missing/Norvalis.ini" << "";
-    QTest::newRow("folder in place of the file") << "Norvalis.ini" << "folder";
-    QTest::newRow("pipe in place of the file") << "Norvalis.ini" << "pipe";
+    QTest::newRow("read-only file") << "Norvalis.ini"
+                                    << "read-only";
+    QTest::newRow("file without permissions") << "Norvalis.ini"
+                                              << "no permissions";
+    QTest::newRow("missing folder") << "missing/Norvalis.ini"
+                                    << "";
+    QTest::newRow("folder in place of the file") << "Norvalis.ini"
+                                                 << "folder";
+    QTest::newRow("pipe in place of the file") << "Norvalis.ini"
+                                               << "pipe";
 }
 
 void TestPrivateProfile::writeFailure()
@@ -509,12 +545,18 @@ void TestPrivateProfile::readOfUnusableFile_data()
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("setup");
 
-    QTest::newRow("missing folder") << "missing/Norvalis.ini" << "";
-    QTest::newRow("folder in place of the file") << "Norvalis.ini" << "folder";
-    QTest::newRow("pipe in place of the file") << "Norvalis.ini" << "pipe";
-    QTest::newRow("link without target") << "Norvalis.ini" << "dead link";
-    QTest::newRow("binary file") << "Norvalis.ini" << "binary";
-    QTest::newRow("file too large") << "Norvalis.ini" << "large";
+    QTest::newRow("missing folder") << "missing/Norvalis.ini"
+                                    << "";
+    QTest::newRow("folder in place of the file") << "Norvalis.ini"
+                                                 << "folder";
+    QTest::newRow("pipe in place of the file") << "Norvalis.ini"
+                                               << "pipe";
+    QTest::newRow("link without target") << "Norvalis.ini"
+                                         << "dead link";
+    QTest::newRow("binary file") << "Norvalis.ini"
+                                 << "binary";
+    QTest::newRow("file too large") << "Norvalis.ini"
+                                    << "large";
 }
 
 void TestPrivateProfile::readOfUnusableFile()

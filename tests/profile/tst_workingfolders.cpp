@@ -103,7 +103,7 @@ void TestWorkingFolders::specialFolders()
 {
     QCOMPARE(GetSpecialFolder(CSIDL_APPDATA), config());
     QCOMPARE(GetSpecialFolder(CSIDL_PERSONAL), documents());
-    QVERIFY(!QFileInfo::exists(documents()));  // not made
+    QVERIFY(!QFileInfo::exists(documents())); // not made
     QCOMPARE(GetSpecialFolder(0), QString());
     QCOMPARE(GetSpecialFolder(-1), QString());
 }
@@ -121,12 +121,16 @@ void TestWorkingFolders::settingsFolder_data()
     QTest::addColumn<QString>("expected");
     QTest::addColumn<bool>("made");
 
-    QTest::newRow("XDG_CONFIG_HOME") << "{root}/config" << "config/Norvalis/" << true;
-    QTest::newRow("XDG_CONFIG_HOME ending with a delimiter") << "{root}/config/" << "config/Norvalis/" << true;
+    QTest::newRow("XDG_CONFIG_HOME") << "{root}/config"
+                                     << "config/Norvalis/" << true;
+    QTest::newRow("XDG_CONFIG_HOME ending with a delimiter") << "{root}/config/"
+                                                             << "config/Norvalis/" << true;
     QTest::newRow("XDG_CONFIG_HOME unset") << QString() << "home/.config/Norvalis/" << true;
-    QTest::newRow("relative XDG_CONFIG_HOME ignored") << "config" << "home/.config/Norvalis/" << true;
+    QTest::newRow("relative XDG_CONFIG_HOME ignored") << "config"
+                                                      << "home/.config/Norvalis/" << true;
     // A new account without its configuration folder: made, or the settings would never be saved.
-    QTest::newRow("configuration folder missing") << "{root}/missing/config" << "missing/config/Norvalis/" << true;
+    QTest::newRow("configuration folder missing") << "{root}/missing/config"
+                                                  << "missing/config/Norvalis/" << true;
 }
 
 void TestWorkingFolders::settingsFolder()
@@ -152,18 +156,22 @@ void TestWorkingFolders::settingsFolder()
     QVERIFY(!QFileInfo::exists(GetSettingsFile()));
     const QFileInfo base(QFileInfo(QDir::cleanPath(folder)).absolutePath());
     if (!configHome.isNull() && configHome.contains(QLatin1String("missing")))
-        QCOMPARE(QFile::permissions(base.absoluteFilePath()) & 0x0FFF, QFile::ReadUser | QFile::WriteUser | QFile::ExeUser);
+        QCOMPARE(QFile::permissions(base.absoluteFilePath()) & 0x0FFF,
+                 QFile::ReadUser | QFile::WriteUser | QFile::ExeUser);
 }
 
 void TestWorkingFolders::tempFolder_data()
 {
-    QTest::addColumn<QString>("tmpdir");  // relative to the root
+    QTest::addColumn<QString>("tmpdir"); // relative to the root
     QTest::addColumn<QString>("expected");
     QTest::addColumn<bool>("made");
 
-    QTest::newRow("TMPDIR") << "tmp" << "tmp/Norvalis" << true;
-    QTest::newRow("TMPDIR ending with a delimiter") << "tmp/" << "tmp/Norvalis" << true;
-    QTest::newRow("last level only") << "missing/tmp" << "missing/tmp/Norvalis" << false;
+    QTest::newRow("TMPDIR") << "tmp"
+                            << "tmp/Norvalis" << true;
+    QTest::newRow("TMPDIR ending with a delimiter") << "tmp/"
+                                                    << "tmp/Norvalis" << true;
+    QTest::newRow("last level only") << "missing/tmp"
+                                     << "missing/tmp/Norvalis" << false;
 }
 
 void TestWorkingFolders::tempFolder()
@@ -221,8 +229,7 @@ void TestWorkingFolders::restoreLastFolder_data()
     QTest::newRow("relative path") << QByteArray("[System]\nLastDir=last\n") << "{dir}";
     QTest::newRow("relative path with dots") << QByteArray("[System]\nLastDir=./last/../last/\n") << "{dir}";
     QTest::newRow("relative link") << QByteArray("[System]\nLastDir=link\n") << "{link}";
-    QTest::newRow("relative path up from a link's target")
-        << QByteArray("[System]\nLastDir=up/../inner\n") << "{deep}";
+    QTest::newRow("relative path up from a link's target") << QByteArray("[System]\nLastDir=up/../inner\n") << "{deep}";
     QTest::newRow("relative path to nothing") << QByteArray("[System]\nLastDir=gone\n") << "";
     QTest::newRow("relative path to a file") << QByteArray("[System]\nLastDir=file\n") << "";
     QTest::newRow("binary file") << QByteArray("\x00\xFF\xFE\x01[\n\x00=\x00", 9) << "documents";
@@ -356,20 +363,34 @@ void TestWorkingFolders::emptyTempFolder_data()
     QTest::addColumn<QString>("kind");
     QTest::addColumn<bool>("kept");
 
-    QTest::newRow("lower-case .xml") << "a.xml" << "file" << false;
-    QTest::newRow("upper-case .XML") << "B.XML" << "file" << false;
-    QTest::newRow("mixed-case .Xml") << "выписка.Xml" << "file" << false;
-    QTest::newRow("hidden") << ".hidden.xml" << "file" << false;
-    QTest::newRow("name .xml alone") << ".xml" << "file" << false;
-    QTest::newRow("read-only") << "ro.xml" << "read-only file" << false;
-    QTest::newRow("link to a file") << "f.xml" << "link to file" << false;
-    QTest::newRow("link to a folder") << "d.xml" << "link to folder" << false;
-    QTest::newRow("link without target") << "g.xml" << "dead link" << false;
-    QTest::newRow("pipe") << "p.xml" << "pipe" << false;
-    QTest::newRow("folder named .xml") << "x.xml" << "folder" << true;
-    QTest::newRow(".txt") << "a.txt" << "file" << true;
-    QTest::newRow(".xml inside the name") << "a.xml.txt" << "file" << true;
-    QTest::newRow("xml without dot") << "axml" << "file" << true;
+    QTest::newRow("lower-case .xml") << "a.xml"
+                                     << "file" << false;
+    QTest::newRow("upper-case .XML") << "B.XML"
+                                     << "file" << false;
+    QTest::newRow("mixed-case .Xml") << "выписка.Xml"
+                                     << "file" << false;
+    QTest::newRow("hidden") << ".hidden.xml"
+                            << "file" << false;
+    QTest::newRow("name .xml alone") << ".xml"
+                                     << "file" << false;
+    QTest::newRow("read-only") << "ro.xml"
+                               << "read-only file" << false;
+    QTest::newRow("link to a file") << "f.xml"
+                                    << "link to file" << false;
+    QTest::newRow("link to a folder") << "d.xml"
+                                      << "link to folder" << false;
+    QTest::newRow("link without target") << "g.xml"
+                                         << "dead link" << false;
+    QTest::newRow("pipe") << "p.xml"
+                          << "pipe" << false;
+    QTest::newRow("folder named .xml") << "x.xml"
+                                       << "folder" << true;
+    QTest::newRow(".txt") << "a.txt"
+                          << "file" << true;
+    QTest::newRow(".xml inside the name") << "a.xml.txt"
+                                          << "file" << true;
+    QTest::newRow("xml without dot") << "axml"
+                                     << "file" << true;
 }
 
 void TestWorkingFolders::emptyTempFolder()
@@ -456,18 +477,37 @@ void TestWorkingFolders::renderSettings_data()
     QTest::addColumn<QString>("expectedCa");
 
     const QString none;
-    QTest::newRow("neither") << none << none << none << none << "" << "";
-    QTest::newRow("environment only") << "/env/xsl" << "/env/ca.pem" << none << none << "/env/xsl" << "/env/ca.pem";
-    QTest::newRow("file only") << none << none << "/file/xsl" << "/file/ca.pem" << "/file/xsl" << "/file/ca.pem";
-    QTest::newRow("environment over file")
-        << "/env/xsl" << "/env/ca.pem" << "/file/xsl" << "/file/ca.pem" << "/env/xsl" << "/env/ca.pem";
-    QTest::newRow("each on its own")
-        << "/env/xsl" << none << "/file/xsl" << "/file/ca.pem" << "/env/xsl" << "/file/ca.pem";
-    QTest::newRow("empty variable leaves the file")
-        << "" << "" << "/file/xsl" << "/file/ca.pem" << "/file/xsl" << "/file/ca.pem";
-    QTest::newRow("quoted value") << none << none << "\"/file/x sl\"" << none << "/file/x sl" << "";
-    QTest::newRow("relative path from the settings folder")
-        << none << none << "xsl" << "certs/ca.pem" << "{settings}xsl" << "{settings}certs/ca.pem";
+    QTest::newRow("neither") << none << none << none << none << ""
+                             << "";
+    QTest::newRow("environment only") << "/env/xsl"
+                                      << "/env/ca.pem" << none << none << "/env/xsl"
+                                      << "/env/ca.pem";
+    QTest::newRow("file only") << none << none << "/file/xsl"
+                               << "/file/ca.pem"
+                               << "/file/xsl"
+                               << "/file/ca.pem";
+    QTest::newRow("environment over file") << "/env/xsl"
+                                           << "/env/ca.pem"
+                                           << "/file/xsl"
+                                           << "/file/ca.pem"
+                                           << "/env/xsl"
+                                           << "/env/ca.pem";
+    QTest::newRow("each on its own") << "/env/xsl" << none << "/file/xsl"
+                                     << "/file/ca.pem"
+                                     << "/env/xsl"
+                                     << "/file/ca.pem";
+    QTest::newRow("empty variable leaves the file") << ""
+                                                    << ""
+                                                    << "/file/xsl"
+                                                    << "/file/ca.pem"
+                                                    << "/file/xsl"
+                                                    << "/file/ca.pem";
+    QTest::newRow("quoted value") << none << none << "\"/file/x sl\"" << none << "/file/x sl"
+                                  << "";
+    QTest::newRow("relative path from the settings folder") << none << none << "xsl"
+                                                            << "certs/ca.pem"
+                                                            << "{settings}xsl"
+                                                            << "{settings}certs/ca.pem";
 }
 
 void TestWorkingFolders::renderSettings()
@@ -506,9 +546,13 @@ void TestWorkingFolders::templateDirSetting_data()
 
     const QString none;
     QTest::newRow("neither") << none << none << "";
-    QTest::newRow("file") << none << "/file/templates" << "/file/templates";
-    QTest::newRow("relative to the settings folder") << none << "templates" << "{settings}templates";
-    QTest::newRow("environment over file") << "/env/templates" << "/file/templates" << "/env/templates";
+    QTest::newRow("file") << none << "/file/templates"
+                          << "/file/templates";
+    QTest::newRow("relative to the settings folder") << none << "templates"
+                                                     << "{settings}templates";
+    QTest::newRow("environment over file") << "/env/templates"
+                                           << "/file/templates"
+                                           << "/env/templates";
 }
 
 void TestWorkingFolders::templateDirSetting()

@@ -32,8 +32,8 @@ void RenderAdditionTest::additionAtTheEndOfExtractPages_data()
                                    << QByteArray("utf-8") << true;
     QTest::newRow("page in windows-1251") << QByteArray("<xsl:output method=\"html\" encoding=\"windows-1251\"/>")
                                           << extract << QByteArray("windows-1251") << true;
-    QTest::newRow("XML tree of an extract without stylesheet") << QByteArray() << extract << QByteArray("utf-8")
-                                                               << true;
+    QTest::newRow("XML tree of an extract without stylesheet")
+        << QByteArray() << extract << QByteArray("utf-8") << true;
     QTest::newRow("text output") << QByteArray("<xsl:output method=\"text\" encoding=\"utf-8\"/>") << extract
                                  << QByteArray("utf-8") << false;
     QTest::newRow("error page") << QByteArray() << QByteArray("<Extract><Name>") << QByteArray("utf-8") << false;

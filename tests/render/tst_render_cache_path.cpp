@@ -90,8 +90,8 @@ void StylesheetDiskCacheTest::distinctAddressesGetDistinctFiles()
     for (const QByteArray &address : addresses) {
         const QString path = cache.pathFor(QUrl::fromEncoded(address));
         QVERIFY2(!owners.contains(path),
-                 qPrintable(QStringLiteral("%1 and %2 share %3").arg(QString::fromUtf8(owners.value(path)),
-                                                                       QString::fromUtf8(address), path)));
+                 qPrintable(QStringLiteral("%1 and %2 share %3")
+                                .arg(QString::fromUtf8(owners.value(path)), QString::fromUtf8(address), path)));
         owners.insert(path, address);
     }
 }

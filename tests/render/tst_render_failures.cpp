@@ -114,13 +114,20 @@ void RenderFailuresTest::pageLeadsWithRussianAndKeepsLibraryWords_data()
     QTest::addColumn<QString>("failure");
     QTest::addColumn<QString>("libraryWords"); // what the library said, as it said it
 
-    QTest::newRow("extract cut short") << "extract cut short" << "Premature end of data";
-    QTest::newRow("extract with mismatched tags") << "extract with mismatched tags" << "Opening and ending tag mismatch";
-    QTest::newRow("stylesheet is not XML") << "stylesheet is not XML" << "error parsing attribute name";
-    QTest::newRow("broken expression") << "broken expression" << "could not compile select expression";
-    QTest::newRow("undeclared variable") << "undeclared variable" << "nowhere";
-    QTest::newRow("server refuses connection") << "server refuses connection" << "connect";
-    QTest::newRow("server does not answer") << "server does not answer" << "timed out";
+    QTest::newRow("extract cut short") << "extract cut short"
+                                       << "Premature end of data";
+    QTest::newRow("extract with mismatched tags") << "extract with mismatched tags"
+                                                  << "Opening and ending tag mismatch";
+    QTest::newRow("stylesheet is not XML") << "stylesheet is not XML"
+                                           << "error parsing attribute name";
+    QTest::newRow("broken expression") << "broken expression"
+                                       << "could not compile select expression";
+    QTest::newRow("undeclared variable") << "undeclared variable"
+                                         << "nowhere";
+    QTest::newRow("server refuses connection") << "server refuses connection"
+                                               << "connect";
+    QTest::newRow("server does not answer") << "server does not answer"
+                                            << "timed out";
 }
 
 void RenderFailuresTest::pageLeadsWithRussianAndKeepsLibraryWords()
@@ -155,7 +162,8 @@ void RenderFailuresTest::pageLeadsWithRussianAndKeepsLibraryWords()
     // On the page the sentence comes first and the library's words below it, in smaller type.
     const QString html = QString::fromUtf8(page.html);
     const qsizetype sentence = html.indexOf(FixtureFiles::htmlEscaped(page.errorText));
-    const qsizetype detail = html.indexOf(QStringLiteral("<p class=\"detail\">") + FixtureFiles::htmlEscaped(page.errorDetail));
+    const qsizetype detail =
+        html.indexOf(QStringLiteral("<p class=\"detail\">") + FixtureFiles::htmlEscaped(page.errorDetail));
     QVERIFY2(sentence >= 0 && detail > sentence, qPrintable(html.left(3000)));
     QVERIFY(QRegularExpression(QStringLiteral("\\.detail\\{[^}]*font-size:1[0-3]px")).match(html).hasMatch());
 }
@@ -167,8 +175,8 @@ void RenderFailuresTest::runawayTransformIsStopped_data()
     QTest::addColumn<qint64>("memoryLimitBytes");
     QTest::addColumn<QString>("reason");
 
-    QTest::newRow("string doubled without end") << "doubling.xsl" << qint64(10 * 60 * 1000) << qint64(64 << 20)
-                                                << "больше 64 МБ памяти";
+    QTest::newRow("string doubled without end")
+        << "doubling.xsl" << qint64(10 * 60 * 1000) << qint64(64 << 20) << "больше 64 МБ памяти";
     QTest::newRow("loops within loops") << "endless.xsl" << qint64(2000) << qint64(1LL << 30) << "дольше 2 с";
 }
 
@@ -192,7 +200,8 @@ void RenderFailuresTest::runawayTransformIsStopped()
     const QString extract = FixtureFiles::write(
         path(QStringLiteral("extract.xml")),
         "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<?xml-stylesheet type=\"text/xsl\" href=\"view.xsl\"?>\n"
-        "<Extract><Object><Name>Квартира</Name>" + rooms + "</Object></Extract>\n");
+        "<Extract><Object><Name>Квартира</Name>"
+            + rooms + "</Object></Extract>\n");
 
     QElapsedTimer clock;
     clock.start();
@@ -208,7 +217,8 @@ void RenderFailuresTest::runawayTransformIsStopped()
     // The renderer is free and whole for the next extract.
     FixtureFiles::write(path(QStringLiteral("good.xsl")),
                         stylesheetWith("<p>Объект: <xsl:value-of select=\"/Extract/Object/Name\"/></p>"));
-    const RenderedPage next = renderer.render(FixtureFiles::write(path(QStringLiteral("good.xml")), extractFor("good.xsl")));
+    const RenderedPage next =
+        renderer.render(FixtureFiles::write(path(QStringLiteral("good.xml")), extractFor("good.xsl")));
     QCOMPARE(next.errorText, QString());
     QVERIFY(QString::fromUtf8(next.html).contains(QStringLiteral("Объект: Квартира")));
 }
@@ -217,8 +227,8 @@ void RenderFailuresTest::unwantedTransformStopsEarly()
 {
     RenderSettings patient = settings();
     patient.transformTimeLimitMs = 60 * 1000;
-    const QString extract = writeStyledExtract(
-        FixtureFiles::testData(NORVALIS_TEST_DATA_DIR, QStringLiteral("runaway/endless.xsl")));
+    const QString extract =
+        writeStyledExtract(FixtureFiles::testData(NORVALIS_TEST_DATA_DIR, QStringLiteral("runaway/endless.xsl")));
     std::atomic<int> asked{0};
 
     QElapsedTimer clock;
@@ -258,7 +268,8 @@ void RenderFailuresTest::readingIsBoundedLikeTheTransform()
     const QString extract = FixtureFiles::write(
         path(QStringLiteral("extract.xml")),
         "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<?xml-stylesheet type=\"text/xsl\" href=\"view.xsl\"?>\n"
-        "<Extract><Object><Name>Квартира</Name>" + rooms + "</Object></Extract>\n");
+        "<Extract><Object><Name>Квартира</Name>"
+            + rooms + "</Object></Extract>\n");
 
     const RenderedPage page = ExtractRenderer(bounded).render(extract);
     QCOMPARE(page.kind, RenderedPage::Kind::Error);
@@ -287,9 +298,8 @@ void RenderFailuresTest::memoryCapComesFromPhysicalMemory()
     QCOMPARE(MemoryBudget::defaultBytes(file), bytes / 2);
 
     const QByteArray saved = qgetenv("NORVALIS_MAX_MEMORY_MB");
-    const auto restore = qScopeGuard([&saved] {
-        saved.isNull() ? qunsetenv("NORVALIS_MAX_MEMORY_MB") : qputenv("NORVALIS_MAX_MEMORY_MB", saved);
-    });
+    const auto restore = qScopeGuard(
+        [&saved] { saved.isNull() ? qunsetenv("NORVALIS_MAX_MEMORY_MB") : qputenv("NORVALIS_MAX_MEMORY_MB", saved); });
     qputenv("NORVALIS_MAX_MEMORY_MB", "300");
     QCOMPARE(RenderSettings::fromEnvironment().maxMemoryBytes, 300LL << 20);
     qputenv("NORVALIS_MAX_MEMORY_MB", "много");
@@ -324,8 +334,8 @@ void RenderFailuresTest::extractTooLargeForMemoryIsRefusedUnread()
 // recursion limit: the limit is what failed the transform, and the page says so.
 void RenderFailuresTest::failingErrorLeadsAfterManyMessages()
 {
-    const QByteArray stylesheet = FixtureFiles::testData(NORVALIS_TEST_DATA_DIR,
-                                                         QStringLiteral("runaway/recursion-after-dictionaries.xsl"));
+    const QByteArray stylesheet =
+        FixtureFiles::testData(NORVALIS_TEST_DATA_DIR, QStringLiteral("runaway/recursion-after-dictionaries.xsl"));
     const int recursionLine = stylesheet.left(stylesheet.indexOf("name=\"deeper\"><xsl:with-param")).count('\n') + 1;
     const RenderedPage page = ExtractRenderer(settings()).render(writeStyledExtract(stylesheet));
 

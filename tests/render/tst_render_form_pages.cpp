@@ -160,44 +160,44 @@ void FormPagesTest::realExtractReadsAsTheForm_data()
                                   QStringLiteral("Иные сведения")};
     QTest::newRow("land") << "max-bold__egrntodxf/tests/report.xml"
                           << (QStringList{QStringLiteral("Раздел 1"), QStringLiteral("Местоположение:"),
-                                          QStringLiteral("Площадь: 510 +/- 8"), QStringLiteral("Раздел 2")} +
-                              aboutRightsRows + landLocationRows +
-                              QStringList{QStringLiteral("Раздел 4"),
-                                          QStringLiteral("План (чертеж, схема) части земельного участка Учетный "
-                                                         "номер части: 1"),
-                                          QStringLiteral("Раздел 4.1"), QStringLiteral("Раздел 4.2")})
+                                          QStringLiteral("Площадь: 510 +/- 8"), QStringLiteral("Раздел 2")}
+                              + aboutRightsRows + landLocationRows
+                              + QStringList{QStringLiteral("Раздел 4"),
+                                            QStringLiteral("План (чертеж, схема) части земельного участка Учетный "
+                                                           "номер части: 1"),
+                                            QStringLiteral("Раздел 4.1"), QStringLiteral("Раздел 4.2")})
                           << (noQualifier + QStringList{QStringLiteral("(Землепользование)")});
     QTest::newRow("land, small") << "yixellet__cadaster_import/kvzu2qgis/test.xml"
-                                 << (QStringList{QStringLiteral("Раздел 1"), QStringLiteral("Раздел 2")} +
-                                     aboutRightsRows)
+                                 << (QStringList{QStringLiteral("Раздел 1"), QStringLiteral("Раздел 2")}
+                                     + aboutRightsRows)
                                  << noQualifier;
     QTest::newRow("land, brief form") << "GigaZiv__rsagent_db/test/report2.xml"
-                                      << (QStringList{QStringLiteral("Раздел 1"), QStringLiteral("Раздел 2")} +
-                                          briefRightsRows)
+                                      << (QStringList{QStringLiteral("Раздел 1"), QStringLiteral("Раздел 2")}
+                                          + briefRightsRows)
                                       << (noQualifier + QStringList{QStringLiteral("land_record")});
     QTest::newRow("room") << "olganow__register_from_archive/src/main/resources/output/5.xml"
                           << (QStringList{QStringLiteral("Раздел 1"), QStringLiteral("Адрес:"),
                                           QStringLiteral("Сведения о кадастровом инженере:"),
                                           QStringLiteral("Сведения об отнесении жилого помещения к определенному "
                                                          "виду жилых помещений"),
-                                          QStringLiteral("Раздел 2")} +
-                              aboutRightsRows)
+                                          QStringLiteral("Раздел 2")}
+                              + aboutRightsRows)
                           << (noQualifier + QStringList{QStringLiteral("room_record")});
     // Sections 5 and 5.1 of a building as the form has them.
     QTest::newRow("building")
         << "fixture:extract_about_property_build.xml"
-        << (aboutRightsRows +
-            QStringList{QStringLiteral("Раздел 5"),
-                        QStringLiteral("Схема расположения объекта недвижимости (части объекта недвижимости) на "
-                                       "земельном участке(ах)"),
-                        QStringLiteral("Раздел 5.1"),
-                        QStringLiteral("1. Сведения о координатах характерных точек контура объекта недвижимости"),
-                        QStringLiteral("Система координат МСК-69"),
-                        QStringLiteral("Номер точки Координаты, м Радиус, м Средняя квадратическая погрешность "
-                                       "определения координат характерных точек контура, м Глубина, высота, м X Y "
-                                       "H1 H2 1 2 3 4 5 6 7"),
-                        QStringLiteral("2. Сведения о предельных высоте и глубине конструктивных элементов "
-                                       "объекта недвижимости")})
+        << (aboutRightsRows
+            + QStringList{QStringLiteral("Раздел 5"),
+                          QStringLiteral("Схема расположения объекта недвижимости (части объекта недвижимости) на "
+                                         "земельном участке(ах)"),
+                          QStringLiteral("Раздел 5.1"),
+                          QStringLiteral("1. Сведения о координатах характерных точек контура объекта недвижимости"),
+                          QStringLiteral("Система координат МСК-69"),
+                          QStringLiteral("Номер точки Координаты, м Радиус, м Средняя квадратическая погрешность "
+                                         "определения координат характерных точек контура, м Глубина, высота, м X Y "
+                                         "H1 H2 1 2 3 4 5 6 7"),
+                          QStringLiteral("2. Сведения о предельных высоте и глубине конструктивных элементов "
+                                         "объекта недвижимости")})
         << noQualifier;
     // The project's own extracts of the families without a real sample: Russian words only.
     for (const char *fixture :
@@ -357,9 +357,10 @@ void FormPagesTest::crowdedPointNumbersAreThinned()
 // with the same stroke, not a dashed border of its own.
 void FormPagesTest::quarterBoundaryMatchesItsLegend()
 {
-    const QString path = realDir + QStringLiteral("EgorTuryshev__Xml2Shape/samples/stock_xml_samples/"
-                                                  "report-396214c1-713b-48b0-aa54-d00448f5d47b-OfSite-2022-04-05-"
-                                                  "801143-11-010 (3).xml");
+    const QString path = realDir
+                         + QStringLiteral("EgorTuryshev__Xml2Shape/samples/stock_xml_samples/"
+                                          "report-396214c1-713b-48b0-aa54-d00448f5d47b-OfSite-2022-04-05-"
+                                          "801143-11-010 (3).xml");
     if (!QFile::exists(path))
         QSKIP("the real extract is not here");
     const QString html = QString::fromUtf8(render(path).html);
@@ -397,8 +398,9 @@ void FormPagesTest::quarterKeepsWhatItsListsCarryBesideRecords()
                + record("land_record", "11:19:0801020:1") + "<remark>Замечание к списку участков</remark>"
                + record("land_record", "11:19:0801020:2") + "</land_records><build_records>"
                + record("build_record", "11:19:0801020:3") + "</build_records><garden_records>"
-               + record("garden_record", "11:19:0801020:4") + "</garden_records>"
-               "</base_data></record_data></cadastral_block></cadastral_blocks></extract_cadastral_plan_territory>");
+               + record("garden_record", "11:19:0801020:4")
+               + "</garden_records>"
+                 "</base_data></record_data></cadastral_block></cadastral_blocks></extract_cadastral_plan_territory>");
     file.close();
 
     const RenderedPage page = render(path);
@@ -409,8 +411,8 @@ void FormPagesTest::quarterKeepsWhatItsListsCarryBesideRecords()
     const QString restText = text.mid(rest);
     QVERIFY2(restText.contains(QStringLiteral("Пометка списка участков")), qPrintable(restText));
     QVERIFY2(restText.contains(QStringLiteral("Замечание к списку участков")), qPrintable(restText));
-    for (const QString &number : {QStringLiteral("11:19:0801020:1"), QStringLiteral("11:19:0801020:3"),
-                                  QStringLiteral("11:19:0801020:4")})
+    for (const QString &number :
+         {QStringLiteral("11:19:0801020:1"), QStringLiteral("11:19:0801020:3"), QStringLiteral("11:19:0801020:4")})
         QVERIFY2(!restText.contains(number), qPrintable(number + u'\n' + restText));
 }
 

@@ -2,9 +2,8 @@
 // renderer reads a local file: the extract, its stylesheet, a part the
 // stylesheet includes, a document() it reads, the extra CA file; and small
 // extracts made to take the machine's memory or time. Each render must end
-// soon with a page that says in Russian what is wrong with which file. The renders run in norvalis-render, bounded in time and memory, so
-// that a render that blocks or reads without end fails the row instead of the
-// whole suite.
+// soon with a page that says in Russian what is wrong with which file. The renders run in norvalis-render, bounded in
+// time and memory, so that a render that blocks or reads without end fails the row instead of the whole suite.
 #include "FixtureFiles.h"
 #include "ToolRun.h"
 
@@ -23,8 +22,9 @@ namespace {
 const rlim_t toolAddressSpaceBytes = 4ULL << 30;
 const int toolTimeoutMs = 90000;
 
-const QByteArray stylesheetHead = "<xsl:stylesheet version=\"1.0\" xmlns:xsl=\"http://www.w3.org/1999/XSL/Transform\">\n"
-                                  "<xsl:output method=\"html\" encoding=\"utf-8\"/>\n";
+const QByteArray stylesheetHead =
+    "<xsl:stylesheet version=\"1.0\" xmlns:xsl=\"http://www.w3.org/1999/XSL/Transform\">\n"
+    "<xsl:output method=\"html\" encoding=\"utf-8\"/>\n";
 
 QByteArray extractNaming(const QByteArray &href)
 {
@@ -84,7 +84,7 @@ void HostileFilesTest::hostileFileEndsTheRenderWithAPage_data()
         {QStringLiteral("vanished"), QStringLiteral("не найден")},
     };
     for (const QString &role : {QStringLiteral("extract"), QStringLiteral("stylesheet"), QStringLiteral("include"),
-                               QStringLiteral("document"), QStringLiteral("CA file")}) {
+                                QStringLiteral("document"), QStringLiteral("CA file")}) {
         for (const auto &[kind, reason] : kinds)
             QTest::addRow("%s, %s", qPrintable(role), qPrintable(kind)) << role << kind << reason;
     }
@@ -106,8 +106,9 @@ void HostileFilesTest::hostileFileEndsTheRenderWithAPage()
         FixtureFiles::write(extract, extractNaming(href));
     } else if (role == QLatin1String("include")) {
         FixtureFiles::write(path(QStringLiteral("main.xsl")),
-                            stylesheetHead + "<xsl:include href=\"" + href + "\"/>\n"
-                                "<xsl:template match=\"/\"><p>Конец</p></xsl:template>\n</xsl:stylesheet>\n");
+                            stylesheetHead + "<xsl:include href=\"" + href
+                                + "\"/>\n"
+                                  "<xsl:template match=\"/\"><p>Конец</p></xsl:template>\n</xsl:stylesheet>\n");
         FixtureFiles::write(extract, extractNaming("main.xsl"));
     } else if (role == QLatin1String("document")) {
         FixtureFiles::write(path(QStringLiteral("main.xsl")),
@@ -169,8 +170,7 @@ void HostileFilesTest::smallFileThatWouldTakeTheMachineIsStopped_data()
     QTest::addColumn<QString>("reason");
 
     const QString expansion = QStringLiteral("разворачивается в текст больше 1 МБ");
-    QTest::newRow("entities in an attribute")
-        << nestedEntities("<Extract Name=\"&e9;\"/>") << expansion;
+    QTest::newRow("entities in an attribute") << nestedEntities("<Extract Name=\"&e9;\"/>") << expansion;
     QTest::newRow("entities in text") << nestedEntities("<Extract>&e9;</Extract>") << expansion;
     QTest::newRow("200,000 attributes on one element")
         << manyAttributes(200000) << QStringLiteral("больше 10000 атрибутов");
@@ -194,9 +194,9 @@ void HostileFilesTest::memoryLimitFromTheSettingsFile()
     QByteArray rooms;
     for (int room = 0; room < 40000; ++room)
         rooms += "<Room><Number>" + QByteArray::number(room) + "</Number></Room>";
-    const QString extract = FixtureFiles::write(path(QStringLiteral("extract.xml")),
-                                                "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Extract>" + rooms
-                                                    + "</Extract>\n");
+    const QString extract =
+        FixtureFiles::write(path(QStringLiteral("extract.xml")),
+                            "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Extract>" + rooms + "</Extract>\n");
     const ToolRun unbounded = render(extract, {});
     QCOMPARE(unbounded.exitCode, 0);
 

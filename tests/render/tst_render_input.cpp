@@ -65,9 +65,12 @@ void RenderInputTest::malformedXmlNamesLine_data()
     QTest::addColumn<QByteArray>("content");
     QTest::addColumn<int>("line");
 
-    QTest::newRow("mismatched end tag") << QByteArray("<?xml version=\"1.0\"?>\n<Extract>\n<Name>Участок</Nam>\n</Extract>\n") << 3;
+    QTest::newRow("mismatched end tag") << QByteArray(
+        "<?xml version=\"1.0\"?>\n<Extract>\n<Name>Участок</Nam>\n</Extract>\n")
+                                        << 3;
     QTest::newRow("cut short") << QByteArray("<Extract>\n<Object>\n<Name>Дом</Name>\n") << 4;
-    QTest::newRow("bad UTF-8") << QByteArray("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<a>\n\xD0\x28\xFF</a>\n") << 3;
+    QTest::newRow("bad UTF-8") << QByteArray("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<a>\n\xD0\x28\xFF</a>\n")
+                               << 3;
     QTest::newRow("undeclared entity") << QByteArray("<a>\n\n&nbsp;</a>") << 3;
     QTest::newRow("two roots") << QByteArray("<a/>\n<b/>\n") << 2;
     QTest::newRow("attribute without quotes") << QByteArray("<a>\n<b c=d/></a>") << 2;
@@ -213,7 +216,8 @@ void RenderInputTest::realFilesThatAreNotXml()
     QFETCH(QString, file);
     const RenderedPage page = ExtractRenderer(m_settings).render(file);
     verifyErrorPage(page, QFileInfo(file).fileName());
-    QVERIFY2(page.errorText.contains(QStringLiteral("не XML")) || page.errorText.contains(QStringLiteral("не является XML")),
+    QVERIFY2(page.errorText.contains(QStringLiteral("не XML"))
+                 || page.errorText.contains(QStringLiteral("не является XML")),
              qPrintable(page.errorText));
 }
 
@@ -237,8 +241,9 @@ void RenderInputTest::externalEntityIsNotLoaded()
         FixtureFiles::write(path(QStringLiteral("show.xsl")), stylesheet);
         extract += "<?xml-stylesheet type=\"text/xsl\" href=\"show.xsl\"?>\n";
     }
-    extract += "<!DOCTYPE Extract [<!ENTITY secret SYSTEM \"" + secretUrl + "\">]>\n"
-               "<Extract><Name>Квартира</Name><Note>&secret;</Note></Extract>\n";
+    extract += "<!DOCTYPE Extract [<!ENTITY secret SYSTEM \"" + secretUrl
+               + "\">]>\n"
+                 "<Extract><Name>Квартира</Name><Note>&secret;</Note></Extract>\n";
     const QString file = FixtureFiles::write(path(QStringLiteral("entity.xml")), extract);
 
     const RenderedPage page = ExtractRenderer(m_settings).render(file);

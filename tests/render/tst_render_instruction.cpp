@@ -28,18 +28,28 @@ void StylesheetInstructionTest::pseudoAttributes_data()
     QTest::addColumn<QString>("type");
     QTest::addColumn<QString>("href");
 
-    QTest::newRow("double quotes") << "type=\"text/xsl\" href=\"a.xsl\"" << true << "text/xsl" << "a.xsl";
-    QTest::newRow("single quotes") << "type='text/xsl' href='a.xsl'" << true << "text/xsl" << "a.xsl";
-    QTest::newRow("quote of the other kind inside") << "href='say \"hi\".xsl' type=\"text/xsl\"" << true
-                                                    << "text/xsl" << "say \"hi\".xsl";
-    QTest::newRow("spaces around =") << "  type = \"text/xsl\"\n\thref =\r\n'a.xsl'  " << true << "text/xsl" << "a.xsl";
-    QTest::newRow("entities") << "href=\"a.xsl?x=1&amp;y=&#1044;&#x434;&quot;\"" << true << "" << "a.xsl?x=1&y=Дд\"";
-    QTest::newRow("empty") << "" << true << "" << "";
-    QTest::newRow("unclosed quote") << "type=\"text/xsl href=\"a.xsl" << false << "" << "";
-    QTest::newRow("no quotes") << "type=text/xsl href=a.xsl" << false << "" << "";
-    QTest::newRow("no value") << "type href=\"a.xsl\"" << false << "" << "";
-    QTest::newRow("no space between") << "type=\"text/xsl\"href=\"a.xsl\"" << false << "" << "";
-    QTest::newRow("unknown entity") << "href=\"a&nbsp;b.xsl\"" << false << "" << "";
+    QTest::newRow("double quotes") << "type=\"text/xsl\" href=\"a.xsl\"" << true << "text/xsl"
+                                   << "a.xsl";
+    QTest::newRow("single quotes") << "type='text/xsl' href='a.xsl'" << true << "text/xsl"
+                                   << "a.xsl";
+    QTest::newRow("quote of the other kind inside") << "href='say \"hi\".xsl' type=\"text/xsl\"" << true << "text/xsl"
+                                                    << "say \"hi\".xsl";
+    QTest::newRow("spaces around =") << "  type = \"text/xsl\"\n\thref =\r\n'a.xsl'  " << true << "text/xsl"
+                                     << "a.xsl";
+    QTest::newRow("entities") << "href=\"a.xsl?x=1&amp;y=&#1044;&#x434;&quot;\"" << true << ""
+                              << "a.xsl?x=1&y=Дд\"";
+    QTest::newRow("empty") << "" << true << ""
+                           << "";
+    QTest::newRow("unclosed quote") << "type=\"text/xsl href=\"a.xsl" << false << ""
+                                    << "";
+    QTest::newRow("no quotes") << "type=text/xsl href=a.xsl" << false << ""
+                               << "";
+    QTest::newRow("no value") << "type href=\"a.xsl\"" << false << ""
+                              << "";
+    QTest::newRow("no space between") << "type=\"text/xsl\"href=\"a.xsl\"" << false << ""
+                                      << "";
+    QTest::newRow("unknown entity") << "href=\"a&nbsp;b.xsl\"" << false << ""
+                                    << "";
 }
 
 void StylesheetInstructionTest::pseudoAttributes()
@@ -64,27 +74,31 @@ void StylesheetInstructionTest::hrefFound_data()
     const QByteArray portal = "https://portal.rosreestr.ru/xsl/EGRP/Reestr_Extract_Big/ROOM/07/Common.xsl";
     QTest::newRow("text/xsl") << "<?xml-stylesheet type=\"text/xsl\" href=\"" + portal + "\"?><KPOKS/>"
                               << QString::fromUtf8(portal);
-    QTest::newRow("application/xslt+xml") << QByteArray("<?xml-stylesheet type=\"application/xslt+xml\" href=\"a.xsl\"?><a/>")
-                                          << "a.xsl";
+    QTest::newRow("application/xslt+xml")
+        << QByteArray("<?xml-stylesheet type=\"application/xslt+xml\" href=\"a.xsl\"?><a/>") << "a.xsl";
     QTest::newRow("type in capitals, with charset")
         << QByteArray("<?xml-stylesheet type=\"Text/XSL; charset=utf-8\" href=\"a.xsl\"?><a/>") << "a.xsl";
     QTest::newRow("no type, .xsl") << QByteArray("<?xml-stylesheet href=\"view.xsl\"?><a/>") << "view.xsl";
-    QTest::newRow("no type, .xslt with query") << QByteArray("<?xml-stylesheet href=\"view.xslt?v=2\"?><a/>") << "view.xslt?v=2";
+    QTest::newRow("no type, .xslt with query")
+        << QByteArray("<?xml-stylesheet href=\"view.xslt?v=2\"?><a/>") << "view.xslt?v=2";
     QTest::newRow("no type, .css") << QByteArray("<?xml-stylesheet href=\"view.css\"?><a/>") << "";
     QTest::newRow("CSS") << QByteArray("<?xml-stylesheet type=\"text/css\" href=\"a.css\"?><a/>") << "";
     QTest::newRow("CSS first, then XSLT")
         << QByteArray("<?xml-stylesheet type=\"text/css\" href=\"a.css\"?>\n<!-- x -->\n"
                       "<?xml-stylesheet type=\"text/xsl\" href=\"b.xsl\"?><a/>")
         << "b.xsl";
-    QTest::newRow("alternate skipped")
-        << QByteArray("<?xml-stylesheet type=\"text/xsl\" href=\"print.xsl\" alternate=\"yes\"?>"
-                      "<?xml-stylesheet type=\"text/xsl\" href=\"screen.xsl\"?><a/>")
-        << "screen.xsl";
-    QTest::newRow("after the root element") << QByteArray("<a/><?xml-stylesheet type=\"text/xsl\" href=\"a.xsl\"?>") << "";
-    QTest::newRow("inside the root element") << QByteArray("<a><?xml-stylesheet type=\"text/xsl\" href=\"a.xsl\"?></a>") << "";
+    QTest::newRow("alternate skipped") << QByteArray(
+        "<?xml-stylesheet type=\"text/xsl\" href=\"print.xsl\" alternate=\"yes\"?>"
+        "<?xml-stylesheet type=\"text/xsl\" href=\"screen.xsl\"?><a/>")
+                                       << "screen.xsl";
+    QTest::newRow("after the root element")
+        << QByteArray("<a/><?xml-stylesheet type=\"text/xsl\" href=\"a.xsl\"?>") << "";
+    QTest::newRow("inside the root element")
+        << QByteArray("<a><?xml-stylesheet type=\"text/xsl\" href=\"a.xsl\"?></a>") << "";
     QTest::newRow("broken content") << QByteArray("<?xml-stylesheet type=\"text/xsl\" href=a.xsl?><a/>") << "";
-    QTest::newRow("after a doctype")
-        << QByteArray("<!DOCTYPE a><?xml-stylesheet type=\"text/xsl\" href=\"a.xsl\"?><a/>") << "a.xsl";
+    QTest::newRow("after a doctype") << QByteArray(
+        "<!DOCTYPE a><?xml-stylesheet type=\"text/xsl\" href=\"a.xsl\"?><a/>")
+                                     << "a.xsl";
 }
 
 void StylesheetInstructionTest::hrefFound()
@@ -111,7 +125,8 @@ void StylesheetInstructionTest::addressResolved_data()
         << "мои стили/вид.xsl"
         << QByteArray("file:///data/extracts/%D0%BC%D0%BE%D0%B8%20%D1%81%D1%82%D0%B8%D0%BB%D0%B8/"
                       "%D0%B2%D0%B8%D0%B4.xsl");
-    QTest::newRow("absolute path") << "/usr/share/norvalis/view.xsl" << QByteArray("file:///usr/share/norvalis/view.xsl");
+    QTest::newRow("absolute path") << "/usr/share/norvalis/view.xsl"
+                                   << QByteArray("file:///usr/share/norvalis/view.xsl");
     QTest::newRow("file URL") << "file:///srv/xsl/view.xsl" << QByteArray("file:///srv/xsl/view.xsl");
     QTest::newRow("surrounding spaces") << "  view.xsl \n" << QByteArray("file:///data/extracts/view.xsl");
 }

@@ -84,8 +84,9 @@ void NetworkLibraryTest::firstFetchLoadsIt()
     LocalHttpServer server;
     QVERIFY(server.start());
     for (const char *file : {"main.xsl", "base.xsl", "parts/object.xsl", "parts/units.xml", "dict/regions.xml"}) {
-        server.serve(QByteArray("/xsl/") + file,
-                     FixtureFiles::testData(NORVALIS_TEST_DATA_DIR, QStringLiteral("stylesheet/") + QLatin1String(file)));
+        server.serve(
+            QByteArray("/xsl/") + file,
+            FixtureFiles::testData(NORVALIS_TEST_DATA_DIR, QStringLiteral("stylesheet/") + QLatin1String(file)));
     }
     ExtractRenderer renderer(settings());
     const RenderedPage page = renderer.render(writeExtract(server.url("/xsl/main.xsl")));

@@ -142,7 +142,10 @@ void RegularFileReaderTest::readingStopsAtTheLimit()
     if (kind.startsWith(QLatin1Char('/')))
         file = kind;
     else
-        FixtureFiles::write(file, QByteArray(kind == QLatin1String("grows") ? 10 : kind == QLatin1String("empty") ? 0 : 100, 'x'));
+        FixtureFiles::write(file, QByteArray(kind == QLatin1String("grows")   ? 10
+                                             : kind == QLatin1String("empty") ? 0
+                                                                              : 100,
+                                             'x'));
 
     RegularFileReader reader(file);
     QVERIFY(reader.open());

@@ -23,7 +23,7 @@
 namespace {
 
 const QStringList stylesheetSet{
-    QStringLiteral("main.xsl"),         QStringLiteral("base.xsl"),         QStringLiteral("parts/object.xsl"),
+    QStringLiteral("main.xsl"),        QStringLiteral("base.xsl"),         QStringLiteral("parts/object.xsl"),
     QStringLiteral("parts/units.xml"), QStringLiteral("dict/regions.xml"),
 };
 const QByteArray remoteFolder = "/xsl/land/";
@@ -50,8 +50,8 @@ bool makeCertificate(const QString &keyPath, const QString &certificatePath)
     openssl.start(QStringLiteral("openssl"),
                   {QStringLiteral("req"), QStringLiteral("-x509"), QStringLiteral("-newkey"), QStringLiteral("ec"),
                    QStringLiteral("-pkeyopt"), QStringLiteral("ec_paramgen_curve:prime256v1"), QStringLiteral("-nodes"),
-                   QStringLiteral("-keyout"), keyPath, QStringLiteral("-out"), certificatePath,
-                   QStringLiteral("-days"), QStringLiteral("2"), QStringLiteral("-subj"), QStringLiteral("/CN=127.0.0.1"),
+                   QStringLiteral("-keyout"), keyPath, QStringLiteral("-out"), certificatePath, QStringLiteral("-days"),
+                   QStringLiteral("2"), QStringLiteral("-subj"), QStringLiteral("/CN=127.0.0.1"),
                    QStringLiteral("-addext"), QStringLiteral("subjectAltName=IP:127.0.0.1")});
     return openssl.waitForFinished(30000) && openssl.exitStatus() == QProcess::NormalExit && openssl.exitCode() == 0;
 }
@@ -169,7 +169,7 @@ void StylesheetRenderTest::serveStylesheetSet(LocalHttpServer &server) const
 {
     for (const QString &file : stylesheetSet) {
         server.serve(remoteFolder + file.toUtf8(),
-                        FixtureFiles::testData(NORVALIS_TEST_DATA_DIR, QStringLiteral("stylesheet/") + file));
+                     FixtureFiles::testData(NORVALIS_TEST_DATA_DIR, QStringLiteral("stylesheet/") + file));
     }
 }
 
@@ -259,8 +259,7 @@ void StylesheetRenderTest::outdatedCopyIsRefreshed()
     const QString extract = writeExtract(mainUrl());
     verifyLandPage(renderer.render(extract));
 
-    m_server->serve(remoteFolder + "dict/regions.xml",
-                    "<regions><region code=\"77\">Город Москва</region></regions>");
+    m_server->serve(remoteFolder + "dict/regions.xml", "<regions><region code=\"77\">Город Москва</region></regions>");
     const RenderedPage page = renderer.render(extract);
     QVERIFY(text(page).contains(QStringLiteral("Регион: Город Москва")));
     QCOMPARE(m_server->requestCount(remoteFolder + "dict/regions.xml"), 2);
@@ -327,12 +326,17 @@ void StylesheetRenderTest::localStylesheet_data()
     QTest::addColumn<QString>("extractName");
     QTest::addColumn<QString>("href"); // @DIR@: the stylesheet folder's absolute path
 
-    QTest::newRow("relative, other folder") << "выписки/extract.xml" << "../стили и схемы/main.xsl";
-    QTest::newRow("relative, subfolder") << "extract.xml" << "./стили и схемы/main.xsl";
+    QTest::newRow("relative, other folder") << "выписки/extract.xml"
+                                            << "../стили и схемы/main.xsl";
+    QTest::newRow("relative, subfolder") << "extract.xml"
+                                         << "./стили и схемы/main.xsl";
     QTest::newRow("relative, percent-encoded")
-        << "extract.xml" << "%D1%81%D1%82%D0%B8%D0%BB%D0%B8%20%D0%B8%20%D1%81%D1%85%D0%B5%D0%BC%D1%8B/main.xsl";
-    QTest::newRow("file URL") << "extract.xml" << "@URL@";
-    QTest::newRow("absolute path") << "выписки/extract.xml" << "@DIR@/main.xsl";
+        << "extract.xml"
+        << "%D1%81%D1%82%D0%B8%D0%BB%D0%B8%20%D0%B8%20%D1%81%D1%85%D0%B5%D0%BC%D1%8B/main.xsl";
+    QTest::newRow("file URL") << "extract.xml"
+                              << "@URL@";
+    QTest::newRow("absolute path") << "выписки/extract.xml"
+                                   << "@DIR@/main.xsl";
 }
 
 void StylesheetRenderTest::localStylesheet()
@@ -398,10 +402,10 @@ void StylesheetRenderTest::silentServerIsAskedOncePerRender()
     silent.serve("/dict/b.xml", {}, 200, LocalHttpServer::neverAnswer);
     // From the user's template folder: neither code fetched from a site nor
     // code that came with the extract could read another server at all.
-    const QString extract = writeLocalStylesheet(
-        minimalStylesheet({}, "<p><xsl:value-of select=\"document('" + silent.url("/dict/a.xml")
-                                  + "')\"/></p><p><xsl:value-of select=\"document('" + silent.url("/dict/b.xml")
-                                  + "')\"/></p><p>Конец</p>"));
+    const QString extract =
+        writeLocalStylesheet(minimalStylesheet({}, "<p><xsl:value-of select=\"document('" + silent.url("/dict/a.xml")
+                                                       + "')\"/></p><p><xsl:value-of select=\"document('"
+                                                       + silent.url("/dict/b.xml") + "')\"/></p><p>Конец</p>"));
     RenderSettings impatient = settings();
     impatient.transferTimeoutMs = 300;
     impatient.templateDir = m_work->path();
@@ -417,10 +421,14 @@ void StylesheetRenderTest::unavailableStylesheetNamesAddress_data()
     QTest::addColumn<QString>("failure");
     QTest::addColumn<QString>("reason");
 
-    QTest::newRow("not found") << "404" << "404";
-    QTest::newRow("server error") << "500" << "500";
-    QTest::newRow("connection refused") << "refused" << "не удалось подключиться";
-    QTest::newRow("no answer") << "silent" << "не ответил вовремя";
+    QTest::newRow("not found") << "404"
+                               << "404";
+    QTest::newRow("server error") << "500"
+                                  << "500";
+    QTest::newRow("connection refused") << "refused"
+                                        << "не удалось подключиться";
+    QTest::newRow("no answer") << "silent"
+                               << "не ответил вовремя";
 }
 
 void StylesheetRenderTest::unavailableStylesheetNamesAddress()
@@ -494,8 +502,8 @@ void StylesheetRenderTest::brokenStylesheet_data()
 
     QTest::newRow("not XML") << QByteArray("<xsl:stylesheet") << "не является корректным XML";
     QTest::newRow("not XSLT") << QByteArray("<html><body/></html>") << "Ошибка в таблице стилей";
-    QTest::newRow("undefined variable")
-        << minimalStylesheet({}, "<p><xsl:value-of select=\"$nowhere\"/></p>") << "nowhere";
+    QTest::newRow("undefined variable") << minimalStylesheet({}, "<p><xsl:value-of select=\"$nowhere\"/></p>")
+                                        << "nowhere";
     QTest::newRow("message that terminates")
         << minimalStylesheet({}, "<xsl:message terminate=\"yes\">Выписка повреждена</xsl:message>")
         << "Выписка повреждена";
@@ -524,13 +532,13 @@ void StylesheetRenderTest::writingIsRefused_data()
 void StylesheetRenderTest::writingIsRefused()
 {
     QFETCH(QString, target);
-    const QByteArray targetAddress = target == QLatin1String("@SERVER@") ? m_server->url("/upload")
-                                                                           : path(target).toUtf8();
-    const QByteArray write =
-        "<exsl:document href=\"" + targetAddress + "\" method=\"text\">stolen</exsl:document>";
+    const QByteArray targetAddress =
+        target == QLatin1String("@SERVER@") ? m_server->url("/upload") : path(target).toUtf8();
+    const QByteArray write = "<exsl:document href=\"" + targetAddress + "\" method=\"text\">stolen</exsl:document>";
 
-    const RenderedPage page = ExtractRenderer(settings()).render(
-        writeLocalStylesheet(minimalStylesheet({}, "<p>before</p>" + write + "<p>after</p>")));
+    const RenderedPage page =
+        ExtractRenderer(settings())
+            .render(writeLocalStylesheet(minimalStylesheet({}, "<p>before</p>" + write + "<p>after</p>")));
     QCOMPARE(page.kind, RenderedPage::Kind::Error);
     QVERIFY2(page.errorText.contains(QStringLiteral("запись запрещена")), qPrintable(page.errorText));
     QVERIFY(!QFileInfo::exists(path(QStringLiteral("written.txt"))));
@@ -543,9 +551,10 @@ void StylesheetRenderTest::externalEntityInStylesheetIsNotLoaded()
     const QString secret = FixtureFiles::write(path(QStringLiteral("secret.txt")), "СЕКРЕТ-4815162342");
     const QByteArray secretUrl = QUrl::fromLocalFile(secret).toEncoded();
     const QByteArray stylesheet =
-        "<?xml version=\"1.0\"?>\n<!DOCTYPE xsl:stylesheet [<!ENTITY secret SYSTEM \"" + secretUrl + "\">]>\n"
-        "<xsl:stylesheet version=\"1.0\" xmlns:xsl=\"http://www.w3.org/1999/XSL/Transform\">\n"
-        "<xsl:template match=\"/\"><p>&secret;</p><p>Конец</p></xsl:template>\n</xsl:stylesheet>\n";
+        "<?xml version=\"1.0\"?>\n<!DOCTYPE xsl:stylesheet [<!ENTITY secret SYSTEM \"" + secretUrl
+        + "\">]>\n"
+          "<xsl:stylesheet version=\"1.0\" xmlns:xsl=\"http://www.w3.org/1999/XSL/Transform\">\n"
+          "<xsl:template match=\"/\"><p>&secret;</p><p>Конец</p></xsl:template>\n</xsl:stylesheet>\n";
 
     const RenderedPage page = ExtractRenderer(settings()).render(writeLocalStylesheet(stylesheet));
     QVERIFY(!text(page).contains(QStringLiteral("4815162342")));
@@ -555,8 +564,8 @@ void StylesheetRenderTest::remoteStylesheetCannotReadLocalFiles()
 {
     const QString secret = FixtureFiles::write(path(QStringLiteral("secret.xml")), "<s>СЕКРЕТ-4815162342</s>");
     const QByteArray secretUrl = QUrl::fromLocalFile(secret).toEncoded();
-    m_server->serve(remoteFolder + "main.xsl",
-                    minimalStylesheet({}, "<p><xsl:value-of select=\"document('" + secretUrl + "')/s\"/></p><p>Конец</p>"));
+    m_server->serve(remoteFolder + "main.xsl", minimalStylesheet({}, "<p><xsl:value-of select=\"document('" + secretUrl
+                                                                         + "')/s\"/></p><p>Конец</p>"));
 
     const RenderedPage page = ExtractRenderer(settings()).render(writeExtract(mainUrl()));
     QCOMPARE(page.kind, RenderedPage::Kind::Transformed);
@@ -580,12 +589,15 @@ void StylesheetRenderTest::codeLoadsOnlyFromWhereItCameFrom_data()
     // @SECRET@: a local file elsewhere; @OTHER@: another server; @SITE@: the site of the stylesheet.
     const QByteArray steal = "<xsl:template name=\"steal\"><p><xsl:value-of select=\"document('@SECRET@')\"/></p>"
                              "<p><xsl:value-of select=\"document('@OTHER@/secret.xml')\"/></p></xsl:template>\n";
-    const QByteArray callSteal = "<xsl:template match=\"/\"><xsl:call-template name=\"steal\"/><p>Конец</p></xsl:template>\n";
+    const QByteArray callSteal =
+        "<xsl:template match=\"/\"><xsl:call-template name=\"steal\"/><p>Конец</p></xsl:template>\n";
 
     QTest::newRow("user template imports site code that reads")
-        << "templates" << "<xsl:import href=\"@SITE@/xsl/module.xsl\"/>" + callSteal << steal << "" << false << "";
+        << "templates"
+        << "<xsl:import href=\"@SITE@/xsl/module.xsl\"/>" + callSteal << steal << "" << false << "";
     QTest::newRow("user template includes site code that reads")
-        << "templates" << "<xsl:include href=\"@SITE@/xsl/module.xsl\"/>" + callSteal << steal << "" << false << "";
+        << "templates"
+        << "<xsl:include href=\"@SITE@/xsl/module.xsl\"/>" + callSteal << steal << "" << false << "";
     // libxslt hands out a document it has loaded without asking the loader
     // again: the transform is stopped instead.
     QTest::newRow("site code reads what user code has read")
@@ -598,15 +610,17 @@ void StylesheetRenderTest::codeLoadsOnlyFromWhereItCameFrom_data()
     QTest::newRow("site code reads") << "site" << steal + callSteal << QByteArray() << "" << false
                                      << "не может читать локальный файл";
     QTest::newRow("site code reads through a redirect")
-        << "site" << QByteArray("<xsl:template match=\"/\"><p><xsl:value-of select=\"document('@SITE@/hop.xml')\"/></p>"
-                                "<p>Конец</p></xsl:template>")
+        << "site"
+        << QByteArray("<xsl:template match=\"/\"><p><xsl:value-of select=\"document('@SITE@/hop.xml')\"/></p>"
+                      "<p>Конец</p></xsl:template>")
         << QByteArray() << "" << false << "";
     QTest::newRow("site code includes a file")
-        << "templates" << "<xsl:import href=\"@SITE@/xsl/module.xsl\"/>" + callSteal
-        << "<xsl:include href=\"@PART@\"/>" + steal << "не может читать локальный файл" << false << "";
-    QTest::newRow("site code imports from another server")
-        << "site" << "<xsl:import href=\"@OTHER@/module.xsl\"/>" + callSteal << QByteArray()
-        << "только со своего сайта" << false << "";
+        << "templates"
+        << "<xsl:import href=\"@SITE@/xsl/module.xsl\"/>" + callSteal << "<xsl:include href=\"@PART@\"/>" + steal
+        << "не может читать локальный файл" << false << "";
+    QTest::newRow("site code imports from another server") << "site"
+                                                           << "<xsl:import href=\"@OTHER@/module.xsl\"/>" + callSteal
+                                                           << QByteArray() << "только со своего сайта" << false << "";
     QTest::newRow("user template reads files and servers")
         << "templates" << steal + callSteal << QByteArray() << "" << true << "";
     QTest::newRow("delivered code reads files and servers")
@@ -622,9 +636,9 @@ void StylesheetRenderTest::codeLoadsOnlyFromWhereItCameFrom_data()
         << QByteArray("<xsl:template match=\"/\"><p><xsl:value-of select=\"document('../private/secret.xml')\"/></p>"
                       "<p>Конец</p></xsl:template>")
         << QByteArray() << "" << false << "может читать только файлы своей папки";
-    QTest::newRow("delivered code imports site code")
-        << "beside" << "<xsl:import href=\"@SITE@/xsl/module.xsl\"/>" + callSteal << steal
-        << "не может загружать файлы из сети" << false << "";
+    QTest::newRow("delivered code imports site code") << "beside"
+                                                      << "<xsl:import href=\"@SITE@/xsl/module.xsl\"/>" + callSteal
+                                                      << steal << "не может загружать файлы из сети" << false << "";
 }
 
 void StylesheetRenderTest::codeLoadsOnlyFromWhereItCameFrom()
@@ -661,8 +675,8 @@ void StylesheetRenderTest::codeLoadsOnlyFromWhereItCameFrom()
         extract = writeExtract(mainUrl());
     } else if (where == QLatin1String("templates")) {
         renderSettings.templateDir = path(QStringLiteral("templates"));
-        const QString mainPath = FixtureFiles::write(renderSettings.templateDir + QStringLiteral("/main.xsl"),
-                                                     filledIn(main));
+        const QString mainPath =
+            FixtureFiles::write(renderSettings.templateDir + QStringLiteral("/main.xsl"), filledIn(main));
         extract = writeExtract(QUrl::fromLocalFile(mainPath).toEncoded());
     } else {
         FixtureFiles::write(path(QStringLiteral("delivery/main.xsl")), filledIn(main));
@@ -771,8 +785,8 @@ void StylesheetRenderTest::outputDeclarationGivesMimeType_data()
     QTest::newRow("html, windows-1251") << QByteArray("<xsl:output method=\"html\" encoding=\"windows-1251\"/>")
                                         << QByteArray("text/html; charset=windows-1251")
                                         << QByteArray("\xCC\xEE\xF1\xEA\xE2\xE0");
-    QTest::newRow("text") << QByteArray("<xsl:output method=\"text\"/>")
-                          << QByteArray("text/plain; charset=utf-8") << utf8;
+    QTest::newRow("text") << QByteArray("<xsl:output method=\"text\"/>") << QByteArray("text/plain; charset=utf-8")
+                          << utf8;
 }
 
 void StylesheetRenderTest::outputDeclarationGivesMimeType()
@@ -780,8 +794,9 @@ void StylesheetRenderTest::outputDeclarationGivesMimeType()
     QFETCH(QByteArray, output);
     QFETCH(QByteArray, mimeType);
     QFETCH(QByteArray, moscow);
-    const RenderedPage page = ExtractRenderer(settings()).render(
-        writeLocalStylesheet(minimalStylesheet(output, "<html><body><p>Москва</p></body></html>")));
+    const RenderedPage page =
+        ExtractRenderer(settings())
+            .render(writeLocalStylesheet(minimalStylesheet(output, "<html><body><p>Москва</p></body></html>")));
     QCOMPARE(page.kind, RenderedPage::Kind::Transformed);
     QCOMPARE(page.mimeType, mimeType);
     QVERIFY(page.html.contains(moscow));
@@ -792,8 +807,8 @@ void StylesheetRenderTest::hugeExtractWithLongText()
 {
     QByteArray extract = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
                          "<?xml-stylesheet type=\"text/xsl\" href=\"count.xsl\"?>\n<Extract>\n";
-    const QByteArray record = QStringLiteral("<Record><Text>Право собственности, запись № %1</Text></Record>\n")
-                                  .toUtf8();
+    const QByteArray record =
+        QStringLiteral("<Record><Text>Право собственности, запись № %1</Text></Record>\n").toUtf8();
     for (int i = 0; extract.size() < 20 * 1024 * 1024; ++i)
         extract += QString::fromUtf8(record).arg(i).toUtf8();
     extract += "<Long>" + QByteArray(11 * 1024 * 1024, 'x') + "</Long>\n";
@@ -818,10 +833,9 @@ void StylesheetRenderTest::parallelRendersShareTheStylesheet()
 {
     serveStylesheetSet(*m_server);
     ExtractRenderer renderer(settings());
-    const QStringList extracts{writeExtract(mainUrl(), QStringLiteral("a.xml")),
-                               writeExtract(mainUrl(), QStringLiteral("b.xml")),
-                               writeExtract(mainUrl(), QStringLiteral("c.xml")),
-                               writeExtract(mainUrl(), QStringLiteral("d.xml"))};
+    const QStringList extracts{
+        writeExtract(mainUrl(), QStringLiteral("a.xml")), writeExtract(mainUrl(), QStringLiteral("b.xml")),
+        writeExtract(mainUrl(), QStringLiteral("c.xml")), writeExtract(mainUrl(), QStringLiteral("d.xml"))};
     QStringList work;
     for (int round = 0; round < 8; ++round)
         work += extracts;

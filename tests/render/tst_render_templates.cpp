@@ -14,7 +14,8 @@
 
 namespace {
 
-const QString propertyTitle = QStringLiteral("Выписка из Единого государственного реестра недвижимости об объекте недвижимости");
+const QString propertyTitle =
+    QStringLiteral("Выписка из Единого государственного реестра недвижимости об объекте недвижимости");
 const QString baseParamsTitle = QStringLiteral("Выписка из Единого государственного реестра недвижимости об основных "
                                                "характеристиках и зарегистрированных правах на объект недвижимости");
 
@@ -92,8 +93,7 @@ void ExtractTemplatesTest::familyRendersAsDocument_data()
 
     // Land: cadastral number, area with its error, a date turned round, coded values by their text.
     QTest::newRow("land, real") << "real:max-bold__egrntodxf/tests/report.xml" << propertyTitle
-                                << QStringList{"50:12:0060110:535", "510 +/- 8", "17.07.2023", "1 847 724,90"}
-                                << true;
+                                << QStringList{"50:12:0060110:535", "510 +/- 8", "17.07.2023", "1 847 724,90"} << true;
     QTest::newRow("land of two contours") << "extract_about_property_land-two-contours.xml" << propertyTitle
                                           << QStringList{"69:40:0100123:900 (единое землепользование)"} << true;
     QTest::newRow("base parameters of land, real")
@@ -102,36 +102,38 @@ void ExtractTemplatesTest::familyRendersAsDocument_data()
     // A made-up room: malformed dates are printed as they stand.
     QTest::newRow("room, real") << "real:olganow__register_from_archive/src/main/resources/output/5.xml"
                                 << propertyTitle
-                                << QStringList{"00:14:0000000:0000", "15,5", "2000-12-222", "Жилое помещение"}
-                                << false;
+                                << QStringList{"00:14:0000000:0000", "15,5", "2000-12-222", "Жилое помещение"} << false;
     QTest::newRow("building") << "extract_about_property_build.xml" << propertyTitle
-                              << QStringList{"69:40:0100123:245", "1 520,3", "02.07.2012", "Кирпичные",
-                                             "Многоквартирный дом", "Прочие сведения",
+                              << QStringList{"69:40:0100123:245",
+                                             "1 520,3",
+                                             "02.07.2012",
+                                             "Кирпичные",
+                                             "Многоквартирный дом",
+                                             "Прочие сведения",
                                              "Класс энергетической эффективности"}
                               << true;
     QTest::newRow("construction") << "extract_about_property_construction.xml" << propertyTitle
                                   << QStringList{"69:40:0000000:1890", "протяженность 245 м", "19.02.2016"} << true;
-    QTest::newRow("unfinished object")
-        << "extract_about_property_under_construction.xml" << propertyTitle
-        << QStringList{"69:40:0100123:410", "площадь застройки 350,5 кв. м", "15.09.2020"} << true;
+    QTest::newRow("unfinished object") << "extract_about_property_under_construction.xml" << propertyTitle
+                                       << QStringList{"69:40:0100123:410", "площадь застройки 350,5 кв. м",
+                                                      "15.09.2020"}
+                                       << true;
     QTest::newRow("car-parking space") << "extract_about_property_car_parking_space.xml" << propertyTitle
                                        << QStringList{"69:40:0100123:512", "13,3", "Подземный этаж № -1"} << false;
     QTest::newRow("unified complex") << "extract_about_property_unified_real_estate_complex.xml" << propertyTitle
                                      << QStringList{"69:40:0000000:2001", "Производственный комплекс", "01.04.2021"}
                                      << false;
-    QTest::newRow("base parameters of building") << "extract_base_params_build.xml" << baseParamsTitle
-                                                 << QStringList{"69:40:0100123:246"} << true;
+    QTest::newRow("base parameters of building")
+        << "extract_base_params_build.xml" << baseParamsTitle << QStringList{"69:40:0100123:246"} << true;
     QTest::newRow("base parameters of room")
         << "extract_base_params_room.xml" << baseParamsTitle
         << QStringList{"69:40:0100123:301", "54,2", "01.10.2013", "Жилое помещение"} << false;
-    QTest::newRow("base parameters of construction") << "extract_base_params_construction.xml" << baseParamsTitle
-                                                     << QStringList{"69:40:0000000:1891"} << false;
+    QTest::newRow("base parameters of construction")
+        << "extract_base_params_construction.xml" << baseParamsTitle << QStringList{"69:40:0000000:1891"} << false;
     QTest::newRow("base parameters of unfinished object")
-        << "extract_base_params_under_construction.xml" << baseParamsTitle << QStringList{"69:40:0100123:411"}
-        << false;
+        << "extract_base_params_under_construction.xml" << baseParamsTitle << QStringList{"69:40:0100123:411"} << false;
     QTest::newRow("base parameters of car-parking space")
-        << "extract_base_params_car_parking_space.xml" << baseParamsTitle << QStringList{"69:40:0100123:513"}
-        << false;
+        << "extract_base_params_car_parking_space.xml" << baseParamsTitle << QStringList{"69:40:0100123:513"} << false;
     QTest::newRow("transfer of rights")
         << "extract_transfer_rights_property.xml"
         << "Выписка из Единого государственного реестра недвижимости о переходе прав на объект недвижимости"
@@ -144,9 +146,9 @@ void ExtractTemplatesTest::familyRendersAsDocument_data()
     QTest::newRow("zone") << "extract_about_zone.xml"
                           << "Выписка из Единого государственного реестра недвижимости о зоне, территории"
                           << QStringList{"69:40-6.512", "Охранная зона инженерных коммуникаций", "24.12.2019"} << true;
-    QTest::newRow("cadastral plan, real") << "real:EgorTuryshev__Xml2Shape/samples/super_min.xml"
-                                          << "Кадастровый план территории"
-                                          << QStringList{"11:19:0801022", "372,15 га", "05.04.2022"} << true;
+    QTest::newRow("cadastral plan, real")
+        << "real:EgorTuryshev__Xml2Shape/samples/super_min.xml"
+        << "Кадастровый план территории" << QStringList{"11:19:0801022", "372,15 га", "05.04.2022"} << true;
 }
 
 void ExtractTemplatesTest::familyRendersAsDocument()
@@ -244,9 +246,11 @@ void ExtractTemplatesTest::userTemplateChangeIsPickedUp()
 
     // One renderer, so the compiled template is kept between the renders.
     ExtractRenderer renderer(m_settings);
-    QVERIFY(FixtureFiles::visibleText(renderer.render(extract).html).contains(QStringLiteral("Свой шаблон пользователя")));
-    FixtureFiles::write(templatePath, QByteArray(ownTemplate()).replace("Свой шаблон пользователя",
-                                                                      "Исправленный шаблон, строка подлиннее"));
+    QVERIFY(
+        FixtureFiles::visibleText(renderer.render(extract).html).contains(QStringLiteral("Свой шаблон пользователя")));
+    FixtureFiles::write(
+        templatePath,
+        QByteArray(ownTemplate()).replace("Свой шаблон пользователя", "Исправленный шаблон, строка подлиннее"));
     const QString text = FixtureFiles::visibleText(renderer.render(extract).html);
     QVERIFY2(text.contains(QStringLiteral("Исправленный шаблон, строка подлиннее")), qPrintable(text));
 }
@@ -257,19 +261,19 @@ void ExtractTemplatesTest::brokenUserTemplateGivesErrorPage_data()
     QTest::addColumn<QString>("said"); // in the page's error text
 
     QTest::newRow("not XML") << QByteArray("<xsl:stylesheet version=\"1.0\"") << "не является корректным XML";
-    QTest::newRow("broken expression")
-        << QByteArray("<xsl:stylesheet version=\"1.0\" xmlns:xsl=\"http://www.w3.org/1999/XSL/Transform\">"
-                      "<xsl:template match=\"/\"><xsl:value-of select=\"((\"/></xsl:template></xsl:stylesheet>")
-        << "Ошибка в таблице стилей";
-    QTest::newRow("missing part")
-        << QByteArray("<xsl:stylesheet version=\"1.0\" xmlns:xsl=\"http://www.w3.org/1999/XSL/Transform\">"
-                      "<xsl:include href=\"absent.xsl\"/></xsl:stylesheet>")
-        << "Не удалось прочитать";
-    QTest::newRow("stops itself")
-        << QByteArray("<xsl:stylesheet version=\"1.0\" xmlns:xsl=\"http://www.w3.org/1999/XSL/Transform\">"
-                      "<xsl:template match=\"/\"><xsl:message terminate=\"yes\">стоп</xsl:message>"
-                      "</xsl:template></xsl:stylesheet>")
-        << "";
+    QTest::newRow("broken expression") << QByteArray(
+        "<xsl:stylesheet version=\"1.0\" xmlns:xsl=\"http://www.w3.org/1999/XSL/Transform\">"
+        "<xsl:template match=\"/\"><xsl:value-of select=\"((\"/></xsl:template></xsl:stylesheet>")
+                                       << "Ошибка в таблице стилей";
+    QTest::newRow("missing part") << QByteArray(
+        "<xsl:stylesheet version=\"1.0\" xmlns:xsl=\"http://www.w3.org/1999/XSL/Transform\">"
+        "<xsl:include href=\"absent.xsl\"/></xsl:stylesheet>")
+                                  << "Не удалось прочитать";
+    QTest::newRow("stops itself") << QByteArray(
+        "<xsl:stylesheet version=\"1.0\" xmlns:xsl=\"http://www.w3.org/1999/XSL/Transform\">"
+        "<xsl:template match=\"/\"><xsl:message terminate=\"yes\">стоп</xsl:message>"
+        "</xsl:template></xsl:stylesheet>")
+                                  << "";
 }
 
 void ExtractTemplatesTest::brokenUserTemplateGivesErrorPage()

@@ -74,11 +74,12 @@ void RenderToolTest::init()
 {
     m_work = std::make_unique<QTemporaryDir>();
     QVERIFY(m_work->isValid());
-    FixtureFiles::write(path(QStringLiteral("view.xsl")),
-                        "<xsl:stylesheet version=\"1.0\" xmlns:xsl=\"http://www.w3.org/1999/XSL/Transform\">"
-                        "<xsl:output method=\"html\" encoding=\"utf-8\"/>"
-                        "<xsl:template match=\"/\"><p>Объект: <xsl:value-of select=\"/Extract/Name\"/></p></xsl:template>"
-                        "</xsl:stylesheet>");
+    FixtureFiles::write(
+        path(QStringLiteral("view.xsl")),
+        "<xsl:stylesheet version=\"1.0\" xmlns:xsl=\"http://www.w3.org/1999/XSL/Transform\">"
+        "<xsl:output method=\"html\" encoding=\"utf-8\"/>"
+        "<xsl:template match=\"/\"><p>Объект: <xsl:value-of select=\"/Extract/Name\"/></p></xsl:template>"
+        "</xsl:stylesheet>");
 }
 
 QProcessEnvironment RenderToolTest::toolEnvironment() const
@@ -120,8 +121,8 @@ QStringList RenderToolTest::unpackedLeft() const
 
 QByteArray RenderToolTest::extractNamed(const QByteArray &name, const QByteArray &stylesheet)
 {
-    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<?xml-stylesheet type=\"text/xsl\" href=\"" + stylesheet +
-           "\"?>\n<Extract><Name>" + name + "</Name></Extract>\n";
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<?xml-stylesheet type=\"text/xsl\" href=\"" + stylesheet
+           + "\"?>\n<Extract><Name>" + name + "</Name></Extract>\n";
 }
 
 bool RenderToolTest::startAndAwaitUnpacking(QProcess &tool, const QStringList &arguments) const
@@ -156,10 +157,9 @@ bool RenderToolTest::startAndAwaitUnpacking(QProcess &tool, const QStringList &a
 
 QString RenderToolTest::writeGoodExtract(const QString &name) const
 {
-    return FixtureFiles::write(path(name),
-                               "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-                               "<?xml-stylesheet type=\"text/xsl\" href=\"view.xsl\"?>\n"
-                               "<Extract><Name>Квартира</Name></Extract>\n");
+    return FixtureFiles::write(path(name), "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                                           "<?xml-stylesheet type=\"text/xsl\" href=\"view.xsl\"?>\n"
+                                           "<Extract><Name>Квартира</Name></Extract>\n");
 }
 
 void RenderToolTest::pageToStandardOutput()
@@ -195,10 +195,9 @@ void RenderToolTest::severalExtractsIntoFolder()
 {
     const QString folder = path(QStringLiteral("pages"));
     FixtureFiles::write(path(QStringLiteral("sub/view.xsl")), FixtureFiles::read(path(QStringLiteral("view.xsl"))));
-    const QStringList extracts{writeGoodExtract(QStringLiteral("first.xml")),
-                               FixtureFiles::write(path(QStringLiteral("empty.xml")), {}),
-                               writeGoodExtract(QStringLiteral("sub/first.xml")),
-                               writeGoodExtract(QStringLiteral("second.xml"))};
+    const QStringList extracts{
+        writeGoodExtract(QStringLiteral("first.xml")), FixtureFiles::write(path(QStringLiteral("empty.xml")), {}),
+        writeGoodExtract(QStringLiteral("sub/first.xml")), writeGoodExtract(QStringLiteral("second.xml"))};
     const ToolRun run = runTool(QStringList{QStringLiteral("--output-dir"), folder} + extracts);
 
     QCOMPARE(run.exitCode, 1);
@@ -207,12 +206,14 @@ void RenderToolTest::severalExtractsIntoFolder()
     for (const char *name : {"first.html", "first-2.html", "second.html"})
         QVERIFY(QString::fromUtf8(FixtureFiles::read(folder + QLatin1Char('/') + QLatin1String(name)))
                     .contains(QStringLiteral("Объект: Квартира")));
-    QVERIFY(QString::fromUtf8(FixtureFiles::read(folder + QStringLiteral("/empty.html"))).contains(QStringLiteral("Файл пуст")));
+    QVERIFY(QString::fromUtf8(FixtureFiles::read(folder + QStringLiteral("/empty.html")))
+                .contains(QStringLiteral("Файл пуст")));
 }
 
 static QString runPoppler(const QString &program, const QString &pdf)
 {
-    return ToolRun::run(program, program == QStringLiteral("pdftotext") ? QStringList{pdf, QStringLiteral("-")} : QStringList{pdf})
+    return ToolRun::run(program, program == QStringLiteral("pdftotext") ? QStringList{pdf, QStringLiteral("-")}
+                                                                        : QStringList{pdf})
         .outText();
 }
 
@@ -222,10 +223,11 @@ void RenderToolTest::severalExtractsToPdf()
     const QStringList extracts{writeGoodExtract(QStringLiteral("first.xml")), path(QStringLiteral("missing.xml")),
                                FixtureFiles::write(path(QStringLiteral("broken.xml")), "<Extract>"),
                                writeGoodExtract(QStringLiteral("second.xml"))};
-    const ToolRun run = runTool(QStringList{QStringLiteral("--pdf"), folder, QStringLiteral("--paper"), QStringLiteral("A5"),
-                                            QStringLiteral("--orientation"), QStringLiteral("landscape"),
-                                            QStringLiteral("--margins"), QStringLiteral("12")}
-                                + extracts);
+    const ToolRun run =
+        runTool(QStringList{QStringLiteral("--pdf"), folder, QStringLiteral("--paper"), QStringLiteral("A5"),
+                            QStringLiteral("--orientation"), QStringLiteral("landscape"), QStringLiteral("--margins"),
+                            QStringLiteral("12")}
+                + extracts);
     QCOMPARE(run.exitCode, 1);
     QVERIFY2(run.err.contains(QStringLiteral("missing.xml")) && run.err.contains(QStringLiteral("broken.xml")),
              qPrintable(run.err));
@@ -243,7 +245,8 @@ void RenderToolTest::severalExtractsToPdf()
 }
 
 // The property extracts that the PDF test prints: file, cadastral number, holder.
-struct PrintedExtract {
+struct PrintedExtract
+{
     QString path;
     QString cadastralNumber;
     QString holder;
@@ -283,8 +286,9 @@ static QStringList headingsOf(const QByteArray &html)
     QStringList headings;
     for (const QRegularExpressionMatch &match : heading.globalMatch(QString::fromUtf8(html))) {
         QString text = match.captured(1);
-        text.remove(tag).replace(QLatin1String("&quot;"), QLatin1String("\"")).replace(QLatin1String("&amp;"),
-                                                                                      QLatin1String("&"));
+        text.remove(tag)
+            .replace(QLatin1String("&quot;"), QLatin1String("\""))
+            .replace(QLatin1String("&amp;"), QLatin1String("&"));
         headings.append(collapsedSpaces(text));
     }
     return headings;
@@ -297,10 +301,18 @@ void RenderToolTest::propertyExtractPdfKeepsTextAndHeadings_data()
     QTest::addColumn<QString>("paper");
     QTest::addColumn<QString>("orientation");
     QTest::addColumn<QString>("margins");
-    QTest::newRow("A4") << "A4" << "portrait" << "10";
-    QTest::newRow("A5 on its side") << "A5" << "landscape" << "12";
-    QTest::newRow("A5, wide margins") << "A5" << "portrait" << "18";
-    QTest::newRow("A4 on its side, wide margins") << "A4" << "landscape" << "20";
+    QTest::newRow("A4") << "A4"
+                        << "portrait"
+                        << "10";
+    QTest::newRow("A5 on its side") << "A5"
+                                    << "landscape"
+                                    << "12";
+    QTest::newRow("A5, wide margins") << "A5"
+                                      << "portrait"
+                                      << "18";
+    QTest::newRow("A4 on its side, wide margins") << "A4"
+                                                  << "landscape"
+                                                  << "20";
 }
 
 void RenderToolTest::propertyExtractPdfKeepsTextAndHeadings()
@@ -315,10 +327,10 @@ void RenderToolTest::propertyExtractPdfKeepsTextAndHeadings()
     const QString pages = path(QStringLiteral("pages"));
     const QString pdfs = path(QStringLiteral("pdf"));
     QCOMPARE(runTool(QStringList{QStringLiteral("--output-dir"), pages} + paths).exitCode, 0);
-    const ToolRun run = runTool(QStringList{QStringLiteral("--pdf"), pdfs, QStringLiteral("--paper"), paper,
-                                            QStringLiteral("--orientation"), orientation, QStringLiteral("--margins"),
-                                            margins}
-                                + paths);
+    const ToolRun run =
+        runTool(QStringList{QStringLiteral("--pdf"), pdfs, QStringLiteral("--paper"), paper,
+                            QStringLiteral("--orientation"), orientation, QStringLiteral("--margins"), margins}
+                + paths);
     QVERIFY2(run.exitCode == 0, qPrintable(run.err));
 
     for (const PrintedExtract &extract : extracts) {
@@ -333,7 +345,8 @@ void RenderToolTest::propertyExtractPdfKeepsTextAndHeadings()
         const QStringList headings =
             headingsOf(FixtureFiles::read(pages + QLatin1Char('/') + name + QStringLiteral(".html")));
         QVERIFY2(headings.size() > 3, qPrintable(name));
-        const ToolRun layout = ToolRun::run(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+        const ToolRun layout =
+            ToolRun::run(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
         QVERIFY2(layout.finished, qPrintable(layout.err));
         const QStringList printedPages = layout.outText().split(QLatin1Char('\f'));
         for (int page = 0; page < printedPages.size(); ++page) {
@@ -344,10 +357,10 @@ void RenderToolTest::propertyExtractPdfKeepsTextAndHeadings()
             if (last.size() < 6)
                 continue;
             for (const QString &heading : headings) {
-                QVERIFY2(!heading.contains(last), qPrintable(QStringLiteral("%1, page %2 ends with the heading «%3»")
-                                                                 .arg(name)
-                                                                 .arg(page + 1)
-                                                                 .arg(heading)));
+                QVERIFY2(
+                    !heading.contains(last),
+                    qPrintable(
+                        QStringLiteral("%1, page %2 ends with the heading «%3»").arg(name).arg(page + 1).arg(heading)));
             }
         }
     }
@@ -438,9 +451,9 @@ void RenderToolTest::zipDeliveries()
         const QString file = path(QStringLiteral("out/") + output);
         const QString text = output.endsWith(QLatin1String(".pdf")) ? runPoppler(QStringLiteral("pdftotext"), file)
                                                                     : QString::fromUtf8(FixtureFiles::read(file));
-        const QString expected = output.startsWith(QLatin1Char('a')) ? QStringLiteral("Объект: Дом")
-                               : output.startsWith(QLatin1Char('b')) ? QStringLiteral("Объект: Сад")
-                                                                     : QStringLiteral("Объект: Квартира");
+        const QString expected = output.startsWith(QLatin1Char('a'))   ? QStringLiteral("Объект: Дом")
+                                 : output.startsWith(QLatin1Char('b')) ? QStringLiteral("Объект: Сад")
+                                                                       : QStringLiteral("Объект: Квартира");
         QVERIFY2(text.contains(expected), qPrintable(output + QLatin1String(": ") + text));
     }
     QCOMPARE(unpackedLeft(), QStringList());
@@ -462,9 +475,10 @@ void RenderToolTest::signedExtractStamped_data()
     QTest::newRow("PDF") << "made" << true << false
                          << QStringList{"Электронная подпись: подписавший не подтверждён", "Тестовый подписант"};
     QTest::newRow("HTML, for print only") << "real" << false << false
-                                          << notice + QStringList{"Проверка: Документ соответствует подписи, но "
-                                                                  "подписавший не подтверждён",
-                                                                  "@media screen"};
+                                          << notice
+                                                 + QStringList{"Проверка: Документ соответствует подписи, но "
+                                                               "подписавший не подтверждён",
+                                                               "@media screen"};
     QTest::newRow("HTML, changed after signing")
         << "real" << false << true
         << QStringList{"Электронная подпись: документ не соответствует подписи", "Подпись не соответствует документу"};
@@ -478,17 +492,18 @@ void RenderToolTest::signedExtractStamped()
     QFETCH(bool, pdf);
     QFETCH(bool, changed);
     QFETCH(QStringList, says);
-    QString input = QStringLiteral(NORVALIS_REALDATA_DIR
-                                   "/EgorTuryshev__Xml2Shape/samples/zip_stock_xml_samples/11190801017.zip");
+    QString input =
+        QStringLiteral(NORVALIS_REALDATA_DIR "/EgorTuryshev__Xml2Shape/samples/zip_stock_xml_samples/11190801017.zip");
     if (source == QLatin1String("made")) {
         // A small extract signed with a fresh certificate by the openssl command.
         input = writeGoodExtract(QStringLiteral("signed/doc.xml"));
-        FixtureFiles::write(path(QStringLiteral("signed/view.xsl")), FixtureFiles::read(path(QStringLiteral("view.xsl"))));
+        FixtureFiles::write(path(QStringLiteral("signed/view.xsl")),
+                            FixtureFiles::read(path(QStringLiteral("view.xsl"))));
         QProcess openssl;
         openssl.setWorkingDirectory(path(QStringLiteral("signed")));
-        openssl.start(QStringLiteral("openssl"), {"req", "-x509", "-newkey", "rsa:2048", "-nodes", "-keyout", "key.pem",
-                                                  "-out", "cert.pem", "-days", "30", "-utf8", "-subj",
-                                                  "/CN=Тестовый подписант/O=Проверка"});
+        openssl.start(QStringLiteral("openssl"),
+                      {"req", "-x509", "-newkey", "rsa:2048", "-nodes", "-keyout", "key.pem", "-out", "cert.pem",
+                       "-days", "30", "-utf8", "-subj", "/CN=Тестовый подписант/O=Проверка"});
         QVERIFY2(openssl.waitForFinished(60000) && openssl.exitCode() == 0, openssl.readAllStandardError().constData());
         openssl.start(QStringLiteral("openssl"), {"cms", "-sign", "-binary", "-in", "doc.xml", "-signer", "cert.pem",
                                                   "-inkey", "key.pem", "-outform", "DER", "-out", "doc.xml.sig"});
@@ -542,12 +557,15 @@ void RenderToolTest::wrongArguments_data()
     QTest::addColumn<QStringList>("arguments");
     QTest::newRow("nothing") << QStringList();
     QTest::newRow("two extracts to one file") << QStringList{QStringLiteral("a.xml"), QStringLiteral("b.xml")};
-    QTest::newRow("-o and --output-dir") << QStringList{QStringLiteral("a.xml"), QStringLiteral("-o"), QStringLiteral("a.html"),
-                                                        QStringLiteral("--output-dir"), QStringLiteral("out")};
-    QTest::newRow("--pdf and -o") << QStringList{QStringLiteral("a.xml"), QStringLiteral("-o"), QStringLiteral("a.html"),
-                                                 QStringLiteral("--pdf"), QStringLiteral("out")};
-    QTest::newRow("unknown paper") << QStringList{QStringLiteral("a.xml"), QStringLiteral("--pdf"), QStringLiteral("out"),
-                                                  QStringLiteral("--paper"), QStringLiteral("B99")};
+    QTest::newRow("-o and --output-dir") << QStringList{QStringLiteral("a.xml"), QStringLiteral("-o"),
+                                                        QStringLiteral("a.html"), QStringLiteral("--output-dir"),
+                                                        QStringLiteral("out")};
+    QTest::newRow("--pdf and -o") << QStringList{QStringLiteral("a.xml"), QStringLiteral("-o"),
+                                                 QStringLiteral("a.html"), QStringLiteral("--pdf"),
+                                                 QStringLiteral("out")};
+    QTest::newRow("unknown paper") << QStringList{QStringLiteral("a.xml"), QStringLiteral("--pdf"),
+                                                  QStringLiteral("out"), QStringLiteral("--paper"),
+                                                  QStringLiteral("B99")};
     QTest::newRow("bad margins") << QStringList{QStringLiteral("a.xml"), QStringLiteral("--pdf"), QStringLiteral("out"),
                                                 QStringLiteral("--margins"), QStringLiteral("1,2")};
     QTest::newRow("unknown option") << QStringList{QStringLiteral("--fast"), QStringLiteral("a.xml")};
@@ -713,8 +731,9 @@ void RenderToolTest::plainRenderingLoadsNoMoreThanItNeeds()
     QVERIFY2(ldd.waitForFinished(30000), "ldd did not end");
     const QString libraries = QString::fromLocal8Bit(ldd.readAllStandardOutput());
     QVERIFY2(libraries.contains(QStringLiteral("libxslt")), qPrintable(libraries));
-    for (const QString &unwanted : {QStringLiteral("libzip"), QStringLiteral("libcrypto"), QStringLiteral("libQt6Widgets"),
-                                    QStringLiteral("libQt6WebEngine"), QStringLiteral("libcurl")})
+    for (const QString &unwanted :
+         {QStringLiteral("libzip"), QStringLiteral("libcrypto"), QStringLiteral("libQt6Widgets"),
+          QStringLiteral("libQt6WebEngine"), QStringLiteral("libcurl")})
         QVERIFY2(!libraries.contains(unwanted), qPrintable(unwanted + QStringLiteral(" is loaded:\n") + libraries));
 #endif
 }

@@ -60,8 +60,8 @@ RenderedPage XmlTreePageTest::renderXml(const QByteArray &xml, const QString &na
 static QString visibleText(const QByteArray &html)
 {
     QString text = QString::fromUtf8(html);
-    text.remove(QRegularExpression(QStringLiteral("<style>.*</style>"),
-                                   QRegularExpression::DotMatchesEverythingOption));
+    text.remove(
+        QRegularExpression(QStringLiteral("<style>.*</style>"), QRegularExpression::DotMatchesEverythingOption));
     text.remove(QRegularExpression(QStringLiteral("<[^>]*>")));
     return text;
 }
@@ -75,31 +75,33 @@ void XmlTreePageTest::nodeIsShown_data()
     QTest::newRow("empty element") << QByteArray("<Area/>") << "&lt;Area/&gt;";
     QTest::newRow("attributes") << QByteArray("<Area unit=\"055\" kind='общая'/>")
                                 << "&lt;Area unit=&quot;055&quot; kind=&quot;общая&quot;/&gt;";
-    QTest::newRow("namespaces")
-        << QByteArray("<k:KVZU xmlns:k=\"urn:kvzu\" xmlns=\"urn:default\"><k:Parcel/></k:KVZU>")
-        << "&lt;k:KVZU xmlns:k=&quot;urn:kvzu&quot; xmlns=&quot;urn:default&quot;&gt;";
+    QTest::newRow("namespaces") << QByteArray("<k:KVZU xmlns:k=\"urn:kvzu\" xmlns=\"urn:default\"><k:Parcel/></k:KVZU>")
+                                << "&lt;k:KVZU xmlns:k=&quot;urn:kvzu&quot; xmlns=&quot;urn:default&quot;&gt;";
     QTest::newRow("prefixed attribute") << QByteArray("<a xmlns:x=\"urn:x\" x:id=\"7\"/>") << "x:id=&quot;7&quot;";
     QTest::newRow("comment") << QByteArray("<a><!-- проверено --><b/></a>") << "&lt;!-- проверено --&gt;";
     QTest::newRow("CDATA") << QByteArray("<a><![CDATA[<b>жирный</b> & прочее]]></a>")
                            << "&lt;![CDATA[&lt;b&gt;жирный&lt;/b&gt; &amp; прочее]]&gt;";
-    QTest::newRow("processing instruction") << QByteArray("<a><?render mode=\"full\"?><b/></a>")
-                                            << "&lt;?render mode=&quot;full&quot;?&gt;";
-    QTest::newRow("character references") << QByteArray("<a>&lt;&#1044;&amp;&#x434;&gt;</a>")
-                                          << "&lt;a&gt;&lt;Д&amp;д&gt;&lt;/a&gt;";
+    QTest::newRow("processing instruction")
+        << QByteArray("<a><?render mode=\"full\"?><b/></a>") << "&lt;?render mode=&quot;full&quot;?&gt;";
+    QTest::newRow("character references")
+        << QByteArray("<a>&lt;&#1044;&amp;&#x434;&gt;</a>") << "&lt;a&gt;&lt;Д&amp;д&gt;&lt;/a&gt;";
     // Declared entities are substituted when the file is read.
-    QTest::newRow("internal entity")
-        << QByteArray("<!DOCTYPE a [<!ENTITY org \"Росреестр\">]><a><b>&org;</b><c/></a>") << "&lt;b&gt;Росреестр&lt;/b&gt;";
+    QTest::newRow("internal entity") << QByteArray("<!DOCTYPE a [<!ENTITY org \"Росреестр\">]><a><b>&org;</b><c/></a>")
+                                     << "&lt;b&gt;Росреестр&lt;/b&gt;";
     // External entities are never loaded: the reference stays as it is written.
-    QTest::newRow("external entity")
-        << QByteArray("<!DOCTYPE a [<!ENTITY x SYSTEM \"x.txt\">]><a><b>&x;</b><c/></a>") << "&lt;b&gt;&amp;x;&lt;/b&gt;";
+    QTest::newRow("external entity") << QByteArray("<!DOCTYPE a [<!ENTITY x SYSTEM \"x.txt\">]><a><b>&x;</b><c/></a>")
+                                     << "&lt;b&gt;&amp;x;&lt;/b&gt;";
     QTest::newRow("external entity within text")
         << QByteArray("<!DOCTYPE a [<!ENTITY x SYSTEM \"file:///etc/hostname\"><!ENTITY org \"Росреестр\">]>"
                       "<a><b>до &x; после &org;</b><c/></a>")
         << "до &amp;x; после Росреестр";
-    QTest::newRow("doctype") << QByteArray("<!DOCTYPE a SYSTEM \"a.dtd\"><a/>") << "&lt;!DOCTYPE a SYSTEM &quot;a.dtd&quot;&gt;";
-    QTest::newRow("declaration") << QByteArray("<?xml version=\"1.0\" encoding=\"windows-1251\"?><a>\xCC\xEE\xF1\xEA\xE2\xE0</a>")
+    QTest::newRow("doctype") << QByteArray("<!DOCTYPE a SYSTEM \"a.dtd\"><a/>")
+                             << "&lt;!DOCTYPE a SYSTEM &quot;a.dtd&quot;&gt;";
+    QTest::newRow("declaration") << QByteArray(
+        "<?xml version=\"1.0\" encoding=\"windows-1251\"?><a>\xCC\xEE\xF1\xEA\xE2\xE0</a>")
                                  << "&lt;?xml version=&quot;1.0&quot; encoding=&quot;windows-1251&quot;?&gt;";
-    QTest::newRow("windows-1251 text") << QByteArray("<?xml version=\"1.0\" encoding=\"windows-1251\"?><a>\xCC\xEE\xF1\xEA\xE2\xE0</a>")
+    QTest::newRow("windows-1251 text") << QByteArray(
+        "<?xml version=\"1.0\" encoding=\"windows-1251\"?><a>\xCC\xEE\xF1\xEA\xE2\xE0</a>")
                                        << "&lt;a&gt;Москва&lt;/a&gt;";
 }
 
@@ -133,12 +135,11 @@ void XmlTreePageTest::pageIsCompleteAndFoldable()
 
 void XmlTreePageTest::nothingFromTheFileIsMarkup()
 {
-    const RenderedPage page = renderXml(
-        "<Extract note=\"&quot;&gt;&lt;script&gt;alert(1)&lt;/script&gt;\">"
-        "<Text>&lt;img src=x onerror=alert(2)&gt;</Text>"
-        "<!-- <iframe src=\"http://example.org\"> -->"
-        "<![CDATA[<style>body{display:none}</style>]]>"
-        "<?x <a href='javascript:alert(3)'>?></Extract>");
+    const RenderedPage page = renderXml("<Extract note=\"&quot;&gt;&lt;script&gt;alert(1)&lt;/script&gt;\">"
+                                        "<Text>&lt;img src=x onerror=alert(2)&gt;</Text>"
+                                        "<!-- <iframe src=\"http://example.org\"> -->"
+                                        "<![CDATA[<style>body{display:none}</style>]]>"
+                                        "<?x <a href='javascript:alert(3)'>?></Extract>");
     QCOMPARE(page.kind, RenderedPage::Kind::XmlTree);
     for (const char *markup : {"<script", "<img", "<iframe", "<a href", "<style>body{display"})
         QVERIFY2(!page.html.contains(markup), markup);
@@ -156,7 +157,8 @@ void XmlTreePageTest::instructionForOtherStylesheetsKeepsTree_data()
 void XmlTreePageTest::instructionForOtherStylesheetsKeepsTree()
 {
     QFETCH(QByteArray, instruction);
-    const RenderedPage page = renderXml("<?xml version=\"1.0\"?>\n" + instruction + "\n<Extract><Name>Дом</Name></Extract>");
+    const RenderedPage page =
+        renderXml("<?xml version=\"1.0\"?>\n" + instruction + "\n<Extract><Name>Дом</Name></Extract>");
     QCOMPARE(page.kind, RenderedPage::Kind::XmlTree);
     QVERIFY(QString::fromUtf8(page.html).contains(QStringLiteral("Дом")));
 }
@@ -165,12 +167,12 @@ void XmlTreePageTest::largeFileInReasonableTime()
 {
     // A root of its own: the registry's cadastral plans have a template and are no tree.
     QByteArray xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<parcels_export>\n";
-    const QString parcel = QStringLiteral(
-        "<land_record><object><common_data><cad_number>23:43:0%1</cad_number></common_data></object>"
-        "<params><area><value>%2</value></area><permitted_use>Для индивидуального жилищного "
-        "строительства &amp; ведения хозяйства</permitted_use></params>"
-        "<address_location><readable_address>Краснодарский край, г. Краснодар, ул. Северная, д. %1"
-        "</readable_address></address_location></land_record>\n");
+    const QString parcel =
+        QStringLiteral("<land_record><object><common_data><cad_number>23:43:0%1</cad_number></common_data></object>"
+                       "<params><area><value>%2</value></area><permitted_use>Для индивидуального жилищного "
+                       "строительства &amp; ведения хозяйства</permitted_use></params>"
+                       "<address_location><readable_address>Краснодарский край, г. Краснодар, ул. Северная, д. %1"
+                       "</readable_address></address_location></land_record>\n");
     for (int i = 0; xml.size() < 30 * 1024 * 1024; ++i)
         xml += parcel.arg(i).arg(400 + i % 700).toUtf8();
     xml += "<tail>Последняя запись файла</tail>\n</parcels_export>\n";
@@ -200,8 +202,10 @@ QString XmlTreePageTest::writeRecords(const QString &name, const QByteArray &roo
     file.write("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<" + root + ">\n");
     QByteArray block;
     for (int i = 0; i < 1000; ++i)
-        block += "  <item id=\"" + QByteArray::number(i) + "\"><name>Объект недвижимости &amp; его "
-                 "&lt;описание&gt;</name><value>" + QByteArray::number(i * 37) + ".5</value></item>\n";
+        block += "  <item id=\"" + QByteArray::number(i)
+                 + "\"><name>Объект недвижимости &amp; его "
+                   "&lt;описание&gt;</name><value>"
+                 + QByteArray::number(i * 37) + ".5</value></item>\n";
     for (qint64 written = 0; written < bytes; written += block.size())
         file.write(block);
     file.write("  <tail>Последняя запись файла</tail>\n</" + root + ">\n");
@@ -244,8 +248,8 @@ void XmlTreePageTest::hugeFileShowsItsBeginning()
     const RenderedPage page =
         renderer.render(path, {}, asTree ? ExtractRenderer::View::XmlTree : ExtractRenderer::View::Document);
     QCOMPARE(page.kind, RenderedPage::Kind::XmlTree);
-    const QString text = visibleText(page.html.left(64 * 1024))
-                         + FixtureFiles::referencesRead(page.html.right(64 * 1024));
+    const QString text =
+        visibleText(page.html.left(64 * 1024)) + FixtureFiles::referencesRead(page.html.right(64 * 1024));
     QVERIFY2(text.contains(note), qPrintable(text.left(2000)));
     QVERIFY2(text.contains(QStringLiteral("Дальше файл не показан")), qPrintable(text.right(2000)));
     QVERIFY(!text.contains(QStringLiteral("Последняя запись файла")));
@@ -266,7 +270,8 @@ void XmlTreePageTest::treeOfHugeFileStaysInBoundedMemory()
         ::_exit(page.kind == RenderedPage::Kind::XmlTree && page.html.endsWith("</html>\n") ? 0 : 1);
     }
     int status = 0;
-    struct rusage usage {};
+    struct rusage usage
+    {};
     const QDeadlineTimer deadline(120000);
     pid_t ended = 0;
     while ((ended = ::wait4(child, &status, WNOHANG, &usage)) == 0 && !deadline.hasExpired())

@@ -416,8 +416,10 @@ void SearchBoxTest::failedSearchChangesNothing_data()
 {
     QTest::addColumn<QString>("entry");
     QTest::addColumn<QString>("message");
-    QTest::newRow("unreadable file") << "locked" << "File access denied.";
-    QTest::newRow("link that leads nowhere") << "dangling" << "The specified file was not found.";
+    QTest::newRow("unreadable file") << "locked"
+                                     << "File access denied.";
+    QTest::newRow("link that leads nowhere") << "dangling"
+                                             << "The specified file was not found.";
 }
 
 void SearchBoxTest::failedSearchChangesNothing()
@@ -455,12 +457,14 @@ void SearchBoxTest::keyPressedElsewhereDoesNotActOnRelease_data()
     QTest::addColumn<QStringList>("messagesAfterClick");
     const QStringList none;
     const QStringList tooShort{QStringLiteral("Введите мининум 3 символа")};
-    QTest::newRow("Enter") << int(Qt::Key_Return) << int(Qt::NoModifier) << "условный" << "other.xml" << none;
-    QTest::newRow("keypad Enter") << int(Qt::Key_Enter) << int(Qt::KeypadModifier) << "условный" << "other.xml"
-                                  << none;
-    QTest::newRow("Enter on a short text") << int(Qt::Key_Return) << int(Qt::NoModifier) << "ус" << "match 1.xml"
-                                           << tooShort;
-    QTest::newRow("Esc") << int(Qt::Key_Escape) << int(Qt::NoModifier) << "условный" << "*.xml;*.zip" << none;
+    QTest::newRow("Enter") << int(Qt::Key_Return) << int(Qt::NoModifier) << "условный"
+                           << "other.xml" << none;
+    QTest::newRow("keypad Enter") << int(Qt::Key_Enter) << int(Qt::KeypadModifier) << "условный"
+                                  << "other.xml" << none;
+    QTest::newRow("Enter on a short text") << int(Qt::Key_Return) << int(Qt::NoModifier) << "ус"
+                                           << "match 1.xml" << tooShort;
+    QTest::newRow("Esc") << int(Qt::Key_Escape) << int(Qt::NoModifier) << "условный"
+                         << "*.xml;*.zip" << none;
 }
 
 void SearchBoxTest::keyPressedElsewhereDoesNotActOnRelease()

@@ -71,10 +71,10 @@ void SearchFolderTest::whichEntriesAreRead_data()
     QTest::addColumn<QStringList>("other");
     QTest::addColumn<QStringList>("expected");
 
-    QTest::newRow("extension in any case") << QStringList{"a.xml", "B.XML", "c.Xml", ".xml"}
-                                           << QStringList{} << QStringList{"a.xml", "B.XML", "c.Xml", ".xml"};
-    QTest::newRow("other extensions left") << QStringList{"a.xml.bak", "b.xmlx", "xml", "c.txt"}
-                                           << QStringList{} << QStringList{};
+    QTest::newRow("extension in any case") << QStringList{"a.xml", "B.XML", "c.Xml", ".xml"} << QStringList{}
+                                           << QStringList{"a.xml", "B.XML", "c.Xml", ".xml"};
+    QTest::newRow("other extensions left")
+        << QStringList{"a.xml.bak", "b.xmlx", "xml", "c.txt"} << QStringList{} << QStringList{};
     QTest::newRow("hidden file found") << QStringList{".hidden.xml"} << QStringList{"seen.xml"}
                                        << QStringList{".hidden.xml"};
     QTest::newRow("name with spaces") << QStringList{"Выписка из ЕГРН 1.xml"} << QStringList{"b.xml"}
@@ -129,8 +129,7 @@ void SearchFolderTest::zipsSearchedInside_data()
     QTest::newRow("its extract does not") << "d.zip" << Entries{other} << false;
     QTest::newRow("the second extract matches") << "d.zip" << Entries{other, matching} << true;
     QTest::newRow("capital extension") << "D.ZIP" << Entries{ZipFixture::file("A.XML", kMatching)} << true;
-    QTest::newRow("case of the phrase") << "d.zip" << Entries{ZipFixture::file("a.xml", "КАДАСТРОВЫЙ\n")}
-                                        << true;
+    QTest::newRow("case of the phrase") << "d.zip" << Entries{ZipFixture::file("a.xml", "КАДАСТРОВЫЙ\n")} << true;
     QTest::newRow("a CR inside the phrase counts for nothing")
         << "d.zip" << Entries{ZipFixture::file("a.xml", "<N>Кадастр\rовый</N>\n")} << true;
     QTest::newRow("a Ctrl-Z ends the extract")
@@ -161,7 +160,8 @@ void SearchFolderTest::zipsSearchedInside()
         QVERIFY(ZipFixture::write(inner, {ZipFixture::file("deep.xml", kMatching)}));
         QFile innerFile(inner);
         QVERIFY(innerFile.open(QIODevice::ReadOnly));
-        QVERIFY(ZipFixture::write(zip, {ZipFixture::file("b.xml", kOther), ZipFixture::file("inner.zip", innerFile.readAll())}));
+        QVERIFY(ZipFixture::write(
+            zip, {ZipFixture::file("b.xml", kOther), ZipFixture::file("inner.zip", innerFile.readAll())}));
         innerFile.close();
         QVERIFY(innerFile.remove());
     } else {
@@ -248,8 +248,10 @@ void SearchFolderTest::errors_data()
 {
     QTest::addColumn<QString>("entry");
     QTest::addColumn<QString>("message");
-    QTest::newRow("file the user may not read") << "locked" << "File access denied";
-    QTest::newRow("link that leads nowhere") << "dangling" << "The specified file was not found";
+    QTest::newRow("file the user may not read") << "locked"
+                                                << "File access denied";
+    QTest::newRow("link that leads nowhere") << "dangling"
+                                             << "The specified file was not found";
 }
 
 void SearchFolderTest::errors()
@@ -287,8 +289,8 @@ void SearchFolderTest::firstFailingEntryDecides()
     for (const QString &name : folder.namesInFolderOrder()) {
         const int kind = name.section(QLatin1Char('.'), 0, 0).toInt() % 3;
         if (kind != 0) {
-            expected = kind == 1 ? QStringLiteral("File access denied")
-                                 : QStringLiteral("The specified file was not found");
+            expected =
+                kind == 1 ? QStringLiteral("File access denied") : QStringLiteral("The specified file was not found");
             break;
         }
     }

@@ -92,9 +92,13 @@ void SearchTextTest::matching_data()
     QTest::newRow("Ё finds ё") << QByteArray("деревня ёлкино") << "ЁЛКИНО" << true;
     QTest::newRow("ё does not find е") << QByteArray("деревня Елкино") << "ёлкино" << false;
     QTest::newRow("е does not find ё") << QByteArray("деревня Ёлкино") << "елкино" << false;
-    QTest::newRow("Kelvin sign lowers to k") << QByteArray("\xE2\x84\xAA" "adastr") << "kadastr" << true;
+    QTest::newRow("Kelvin sign lowers to k") << QByteArray("\xE2\x84\xAA"
+                                                           "adastr")
+                                             << "kadastr" << true;
     QTest::newRow("I with dot lowers to i") << QByteArray("\xC4\xB0stanbul") << "istanbul" << true;
-    QTest::newRow("capital sharp s lowers to ß") << QByteArray("STRA\xE1\xBA\x9E" "E") << "straße" << true;
+    QTest::newRow("capital sharp s lowers to ß") << QByteArray("STRA\xE1\xBA\x9E"
+                                                               "E")
+                                                 << "straße" << true;
     QTest::newRow("character beyond 16 bits") << QByteArray("\xF0\x9F\x8F\xA0 Дом") << "\U0001F3E0 дом" << true;
     QTest::newRow("digits and colons") << cadastral << "02:010107" << true;
     QTest::newRow("at the end, no line end") << QByteArray("<a/>\nномер") << "номер" << true;
@@ -102,15 +106,15 @@ void SearchTextTest::matching_data()
     QTest::newRow("empty file") << QByteArray() << "кадастровый" << false;
 
     QTest::newRow("split over two lines") << QByteArray("кадастровый\nномер") << "кадастровый номер" << false;
-    QTest::newRow("split over two lines, joined") << QByteArray("кадастровый\nномер") << "кадастровыйномер"
-                                                  << false;
-    QTest::newRow("split over CR LF lines") << QByteArray("кадастровый\r\nномер") << "кадастровыйномер"
-                                            << false;
+    QTest::newRow("split over two lines, joined") << QByteArray("кадастровый\nномер") << "кадастровыйномер" << false;
+    QTest::newRow("split over CR LF lines") << QByteArray("кадастровый\r\nномер") << "кадастровыйномер" << false;
     QTest::newRow("CR LF line ends") << QByteArray("<a>\r\nКадастровый номер\r\n</a>\r\n") << "кадастровый номер"
                                      << true;
     QTest::newRow("CR-only line ends join the lines") << QByteArray("первая\rвторая") << "перваявторая" << true;
     QTest::newRow("CR-only line ends are no space") << QByteArray("первая\rвторая") << "первая вторая" << false;
-    QTest::newRow("CR inside a letter's bytes") << QByteArray("ка\xD0\r\xB4" "астровый") << "кадастровый" << true;
+    QTest::newRow("CR inside a letter's bytes") << QByteArray("ка\xD0\r\xB4"
+                                                              "астровый")
+                                                << "кадастровый" << true;
     QTest::newRow("CR CR LF") << QByteArray("номер\r\r\nкадастровый") << "номеркадастровый" << false;
 
     QTest::newRow("byte-order mark, match on the first line")
@@ -120,11 +124,12 @@ void SearchTextTest::matching_data()
     const QByteArray declaration = "<?xml version=\"1.0\"?>";
     QTest::newRow("byte-order mark is part of the first line")
         << "\xEF\xBB\xBF" + declaration << mark + "<?xml" << true;
-    QTest::newRow("byte-order mark is one character") << "\xEF\xBB\xBF" + declaration << mark + mark + "<?xml"
-                                                      << false;
+    QTest::newRow("byte-order mark is one character") << "\xEF\xBB\xBF" + declaration << mark + mark + "<?xml" << false;
     QTest::newRow("no byte-order mark, none found") << declaration << mark + "<?xml" << false;
 
-    QTest::newRow("text after Ctrl-Z") << QByteArray("<a/>\x1A" "Кадастровый") << "кадастровый" << false;
+    QTest::newRow("text after Ctrl-Z") << QByteArray("<a/>\x1A"
+                                                     "Кадастровый")
+                                       << "кадастровый" << false;
     QTest::newRow("text after Ctrl-Z, next line") << QByteArray("<a/>\x1A\nКадастровый") << "кадастровый" << false;
     QTest::newRow("text before Ctrl-Z") << QByteArray("Кадастровый\x1A<a/>") << "кадастровый" << true;
     QTest::newRow("Ctrl-Z inside the phrase") << QByteArray("Када\x1Aстровый") << "кадастровый" << false;
@@ -136,29 +141,43 @@ void SearchTextTest::matching_data()
     QTest::newRow("windows-1251, Latin found") << declared + cp1251 << "windows-1251" << true;
     QTest::newRow("windows-1251, a byte per U+FFFD") << declared + cp1251 << "\uFFFD\uFFFD\uFFFD \uFFFD" << true;
 
-    QTest::newRow("invalid UTF-8 next to the phrase")
-        << QByteArray("\xFF\xFE" "Кадастровый\xC0\xC1\n") << "кадастровый" << true;
-    QTest::newRow("invalid UTF-8 inside the phrase") << QByteArray("Када\xFF" "стровый") << "кадастровый" << false;
-    QTest::newRow("invalid byte reads as U+FFFD") << QByteArray("Када\xFF" "стровый") << "када\uFFFDстровый"
-                                                  << true;
-    QTest::newRow("U+FFFD written out") << QByteArray("Када\xEF\xBF\xBD" "стровый") << "када\uFFFDстровый"
-                                        << true;
-    QTest::newRow("truncated sequence, one U+FFFD a byte")
-        << QByteArray("ab\xE0\xA0" "cd") << "b\uFFFD\uFFFDc" << true;
-    QTest::newRow("truncated sequence is not one U+FFFD") << QByteArray("ab\xE0\xA0" "cd") << "b\uFFFDc" << false;
-    QTest::newRow("encoded surrogate is three bytes") << QByteArray("a\xED\xA0\x80z") << "a\uFFFD\uFFFD\uFFFDz"
-                                                      << true;
-    QTest::newRow("only U+FFFD") << QByteArray("ab\xFF\xFE\xFD" "cd") << "\uFFFD\uFFFD\uFFFD" << true;
-    QTest::newRow("only U+FFFD, too few") << QByteArray("a\xFF\xFE" "b\xFD") << "\uFFFD\uFFFD\uFFFD" << false;
-    QTest::newRow("half a pair at the start") << QByteArray("\xF0\x9F\x98\x80\xFF\xFF")
-                                              << QStringView(u"\xDE00\xFFFD\xFFFD").toString() << true;
-    QTest::newRow("half a pair at the end") << QByteArray("\xFF\xFF\xF0\x9F\x98\x80")
-                                            << QStringView(u"\xFFFD\xFFFD\xD83D").toString() << true;
-    QTest::newRow("half a pair inside") << QByteArray("a\xF0\x9F\x98\x80" "b")
-                                        << QStringView(u"a\xD83D" "b").toString() << false;
+    QTest::newRow("invalid UTF-8 next to the phrase") << QByteArray("\xFF\xFE"
+                                                                    "Кадастровый\xC0\xC1\n")
+                                                      << "кадастровый" << true;
+    QTest::newRow("invalid UTF-8 inside the phrase") << QByteArray("Када\xFF"
+                                                                   "стровый")
+                                                     << "кадастровый" << false;
+    QTest::newRow("invalid byte reads as U+FFFD") << QByteArray("Када\xFF"
+                                                                "стровый")
+                                                  << "када\uFFFDстровый" << true;
+    QTest::newRow("U+FFFD written out") << QByteArray("Када\xEF\xBF\xBD"
+                                                      "стровый")
+                                        << "када\uFFFDстровый" << true;
+    QTest::newRow("truncated sequence, one U+FFFD a byte") << QByteArray("ab\xE0\xA0"
+                                                                         "cd")
+                                                           << "b\uFFFD\uFFFDc" << true;
+    QTest::newRow("truncated sequence is not one U+FFFD") << QByteArray("ab\xE0\xA0"
+                                                                        "cd")
+                                                          << "b\uFFFDc" << false;
+    QTest::newRow("encoded surrogate is three bytes") << QByteArray("a\xED\xA0\x80z") << "a\uFFFD\uFFFD\uFFFDz" << true;
+    QTest::newRow("only U+FFFD") << QByteArray("ab\xFF\xFE\xFD"
+                                               "cd")
+                                 << "\uFFFD\uFFFD\uFFFD" << true;
+    QTest::newRow("only U+FFFD, too few") << QByteArray("a\xFF\xFE"
+                                                        "b\xFD")
+                                          << "\uFFFD\uFFFD\uFFFD" << false;
+    QTest::newRow("half a pair at the start")
+        << QByteArray("\xF0\x9F\x98\x80\xFF\xFF") << QStringView(u"\xDE00\xFFFD\xFFFD").toString() << true;
+    QTest::newRow("half a pair at the end")
+        << QByteArray("\xFF\xFF\xF0\x9F\x98\x80") << QStringView(u"\xFFFD\xFFFD\xD83D").toString() << true;
+    QTest::newRow("half a pair inside") << QByteArray("a\xF0\x9F\x98\x80"
+                                                      "b")
+                                        << QStringView(u"a\xD83D"
+                                                       "b")
+                                               .toString()
+                                        << false;
     QTest::newRow("binary data around the phrase")
-        << QByteArray("\x00\x01\x02\xFF\x80", 5) + "Кадастровый" + QByteArray("\x00\x9F", 2) << "кадастровый"
-        << true;
+        << QByteArray("\x00\x01\x02\xFF\x80", 5) + "Кадастровый" + QByteArray("\x00\x9F", 2) << "кадастровый" << true;
     QTest::newRow("empty text, a file with a line") << QByteArray("\r") << "  " << true;
     QTest::newRow("empty text, an empty file") << QByteArray() << "" << false;
     QTest::newRow("empty text, a file cut at once") << QByteArray("\x1A<a/>") << "" << false;
@@ -189,19 +208,19 @@ void SearchTextTest::acrossReadChunks_data()
                                    << cadastral << true;
     QTest::newRow("one long line, rare letters first")
         << QByteArray("щука кадастрова ") << QByteArray() << QByteArray("Щука кадастровая") << pike << true;
-    QTest::newRow("short lines") << QByteArray("кадастровы\n") << QByteArray() << QByteArray("Кадастровый")
-                                 << cadastral << true;
+    QTest::newRow("short lines") << QByteArray("кадастровы\n") << QByteArray() << QByteArray("Кадастровый") << cadastral
+                                 << true;
     QTest::newRow("CR LF lines") << QByteArray("щука кадастрова\r\n") << QByteArray("\r\n")
                                  << QByteArray("ЩУКА КАДАСТРОВАЯ") << pike << true;
-    QTest::newRow("a lone CR inside the phrase") << QByteArray("ка\r") << QByteArray()
-                                                 << QByteArray("када\rстровый") << cadastral << true;
-    QTest::newRow("a line end inside the phrase") << QByteArray("ка ") << QByteArray()
-                                                  << QByteArray("када\nстровый") << cadastral << false;
+    QTest::newRow("a lone CR inside the phrase")
+        << QByteArray("ка\r") << QByteArray() << QByteArray("када\rстровый") << cadastral << true;
+    QTest::newRow("a line end inside the phrase")
+        << QByteArray("ка ") << QByteArray() << QByteArray("када\nстровый") << cadastral << false;
     const QByteArray letters = QByteArray("а").repeated(39);
     QTest::newRow("places crowd") << letters + " " << QByteArray() << letters + "а" << QString::fromUtf8(letters + "а")
                                   << true;
-    QTest::newRow("Ctrl-Z just before the phrase") << QByteArray("кадастровы ") << QByteArray("\x1A")
-                                                   << QByteArray("Кадастровый") << cadastral << false;
+    QTest::newRow("Ctrl-Z just before the phrase")
+        << QByteArray("кадастровы ") << QByteArray("\x1A") << QByteArray("Кадастровый") << cadastral << false;
 }
 
 // The phrase at every place around the edges of the reads, which are made
@@ -263,9 +282,35 @@ void SearchTextTest::crowdedPlaces()
 void SearchTextTest::agreesWithLineByLineReading()
 {
     const QList<QByteArray> pieces = {
-        "a", "A", "b", "k", "K", "\xE2\x84\xAA", "i", "\xC4\xB0", "к", "К", "а", "А", "ё", "Ё", "е", " ",
-        "  ", "\n", "\r", "\r\n", "\xFF", "\xD0", "\xE0\xA0", "\xEF\xBB\xBF", "\xF0\x9F\x98\x80",
-        "\xED\xA0\x80", "\xEF\xBF\xBD", "\x80", "\x1A",
+        "a",
+        "A",
+        "b",
+        "k",
+        "K",
+        "\xE2\x84\xAA",
+        "i",
+        "\xC4\xB0",
+        "к",
+        "К",
+        "а",
+        "А",
+        "ё",
+        "Ё",
+        "е",
+        " ",
+        "  ",
+        "\n",
+        "\r",
+        "\r\n",
+        "\xFF",
+        "\xD0",
+        "\xE0\xA0",
+        "\xEF\xBB\xBF",
+        "\xF0\x9F\x98\x80",
+        "\xED\xA0\x80",
+        "\xEF\xBF\xBD",
+        "\x80",
+        "\x1A",
     };
     QRandomGenerator random(20240601);
     auto text = [&](int count, int excludeFrom) {
@@ -287,7 +332,8 @@ void SearchTextTest::agreesWithLineByLineReading()
         const bool expected = anyLineHolds(bytes, phrase);
         const qsizetype readSize = round % 2 ? 1 + random.bounded(40) : 0;
         if (found(bytes, phrase, readSize) != expected) {
-            qWarning() << "round" << round << "read size" << readSize << "phrase" << phrase << "bytes" << bytes.left(400).toHex(' ');
+            qWarning() << "round" << round << "read size" << readSize << "phrase" << phrase << "bytes"
+                       << bytes.left(400).toHex(' ');
             QCOMPARE(!expected, expected);
         }
     }
@@ -307,8 +353,8 @@ void SearchTextTest::realExtracts()
             folders.append(folder);
     }
     QVERIFY(!folders.isEmpty());
-    const QStringList texts = {"Кадастровый", "ЗЕМЕЛЬНЫЙ участок", "россия", "ул. Советская", "encoding=",
-                               "\uFEFF<?xml", "Новочебоксарск", "</Parcel>", "Собственность", "ёмкость"};
+    const QStringList texts = {"Кадастровый", "ЗЕМЕЛЬНЫЙ участок", "россия",    "ул. Советская", "encoding=",
+                               "\uFEFF<?xml", "Новочебоксарск",    "</Parcel>", "Собственность", "ёмкость"};
     for (const QString &folder : folders) {
         const QStringList names = QDir(folder).entryList({QStringLiteral("*.xml")}, QDir::Files | QDir::Hidden);
         for (const QString &text : texts) {

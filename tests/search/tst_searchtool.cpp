@@ -39,30 +39,36 @@ void SearchToolTest::outcomes_data()
     const QString plain = QStringLiteral("a;b.xml");
     const QString zero(QChar(0));
     // The mask of "a;b.xml" is "a\;b.xml"; printed, its backslash is doubled.
-    QTest::newRow("found") << plain << QStringList{"FOLDER", " Кадастровый "} << 0 << "a\\\\;b.xml\n" << "";
+    QTest::newRow("found") << plain << QStringList{"FOLDER", " Кадастровый "} << 0 << "a\\\\;b.xml\n"
+                           << "";
     QTest::newRow("found, one thread") << plain << QStringList{"-j", "1", "FOLDER", "кадастровый"} << 0
-                                       << "a\\\\;b.xml\n" << "";
+                                       << "a\\\\;b.xml\n"
+                                       << "";
     QTest::newRow("nothing found") << plain << QStringList{"FOLDER", "условный"} << 0 << "her-na-vorotnik.ololo\n"
                                    << "";
     QTest::newRow("line break in a name stays on one line")
-        << "a\nb.xml" << QStringList{"FOLDER", "номер"} << 0 << "a\\nb.xml\n" << "";
+        << "a\nb.xml" << QStringList{"FOLDER", "номер"} << 0 << "a\\nb.xml\n"
+        << "";
     QTest::newRow("control characters in a name")
-        << "t\tr\re\x1b\x7f.xml" << QStringList{"FOLDER", "номер"} << 0 << "t\\tr\\re\\x1b\\x7f.xml\n" << "";
-    QTest::newRow("backslash in a name")
-        << "a\\b.xml" << QStringList{"FOLDER", "номер"} << 0 << "a\\\\\\\\b.xml\n" << "";
+        << "t\tr\re\x1b\x7f.xml" << QStringList{"FOLDER", "номер"} << 0 << "t\\tr\\re\\x1b\\x7f.xml\n"
+        << "";
+    QTest::newRow("backslash in a name") << "a\\b.xml" << QStringList{"FOLDER", "номер"} << 0 << "a\\\\\\\\b.xml\n"
+                                         << "";
     QTest::newRow("-0: the mask as it is, ended by a zero byte")
         << "a\nb;c.xml" << QStringList{"-0", "FOLDER", "номер"} << 0 << "a\nb\\;c.xml" + zero << "";
     QTest::newRow("-0 with a thread count")
         << "a\nb.xml" << QStringList{"-j", "2", "-0", "FOLDER", "номер"} << 0 << "a\nb.xml" + zero << "";
     QTest::newRow("a phrase like an option is a phrase")
-        << plain << QStringList{"FOLDER", "--help"} << 0 << "her-na-vorotnik.ololo\n" << "";
+        << plain << QStringList{"FOLDER", "--help"} << 0 << "her-na-vorotnik.ololo\n"
+        << "";
     QTest::newRow("too short") << plain << QStringList{"FOLDER", " ка "} << 1 << ""
                                << "Введите мининум 3 символа\n";
     QTest::newRow("unreadable entry") << plain << QStringList{"FOLDER", "номер"} << 1 << ""
                                       << "The specified file was not found\n";
     QTest::newRow("no phrase") << plain << QStringList{"FOLDER"} << 2 << ""
                                << "Использование";
-    QTest::newRow("bad thread count") << plain << QStringList{"-j", "none", "FOLDER", "номер"} << 2 << "" << "-j";
+    QTest::newRow("bad thread count") << plain << QStringList{"-j", "none", "FOLDER", "номер"} << 2 << ""
+                                      << "-j";
     QTest::newRow("unknown option") << plain << QStringList{"-x", "FOLDER", "номер"} << 2 << ""
                                     << "Использование";
     QTest::newRow("more threads than allowed")
@@ -130,8 +136,8 @@ void SearchToolTest::zipDeliveriesSearched()
                               {ZipFixture::file("a.xml", "<Note>Кадастровый номер</Note>\n")}));
     QVERIFY(ZipFixture::write(folder.path(QStringLiteral("other.zip")),
                               {ZipFixture::file("a.xml", "<Note>Условный номер</Note>\n")}));
-    const QString real = QStringLiteral(NORVALIS_REALDATA_DIR
-                                        "/Kit-Angelov__rabbitmq_worker_xml_parser/examples/kvzu07.zip");
+    const QString real =
+        QStringLiteral(NORVALIS_REALDATA_DIR "/Kit-Angelov__rabbitmq_worker_xml_parser/examples/kvzu07.zip");
     const bool withReal = QFile::copy(real, folder.path(QStringLiteral("real.zip")));
     const ToolRun outcome = runTool({folder.path(), QStringLiteral("кадастровый")});
     QCOMPARE(outcome.exitCode, 0);

@@ -260,8 +260,7 @@ void ShellBindingTest::maskWrittenInChangedHandlerAppliesToNewFolder()
     QVERIFY(shell.show());
     shell.list->setAbsolutePath(folder.path("a"));
     shell.list->setFileMask(QStringLiteral("x.xml"));
-    connect(shell.tree, &ShellTreeView::changed, this,
-            [&] { shell.list->setFileMask(QStringLiteral("*.txt")); });
+    connect(shell.tree, &ShellTreeView::changed, this, [&] { shell.list->setFileMask(QStringLiteral("*.txt")); });
 
     const QModelIndex b = shell.tree->folderModel()->indexForPath(folder.path("b"));
     shell.tree->scrollTo(b);

@@ -130,14 +130,21 @@ void ShellBreadcrumbTest::typedPathGoesThere_data()
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("expected");
 
-    QTest::newRow("full path") << "@a/c10" << "@a/c10";
-    QTest::newRow("trailing separator") << "@a/c10/" << "@a/c10";
-    QTest::newRow("relative to the folder shown") << "inner" << "@a/b/inner";
-    QTest::newRow("parent") << ".." << "@a";
-    QTest::newRow("hidden folder") << "@a/.hidden" << "@a/.hidden";
-    QTest::newRow("surrounding spaces") << "  @a  " << "@a";
+    QTest::newRow("full path") << "@a/c10"
+                               << "@a/c10";
+    QTest::newRow("trailing separator") << "@a/c10/"
+                                        << "@a/c10";
+    QTest::newRow("relative to the folder shown") << "inner"
+                                                  << "@a/b/inner";
+    QTest::newRow("parent") << ".."
+                            << "@a";
+    QTest::newRow("hidden folder") << "@a/.hidden"
+                                   << "@a/.hidden";
+    QTest::newRow("surrounding spaces") << "  @a  "
+                                        << "@a";
     QTest::newRow("home") << "~" << QDir::homePath();
-    QTest::newRow("root") << "/" << "/";
+    QTest::newRow("root") << "/"
+                          << "/";
 }
 
 void ShellBreadcrumbTest::typedPathGoesThere()

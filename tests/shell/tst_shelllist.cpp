@@ -88,9 +88,8 @@ void ShellListTest::listing_data()
     QTest::addColumn<QString>("mask");
     QTest::addColumn<QStringList>("expected");
 
-    QTest::newRow("folders whatever the mask")
-        << QStringList{"a.xml", "b.txt", "sub/", "folder.xml/", "z/"} << "*.xml"
-        << QStringList{"folder.xml", "sub", "z", "a.xml"};
+    QTest::newRow("folders whatever the mask") << QStringList{"a.xml", "b.txt", "sub/", "folder.xml/", "z/"} << "*.xml"
+                                               << QStringList{"folder.xml", "sub", "z", "a.xml"};
     QTest::newRow("hidden items left out")
         << QStringList{".hidden.xml", ".hidden/", "seen.xml", "seen/"} << "*.xml" << QStringList{"seen", "seen.xml"};
     QTest::newRow("capital extension") << QStringList{"A.XML", "b.Xml", "c.xmlx"} << "*.xml"
@@ -99,8 +98,7 @@ void ShellListTest::listing_data()
                                    << QStringList{"d9", "d10", "File1.xml", "file2.xml", "file10.xml"};
     QTest::newRow("search result") << QStringList{"a.xml", "b.xml", "c.xml", "sub/"} << "c.xml;a.xml"
                                    << QStringList{"sub", "a.xml", "c.xml"};
-    QTest::newRow("no file matched") << QStringList{"a.xml", "sub/"} << "her-na-vorotnik.ololo"
-                                     << QStringList{"sub"};
+    QTest::newRow("no file matched") << QStringList{"a.xml", "sub/"} << "her-na-vorotnik.ololo" << QStringList{"sub"};
     QTest::newRow("escaped names") << QStringList{"x;y.xml", "x", "y.xml", "*.xml"}
                                    << FileMask::escapeName("x;y.xml") + ";" + FileMask::escapeName("*.xml")
                                    << QStringList{"*.xml", "x;y.xml"};
@@ -194,8 +192,7 @@ void ShellListTest::sameMaskChangesNothing()
     ShellListView list;
     list.setAbsolutePath(folder.path());
     QVERIFY(waitLoaded(list));
-    list.selectionModel()->select(list.model()->index(1, 0),
-                                  QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    list.selectionModel()->select(list.model()->index(1, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
     QSignalSpy selections(&list, &ShellListView::selectItem);
 
     list.setFileMask(QStringLiteral("*.xml;*.zip"));
@@ -236,8 +233,7 @@ void ShellListTest::selectedPathsFollowListOrder()
     click(list, "c.xml");
     click(list, "a.xml", Qt::ControlModifier);
     click(list, "sub", Qt::ControlModifier);
-    QCOMPARE(list.SelectedFilePaths(),
-             (QStringList{folder.path("sub"), folder.path("a.xml"), folder.path("c.xml")}));
+    QCOMPARE(list.SelectedFilePaths(), (QStringList{folder.path("sub"), folder.path("a.xml"), folder.path("c.xml")}));
 
     list.selectionModel()->clearSelection();
     QVERIFY(list.SelectedFilePaths().isEmpty());
@@ -396,8 +392,7 @@ void ShellListTest::followsDisk()
     ShellListView list;
     list.setAbsolutePath(folder.path());
     QVERIFY(waitLoaded(list));
-    list.selectionModel()->select(list.model()->index(1, 0),
-                                  QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    list.selectionModel()->select(list.model()->index(1, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
 
     folder.make("a.xml");
     folder.make("skipped.txt");
@@ -424,8 +419,7 @@ void ShellListTest::renamedSelectedFileLosesSelection()
     ShellListView list;
     list.setAbsolutePath(folder.path());
     QVERIFY(waitLoaded(list));
-    list.selectionModel()->select(list.model()->index(0, 0),
-                                  QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    list.selectionModel()->select(list.model()->index(0, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
     QSignalSpy selections(&list, &ShellListView::selectItem);
 
     QVERIFY(folder.rename("a.xml", "z.xml"));

@@ -174,8 +174,7 @@ void ShellTreeTest::userChoiceRaisesChangedThenChosen()
     QVERIFY(tree.setAbsolutePath(folder.path("a")));
     QStringList order;
     connect(&tree, &ShellTreeView::changed, this, [&] { order.append("changed " + tree.absolutePath()); });
-    connect(&tree, &ShellTreeView::folderChosen, this,
-            [&](const QString &path) { order.append("chosen " + path); });
+    connect(&tree, &ShellTreeView::folderChosen, this, [&](const QString &path) { order.append("chosen " + path); });
 
     const QModelIndex b = indexFor(tree, folder.path("b"));
     tree.scrollTo(b);
@@ -241,15 +240,27 @@ void ShellTreeTest::shownNodesFollowTheDisk_data()
     QTest::addColumn<QString>("checked");
     QTest::addColumn<QStringList>("expected");
 
-    QTest::newRow("folder made in an open node") << "" << true << "c/" << "" << "" << QStringList{"a", "b", "c"};
-    QTest::newRow("folder removed from an open node") << "" << true << "" << "a" << "" << QStringList{"b"};
-    QTest::newRow("made and removed at once") << "" << true << "a0/" << "b" << "" << QStringList{"a", "a0"};
-    QTest::newRow("first folder in an empty node") << "a" << true << "a/new/" << "" << "a" << QStringList{"new"};
-    QTest::newRow("closed node gains its first folder")
-        << "a" << false << "a/new/" << "" << "a" << QStringList{"new"};
-    QTest::newRow("open node deep down") << "b/inner" << true << "b/inner/x/" << "" << "b/inner" << QStringList{"x"};
-    QTest::newRow("open folder removed with its parent")
-        << "b/inner" << true << "" << "b" << "" << QStringList{"a"};
+    QTest::newRow("folder made in an open node") << "" << true << "c/"
+                                                 << ""
+                                                 << "" << QStringList{"a", "b", "c"};
+    QTest::newRow("folder removed from an open node") << "" << true << ""
+                                                      << "a"
+                                                      << "" << QStringList{"b"};
+    QTest::newRow("made and removed at once") << "" << true << "a0/"
+                                              << "b"
+                                              << "" << QStringList{"a", "a0"};
+    QTest::newRow("first folder in an empty node") << "a" << true << "a/new/"
+                                                   << ""
+                                                   << "a" << QStringList{"new"};
+    QTest::newRow("closed node gains its first folder") << "a" << false << "a/new/"
+                                                        << ""
+                                                        << "a" << QStringList{"new"};
+    QTest::newRow("open node deep down") << "b/inner" << true << "b/inner/x/"
+                                         << ""
+                                         << "b/inner" << QStringList{"x"};
+    QTest::newRow("open folder removed with its parent") << "b/inner" << true << ""
+                                                         << "b"
+                                                         << "" << QStringList{"a"};
 }
 
 void ShellTreeTest::shownNodesFollowTheDisk()

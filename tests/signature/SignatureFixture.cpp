@@ -95,8 +95,8 @@ bool SignatureFixture::writeUnrelatedCertificate(const QString &pemPath)
         X509_gmtime_adj(X509_getm_notBefore(certificate), -20L * 365 * 24 * 3600);
         X509_gmtime_adj(X509_getm_notAfter(certificate), 20L * 365 * 24 * 3600);
         X509_NAME *name = X509_get_subject_name(certificate);
-        X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC, reinterpret_cast<const unsigned char *>("Test CA"), -1,
-                                   -1, 0);
+        X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC, reinterpret_cast<const unsigned char *>("Test CA"), -1, -1,
+                                   0);
         X509_set_issuer_name(certificate, name);
         X509_set_pubkey(certificate, key);
         ok = X509_sign(certificate, key, EVP_sha256()) > 0 && writePem(certificate, pemPath);

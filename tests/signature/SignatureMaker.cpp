@@ -80,8 +80,8 @@ CertPtr certificate(EVP_PKEY *key, const char *commonName, bool ca, X509 *issuer
     X509_set_pubkey(certificate, key);
     X509 *signedBy = issuer ? issuer : certificate;
     const bool extended =
-        ca ? addExtension(certificate, signedBy, NID_basic_constraints, "critical,CA:TRUE") &&
-                 addExtension(certificate, signedBy, NID_key_usage, "critical,keyCertSign,cRLSign")
+        ca ? addExtension(certificate, signedBy, NID_basic_constraints, "critical,CA:TRUE")
+                 && addExtension(certificate, signedBy, NID_key_usage, "critical,keyCertSign,cRLSign")
            : addExtension(certificate, signedBy, NID_key_usage, "critical,digitalSignature,nonRepudiation");
     EVP_PKEY *signingKey = issuerKey ? issuerKey : key;
     if (!extended || X509_sign(certificate, signingKey, digestFor(signingKey)) <= 0)

@@ -49,12 +49,14 @@ void SignatureStampTest::lines_data()
                                                "83997148184797998005552191040001978443 на имя «ПУБЛИЧНО-ПРАВОВАЯ "
                                                "КОМПАНИЯ \"РОСКАДАСТР\"», срок с 24.12.2025 по 19.03.2027");
     QTest::newRow("verified") << Status::Verified << "" << true
-                              << registry + QStringList{"Проверка: Подпись верна; цепочка сертификатов проверена на "
-                                                        "момент подписания"};
+                              << registry
+                                     + QStringList{"Проверка: Подпись верна; цепочка сертификатов проверена на "
+                                                   "момент подписания"};
     QTest::newRow("verified, signing time unknown")
         << Status::Verified << "" << false
-        << registry + QStringList{"Проверка: Подпись верна; цепочка сертификатов проверена на текущий момент: время "
-                                  "подписания в подписи не указано"};
+        << registry
+               + QStringList{"Проверка: Подпись верна; цепочка сертификатов проверена на текущий момент: время "
+                             "подписания в подписи не указано"};
     QTest::newRow("signer not confirmed")
         << Status::NotTrusted << "файл сертификатов удостоверяющих центров не указан" << true
         << QStringList{"Электронная подпись: подписавший не подтверждён",
@@ -92,7 +94,8 @@ void SignatureStampTest::html()
     confirmed.chainChecked = true;
     const QString verified = SignatureStamp::html(confirmed);
     QVERIFY(verified.contains(QStringLiteral("ДОКУМЕНТ ПОДПИСАН<br>ЭЛЕКТРОННОЙ ПОДПИСЬЮ")));
-    QVERIFY(verified.contains(QStringLiteral("<div>Владелец: ПУБЛИЧНО-ПРАВОВАЯ КОМПАНИЯ &quot;РОСКАДАСТР&quot;</div>")));
+    QVERIFY(
+        verified.contains(QStringLiteral("<div>Владелец: ПУБЛИЧНО-ПРАВОВАЯ КОМПАНИЯ &quot;РОСКАДАСТР&quot;</div>")));
     QVERIFY(verified.contains(QStringLiteral("<div>Действителен: с 24.12.2025 по 19.03.2027</div>")));
     QVERIFY(verified.contains(QStringLiteral("#1f3f99")));
 

@@ -64,8 +64,7 @@ void SignatureVerifierTest::locate_data()
 
     QTest::newRow(".xml.sig") << "doc.xml" << QStringList{"doc.xml.sig"} << "doc.xml.sig";
     QTest::newRow("_xml.sig") << "doc.xml" << QStringList{"doc_xml.sig"} << "doc_xml.sig";
-    QTest::newRow("both: .xml.sig first") << "doc.xml" << QStringList{"doc_xml.sig", "doc.xml.sig"}
-                                          << "doc.xml.sig";
+    QTest::newRow("both: .xml.sig first") << "doc.xml" << QStringList{"doc_xml.sig", "doc.xml.sig"} << "doc.xml.sig";
     QTest::newRow("upper-case .SIG") << "doc.xml" << QStringList{"doc.xml.SIG"} << "doc.xml.SIG";
     QTest::newRow("upper-case document") << "DOC.XML" << QStringList{"DOC_XML.sig"} << "DOC_XML.sig";
     QTest::newRow("another document's") << "doc.xml" << QStringList{"doc2.xml.sig", "do_xml.sig"} << "";
@@ -120,11 +119,9 @@ void SignatureVerifierTest::documents_data()
     QTest::newRow("one byte changed, in memory") << "changed" << true << Status::Mismatch << "изменён";
     QTest::newRow("last byte cut off") << "shortened" << false << Status::Mismatch << "изменён";
     QTest::newRow("signature of another document") << "other" << false << Status::Mismatch << "другому документу";
-    QTest::newRow("signature value damaged") << "damaged value" << false << Status::Mismatch
-                                             << "подпись повреждена";
+    QTest::newRow("signature value damaged") << "damaged value" << false << Status::Mismatch << "подпись повреждена";
     QTest::newRow("not CMS") << "not CMS" << false << Status::CannotCheck << "не является подписью CMS";
-    QTest::newRow("truncated signature") << "truncated" << false << Status::CannotCheck
-                                         << "не является подписью CMS";
+    QTest::newRow("truncated signature") << "truncated" << false << Status::CannotCheck << "не является подписью CMS";
     QTest::newRow("empty signature") << "empty" << false << Status::CannotCheck << "пуст";
     QTest::newRow("signature in PEM") << "PEM" << false << Status::NotTrusted << noCaFile;
     QTest::newRow("signature in Base64") << "Base64" << false << Status::NotTrusted << noCaFile;

@@ -57,15 +57,16 @@ void VerifyToolTest::initTestCase()
     QVERIFY(SignatureFixture::write(path("edited_xml.sig"), edited));
     QVERIFY(SignatureFixture::writeCertificate(signature, SignatureFixture::Certificate::SelfSigned,
                                                path("real-root.pem")));
-    QVERIFY(ZipFixture::write(path("good.zip"), {ZipFixture::file("doc.xml", xml),
-                                                 ZipFixture::file("doc.xml.sig", signature)}));
-    QVERIFY(ZipFixture::write(path("changed.zip"), {ZipFixture::file("doc.xml", changed),
-                                                    ZipFixture::file("doc_xml.sig", signature)}));
-    QVERIFY(ZipFixture::write(path("nested.zip"), {ZipFixture::file("readme.txt", "see inside"),
-                                                   ZipFixture::file("inner.zip", SignatureFixture::read(path("good.zip")))}));
+    QVERIFY(ZipFixture::write(path("good.zip"),
+                              {ZipFixture::file("doc.xml", xml), ZipFixture::file("doc.xml.sig", signature)}));
+    QVERIFY(ZipFixture::write(path("changed.zip"),
+                              {ZipFixture::file("doc.xml", changed), ZipFixture::file("doc_xml.sig", signature)}));
+    QVERIFY(ZipFixture::write(path("nested.zip"),
+                              {ZipFixture::file("readme.txt", "see inside"),
+                               ZipFixture::file("inner.zip", SignatureFixture::read(path("good.zip")))}));
     QVERIFY(ZipFixture::write(path("empty.zip"), {ZipFixture::file("readme.txt", "no extract")}));
-    QVERIFY(ZipFixture::write(path("half.zip"), {ZipFixture::file("doc.xml", xml),
-                                                 ZipFixture::file("other.xml", "<a/>")}));
+    QVERIFY(
+        ZipFixture::write(path("half.zip"), {ZipFixture::file("doc.xml", xml), ZipFixture::file("other.xml", "<a/>")}));
     QVERIFY(SignatureFixture::write(path("broken.zip"), SignatureFixture::read(path("good.zip")).left(1000)));
 }
 
@@ -141,8 +142,8 @@ void VerifyToolTest::outcomes_data()
                                  << QStringList{"changed.zip/doc.xml: " + mismatch};
     QTest::newRow("ZIP in a ZIP") << QStringList{"nested.zip"} << QStringList{} << 3
                                   << QStringList{"nested.zip/inner.zip/doc.xml: " + notConfirmed};
-    QTest::newRow("ZIP without extracts") << QStringList{"empty.zip"} << QStringList{} << 2
-                                          << QStringList{"empty.zip: в архиве нет выписок"};
+    QTest::newRow("ZIP without extracts")
+        << QStringList{"empty.zip"} << QStringList{} << 2 << QStringList{"empty.zip: в архиве нет выписок"};
     QTest::newRow("ZIP without signatures") << QStringList{"half.zip"} << QStringList{} << 2
                                             << QStringList{"half.zip/doc.xml: Электронная подпись не найдена",
                                                            "half.zip/other.xml: Электронная подпись не найдена"};
@@ -155,8 +156,7 @@ void VerifyToolTest::outcomes_data()
                                           << QStringList{"changed.xml: " + mismatch, "unsigned.xml: Электронная"};
     QTest::newRow("missing file") << QStringList{"nothing.xml"} << QStringList{} << 2
                                   << QStringList{"nothing.xml: файл не найден"};
-    QTest::newRow("engine missing") << QStringList{"good.xml"} << QStringList{"--engine", "/nonexistent/gost.so"}
-                                    << 2
+    QTest::newRow("engine missing") << QStringList{"good.xml"} << QStringList{"--engine", "/nonexistent/gost.so"} << 2
                                     << QStringList{"good.xml: Подпись не удалось проверить; Модуль ГОСТ для OpenSSL "
                                                    "не найден (/nonexistent/gost.so)"};
     QTest::newRow("no files") << QStringList{} << QStringList{} << 2 << QStringList{};
@@ -213,9 +213,9 @@ void VerifyToolTest::madeSignatures_data()
         << QStringList{"gost-self.xml: " + notConfirmed + "файл сертификатов удостоверяющих центров не указан"}
         << QStringList{hint, "сертификат выдан на имя: Росреестр"};
     QTest::newRow("GOST self-made, CA file") << QStringList{ca, "gost-self.xml"} << 3
-                                             << QStringList{"gost-self.xml: " + notConfirmed +
-                                                            "сертификат выдан "
-                                                            "удостоверяющим центром, которого нет в файле"}
+                                             << QStringList{"gost-self.xml: " + notConfirmed
+                                                            + "сертификат выдан "
+                                                              "удостоверяющим центром, которого нет в файле"}
                                              << QStringList{};
     QTest::newRow("chain, CA file") << QStringList{ca, "chain.xml"} << 0 << QStringList{"chain.xml: " + verified}
                                     << QStringList{"цепочка сертификатов проверена на момент подписания"};

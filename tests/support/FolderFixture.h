@@ -54,10 +54,7 @@ public:
         return info.isDir() ? QDir(info.filePath()).removeRecursively() : QFile::remove(info.filePath());
     }
 
-    bool rename(const QString &from, const QString &to) const
-    {
-        return QDir().rename(path(from), path(to));
-    }
+    bool rename(const QString &from, const QString &to) const { return QDir().rename(path(from), path(to)); }
 
     // The names of the folder's entries in the order the file system yields them.
     QStringList namesInFolderOrder() const

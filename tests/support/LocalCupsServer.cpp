@@ -54,17 +54,17 @@ bool LocalCupsServer::writeConfiguration()
         QDir(root).mkpath(QLatin1String(name));
         shareWithLp(root + QLatin1Char('/') + QLatin1String(name), 0775);
     }
-    const QString cupsd = QStringLiteral(
-        "Listen %1\nLogLevel warn\nBrowsing Off\nWebInterface No\nDefaultAuthType None\n"
-        "PreserveJobFiles Yes\nPreserveJobHistory Yes\nMaxJobs 0\n"
-        "<Location />\n  Order allow,deny\n  Allow all\n</Location>\n"
-        "<Policy default>\n  <Limit All>\n    Order allow,deny\n    Allow all\n  </Limit>\n</Policy>\n")
-                              .arg(socketPath());
-    const QString files = QStringLiteral(
-        "ServerRoot %1/conf\nRequestRoot %1/spool\nCacheDir %1/cache\nStateDir %1/state\n"
-        "TempDir %1/tmp\nErrorLog %1/log/error_log\nAccessLog %1/log/access_log\n"
-        "PageLog %1/log/page_log\nUser lp\nGroup lp\nSystemGroup root\nFileDevice Yes\n")
-                              .arg(root);
+    const QString cupsd =
+        QStringLiteral("Listen %1\nLogLevel warn\nBrowsing Off\nWebInterface No\nDefaultAuthType None\n"
+                       "PreserveJobFiles Yes\nPreserveJobHistory Yes\nMaxJobs 0\n"
+                       "<Location />\n  Order allow,deny\n  Allow all\n</Location>\n"
+                       "<Policy default>\n  <Limit All>\n    Order allow,deny\n    Allow all\n  </Limit>\n</Policy>\n")
+            .arg(socketPath());
+    const QString files =
+        QStringLiteral("ServerRoot %1/conf\nRequestRoot %1/spool\nCacheDir %1/cache\nStateDir %1/state\n"
+                       "TempDir %1/tmp\nErrorLog %1/log/error_log\nAccessLog %1/log/access_log\n"
+                       "PageLog %1/log/page_log\nUser lp\nGroup lp\nSystemGroup root\nFileDevice Yes\n")
+            .arg(root);
     return writeText(m_root.filePath(QStringLiteral("conf/cupsd.conf")), cupsd)
            && writeText(m_root.filePath(QStringLiteral("conf/cups-files.conf")), files);
 }
@@ -111,11 +111,17 @@ bool LocalCupsServer::start(const QString &queue)
 
 bool LocalCupsServer::addDefaultQueue(const QString &queue)
 {
-    const QStringList add{QStringLiteral("-p"), queue, QStringLiteral("-E"), QStringLiteral("-v"),
-                          QStringLiteral("file:///dev/null"), QStringLiteral("-m"), QStringLiteral("raw")};
+    const QStringList add{QStringLiteral("-p"),
+                          queue,
+                          QStringLiteral("-E"),
+                          QStringLiteral("-v"),
+                          QStringLiteral("file:///dev/null"),
+                          QStringLiteral("-m"),
+                          QStringLiteral("raw")};
     // A scheduler that has just started may still drop the odd connection.
     for (int attempt = 0; attempt < 5; ++attempt) {
-        if (runTool(QStringLiteral("lpadmin"), add) && runTool(QStringLiteral("lpadmin"), {QStringLiteral("-d"), queue}))
+        if (runTool(QStringLiteral("lpadmin"), add)
+            && runTool(QStringLiteral("lpadmin"), {QStringLiteral("-d"), queue}))
             return true;
         QThread::msleep(200);
     }
@@ -157,7 +163,8 @@ bool LocalCupsServer::waitForJobs(int count, int timeoutMs) const
 QString LocalCupsServer::pdfText(const QString &pdfPath)
 {
     QProcess tool;
-    tool.start(QStringLiteral("pdftotext"), {QStringLiteral("-enc"), QStringLiteral("UTF-8"), pdfPath, QStringLiteral("-")});
+    tool.start(QStringLiteral("pdftotext"),
+               {QStringLiteral("-enc"), QStringLiteral("UTF-8"), pdfPath, QStringLiteral("-")});
     tool.waitForFinished(30000);
     return QString::fromUtf8(tool.readAllStandardOutput());
 }

@@ -14,20 +14,26 @@ const qsizetype maxRequestBytes = 64 * 1024;
 QByteArray reasonPhrase(int status)
 {
     switch (status) {
-    case 200: return "OK";
-    case 301: return "Moved Permanently";
-    case 302: return "Found";
-    case 404: return "Not Found";
-    case 500: return "Internal Server Error";
-    case 503: return "Service Unavailable";
-    default: return "Status";
+    case 200:
+        return "OK";
+    case 301:
+        return "Moved Permanently";
+    case 302:
+        return "Found";
+    case 404:
+        return "Not Found";
+    case 500:
+        return "Internal Server Error";
+    case 503:
+        return "Service Unavailable";
+    default:
+        return "Status";
     }
 }
 
 } // namespace
 
-LocalHttpServer::LocalHttpServer(const QSslConfiguration &tls)
-    : m_tls(!tls.localCertificate().isNull())
+LocalHttpServer::LocalHttpServer(const QSslConfiguration &tls) : m_tls(!tls.localCertificate().isNull())
 {
     m_thread.setObjectName(QStringLiteral("LocalHttpServer"));
     m_thread.start();

@@ -47,7 +47,8 @@ public:
     int totalRequestCount() const;
 
 private:
-    struct Reply {
+    struct Reply
+    {
         QByteArray body;
         int status = 200;
         int delayMs = 0;

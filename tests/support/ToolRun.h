@@ -28,5 +28,8 @@ struct ToolRun
         std::function<void()> childSetup;
     };
     static ToolRun run(const QString &program, const QStringList &arguments, const Options &options);
-    static ToolRun run(const QString &program, const QStringList &arguments) { return run(program, arguments, Options()); }
+    static ToolRun run(const QString &program, const QStringList &arguments)
+    {
+        return run(program, arguments, Options());
+    }
 };

@@ -38,10 +38,7 @@ class TestSummaryTableCommand : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
-    void initTestCase()
-    {
-        qRegisterMetaType<SummaryTableCommand::Result>();
-    }
+    void initTestCase() { qRegisterMetaType<SummaryTableCommand::Result>(); }
 
     void cleanupTestCase()
     {
@@ -123,7 +120,8 @@ private Q_SLOTS:
         const QString target = m_dir.filePath(QStringLiteral("cancelled.xlsx"));
         SummaryTableCommand::setSaveAnswer([&](QWidget *, const QString &) { return target; });
         bool asked = false;
-        SummaryTableCommand::setOpenAnswer([&](QWidget *, const SummaryTableCommand::Result &) { return asked = true; });
+        SummaryTableCommand::setOpenAnswer(
+            [&](QWidget *, const SummaryTableCommand::Result &) { return asked = true; });
         // The pool's only thread waits until the cancel is in: the work cannot start before it.
         QThreadPool *pool = QThreadPool::globalInstance();
         const int threads = pool->maxThreadCount();
@@ -155,8 +153,10 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("target");
         QTest::addColumn<QString>("message");
-        QTest::newRow("missing folder") << "/nonexistent-folder/t.xlsx" << "Не удалось записать файл";
-        QTest::newRow("read-only file") << "@/read-only.xlsx" << "защищён от записи";
+        QTest::newRow("missing folder") << "/nonexistent-folder/t.xlsx"
+                                        << "Не удалось записать файл";
+        QTest::newRow("read-only file") << "@/read-only.xlsx"
+                                        << "защищён от записи";
     }
 
     void writeFailureIsShown()
@@ -192,11 +192,12 @@ private Q_SLOTS:
     void selectionKeepsExtractsAndFolders()
     {
         QVERIFY(writeFile(m_dir.filePath(QStringLiteral("a.xml.sig")), "signature"));
-        const QStringList selection{m_dir.filePath(QStringLiteral("a.xml")), m_dir.filePath(QStringLiteral("a.xml.sig")),
-                                    m_dir.filePath(QStringLiteral("D.ZIP")), m_dir.path(),
-                                    m_dir.filePath(QStringLiteral("scan.pdf"))};
+        const QStringList selection{
+            m_dir.filePath(QStringLiteral("a.xml")), m_dir.filePath(QStringLiteral("a.xml.sig")),
+            m_dir.filePath(QStringLiteral("D.ZIP")), m_dir.path(), m_dir.filePath(QStringLiteral("scan.pdf"))};
         QCOMPARE(SummaryTableCommand::extractPaths(selection),
-                 (QStringList{m_dir.filePath(QStringLiteral("a.xml")), m_dir.filePath(QStringLiteral("D.ZIP")), m_dir.path()}));
+                 (QStringList{m_dir.filePath(QStringLiteral("a.xml")), m_dir.filePath(QStringLiteral("D.ZIP")),
+                              m_dir.path()}));
     }
 
     void emptySelectionIsSaid_data()

@@ -33,7 +33,7 @@ QVector<QStringList> rowsOf(const SummaryTable &table, SummaryTable::Sheet sheet
 QByteArray minimalLand(const QByteArray &number)
 {
     return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<KVZU><Parcels><Parcel CadastralNumber=\"" + number
-        + "\" State=\"06\"><Area><Area>100</Area></Area></Parcel></Parcels></KVZU>\n";
+           + "\" State=\"06\"><Area><Area>100</Area></Area></Parcel></Parcels></KVZU>\n";
 }
 
 #define skipWithout(relative)                                                                                          \
@@ -49,8 +49,8 @@ bool isRussianSentence(const QString &reason)
     static const QRegularExpression start(QStringLiteral("^[А-ЯЁ][а-яё]* "));
     const int detail = reason.indexOf(QStringLiteral(" (libxml2: "));
     const QString own = detail < 0 ? reason : reason.left(detail);
-    return start.match(reason).hasMatch() && reason.endsWith(QLatin1Char('.')) &&
-           !own.contains(QRegularExpression(QStringLiteral("\\b(tag|not|end|error|Start|Document|expected)\\b")));
+    return start.match(reason).hasMatch() && reason.endsWith(QLatin1Char('.'))
+           && !own.contains(QRegularExpression(QStringLiteral("\\b(tag|not|end|error|Start|Document|expected)\\b")));
 }
 
 bool writeFile(const QString &path, const QByteArray &data)
@@ -101,7 +101,8 @@ private Q_SLOTS:
         const QString flat = QStringLiteral("McMerph__rosreestr/src/test/resources/no-rights.xml");
         const QString ownedFlat = QStringLiteral("McMerph__rosreestr/src/test/resources/organization-owner.xml");
         const QString gknLand = QStringLiteral("gbezyuk__rosreestr-xml/standalone_script/data-samples/doc14347518.xml");
-        const QString kpt10 = QStringLiteral("Niakr1s__rosreestr_tools/tests/test/xml/KPT CadastralBlock 21 02 010107.xml");
+        const QString kpt10 =
+            QStringLiteral("Niakr1s__rosreestr_tools/tests/test/xml/KPT CadastralBlock 21 02 010107.xml");
         const QString kpt09 = QStringLiteral("bambrikii__mgis2/mgis-integration/src/test/resources/ru/sovzond/mgis2/"
                                              "integration/data_exchange/imp/doc-test-kpt_v09-object-realty.xml");
         const QString kpt08 = QStringLiteral("bambrikii__mgis2/mgis-integration/src/test/resources/ru/sovzond/mgis2/"
@@ -290,8 +291,10 @@ private Q_SLOTS:
             << QStringLiteral("McMerph__rosreestr/src/test/resources/no-rights.xml") << 1 << 0 << 0;
         QTest::newRow("building with its flats")
             << QStringLiteral("McMerph__rosreestr/src/test/resources/not-flat-with-flat-tag.xml") << 1 << 0 << 0;
-        QTest::newRow("construction with five mortgages") << QStringLiteral("MikePodshivalov__egrn/files/152.xml") << 1 << 1 << 5;
-        QTest::newRow("plan v10") << QStringLiteral("Niakr1s__rosreestr_tools/tests/test/xml/KPT CadastralBlock 21 02 010107.xml")
+        QTest::newRow("construction with five mortgages")
+            << QStringLiteral("MikePodshivalov__egrn/files/152.xml") << 1 << 1 << 5;
+        QTest::newRow("plan v10") << QStringLiteral(
+            "Niakr1s__rosreestr_tools/tests/test/xml/KPT CadastralBlock 21 02 010107.xml")
                                   << 16 << 0 << 0;
         QTest::newRow("plan v08 with rights")
             << QStringLiteral("bambrikii__mgis2/mgis-integration/src/test/resources/ru/sovzond/mgis2/integration/"
@@ -300,8 +303,8 @@ private Q_SLOTS:
         QTest::newRow("new land") << QStringLiteral("max-bold__egrntodxf/tests/report.xml") << 1 << 1 << 2;
         QTest::newRow("new plan") << QStringLiteral("EgorTuryshev__Xml2Shape/samples/super_min.xml") << 1 << 0 << 0;
         QTest::newRow("plan of 2017") << QStringLiteral(
-                                             "iplaydollsdev__CadastralTestAssignment/CadastralTestAssignment/"
-                                             "Files/extract_cadastral_plan_territory_23-10-21_14-21.xml")
+            "iplaydollsdev__CadastralTestAssignment/CadastralTestAssignment/"
+            "Files/extract_cadastral_plan_territory_23-10-21_14-21.xml")
                                       << 316 << 0 << 0;
     }
 
@@ -346,7 +349,8 @@ private Q_SLOTS:
     // The delivery with a 1-byte entry: the good entry goes in, the other is an error.
     void realZipWithBrokenEntry()
     {
-        const QString zip = QStringLiteral("olganow__register_from_archive/src/main/resources/input_with_zips/Archive2.zip");
+        const QString zip =
+            QStringLiteral("olganow__register_from_archive/src/main/resources/input_with_zips/Archive2.zip");
         const SummaryTable &table = tableOf(zip);
         QCOMPARE(table.rowCount(SummaryTable::Objects), 1);
         QCOMPARE(table.rowCount(SummaryTable::Errors), 1);
@@ -505,8 +509,8 @@ private Q_SLOTS:
         QByteArray attributes = "<KVZU";
         for (int attribute = 0; attribute < 200000; ++attribute)
             attributes += " a" + QByteArray::number(attribute) + "=\"1\"";
-        QTest::newRow("200,000 attributes") << QStringLiteral("attributes.xml") << attributes + "/>"
-                                            << QStringLiteral("больше 10000 атрибутов");
+        QTest::newRow("200,000 attributes")
+            << QStringLiteral("attributes.xml") << attributes + "/>" << QStringLiteral("больше 10000 атрибутов");
     }
 
     void folderWithBadFiles()
@@ -615,7 +619,8 @@ private Q_SLOTS:
         QCOMPARE(table.rowCount(SummaryTable::Errors), 2);
         QCOMPARE(table.sheet(SummaryTable::Errors).rows.at(0).value(SummaryTable::ErrorFile),
                  QStringLiteral("delivery.zip/broken.xml"));
-        QCOMPARE(table.sheet(SummaryTable::Errors).rows.at(1).value(SummaryTable::ErrorFile), QStringLiteral("empty.zip"));
+        QCOMPARE(table.sheet(SummaryTable::Errors).rows.at(1).value(SummaryTable::ErrorFile),
+                 QStringLiteral("empty.zip"));
         for (const QStringList &error : table.sheet(SummaryTable::Errors).rows)
             QVERIFY2(isRussianSentence(error.value(SummaryTable::Reason)),
                      qPrintable(error.value(SummaryTable::Reason)));

@@ -97,7 +97,8 @@ MeasuredRun runMeasured(const QStringList &arguments, const QString &errorFile)
     }
     const QDeadlineTimer deadline(kLargeRunMs);
     int status = 0;
-    struct rusage usage {};
+    struct rusage usage
+    {};
     pid_t ended = 0;
     while ((ended = ::wait4(pid, &status, WNOHANG, &usage)) == 0) {
         if (deadline.hasExpired()) {
@@ -132,7 +133,8 @@ QByteArray entryOf(const QString &zip, const QString &name)
 
 int unixMode(const QString &path)
 {
-    struct stat status {};
+    struct stat status
+    {};
     return ::stat(QFile::encodeName(path).constData(), &status) == 0 ? int(status.st_mode & 0777) : -1;
 }
 
@@ -170,20 +172,30 @@ private Q_SLOTS:
         QTest::addColumn<int>("status");
         QTest::addColumn<QString>("message");
         QTest::addColumn<QString>("written");
-        QTest::newRow("all read, xlsx") << QStringList{"-o", "@/t1.xlsx", "@/good"} << 0 << "" << "t1.xlsx";
-        QTest::newRow("all read, csv") << QStringList{"-o", "@/t2.csv", "@/good/a.xml"} << 0 << "" << "t2_Объекты.csv";
+        QTest::newRow("all read, xlsx") << QStringList{"-o", "@/t1.xlsx", "@/good"} << 0 << ""
+                                        << "t1.xlsx";
+        QTest::newRow("all read, csv") << QStringList{"-o", "@/t2.csv", "@/good/a.xml"} << 0 << ""
+                                       << "t2_Объекты.csv";
         QTest::newRow("a broken file") << QStringList{"-o", "@/t3.xlsx", "@/good", "@/broken.xml"} << 1
-                                       << "Не удалось прочитать файлов: 1" << "t3.xlsx";
+                                       << "Не удалось прочитать файлов: 1"
+                                       << "t3.xlsx";
         QTest::newRow("a missing file") << QStringList{"@/missing.xml", "-o", "@/t4.csv"} << 1 << "не найден"
                                         << "t4_Ошибки.csv";
-        QTest::newRow("no output") << QStringList{"@/good"} << 2 << "Использование" << "";
-        QTest::newRow("-o without a name") << QStringList{"@/good", "-o"} << 2 << "После -o" << "";
-        QTest::newRow("no inputs") << QStringList{"-o", "@/t5.xlsx"} << 2 << "Использование" << "";
-        QTest::newRow("unknown suffix") << QStringList{"-o", "@/t6.ods", "@/good"} << 2 << ".xlsx или .csv" << "";
-        QTest::newRow("unknown option") << QStringList{"-x", "-o", "@/t7.xlsx", "@/good"} << 2 << "«-x»" << "";
-        QTest::newRow("folder cannot be written") << QStringList{"-o", "/nonexistent-folder/t.xlsx", "@/good"} << 2
-                                                  << "Не удалось записать" << "";
-        QTest::newRow("help") << QStringList{"--help"} << 0 << "" << "";
+        QTest::newRow("no output") << QStringList{"@/good"} << 2 << "Использование"
+                                   << "";
+        QTest::newRow("-o without a name") << QStringList{"@/good", "-o"} << 2 << "После -o"
+                                           << "";
+        QTest::newRow("no inputs") << QStringList{"-o", "@/t5.xlsx"} << 2 << "Использование"
+                                   << "";
+        QTest::newRow("unknown suffix") << QStringList{"-o", "@/t6.ods", "@/good"} << 2 << ".xlsx или .csv"
+                                        << "";
+        QTest::newRow("unknown option") << QStringList{"-x", "-o", "@/t7.xlsx", "@/good"} << 2 << "«-x»"
+                                        << "";
+        QTest::newRow("folder cannot be written")
+            << QStringList{"-o", "/nonexistent-folder/t.xlsx", "@/good"} << 2 << "Не удалось записать"
+            << "";
+        QTest::newRow("help") << QStringList{"--help"} << 0 << ""
+                              << "";
     }
 
     void exitCodes()
@@ -244,9 +256,11 @@ private Q_SLOTS:
             writeParcels(input, 3000, true);
         const QString output = dir.filePath(QStringLiteral("out.") + suffix);
         const QStringList targets = suffix == QLatin1String("xlsx")
-            ? QStringList{output}
-            : QStringList{dir.filePath(QStringLiteral("out_Объекты.csv")), dir.filePath(QStringLiteral("out_Права.csv")),
-                          dir.filePath(QStringLiteral("out_Ограничения.csv")), dir.filePath(QStringLiteral("out_Ошибки.csv"))};
+                                        ? QStringList{output}
+                                        : QStringList{dir.filePath(QStringLiteral("out_Объекты.csv")),
+                                                      dir.filePath(QStringLiteral("out_Права.csv")),
+                                                      dir.filePath(QStringLiteral("out_Ограничения.csv")),
+                                                      dir.filePath(QStringLiteral("out_Ошибки.csv"))};
         if (situation != QLatin1String("umask")) {
             for (const QString &target : targets) {
                 FixtureFiles::write(target, "old");
@@ -265,7 +279,10 @@ private Q_SLOTS:
             // below takes more than that, in a workbook's temporary files too.
             options.childSetup = [] {
                 ::signal(SIGXFSZ, SIG_IGN);
-                const struct rlimit limit {32 * 1024, 32 * 1024};
+                const struct rlimit limit
+                {
+                    32 * 1024, 32 * 1024
+                };
                 ::setrlimit(RLIMIT_FSIZE, &limit);
             };
         }
@@ -284,7 +301,8 @@ private Q_SLOTS:
                 QVERIFY2(unixMode(target) == mode,
                          qPrintable(QStringLiteral("%1: %2").arg(target).arg(unixMode(target), 0, 8)));
         }
-        const QStringList left = QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).filter(QRegularExpression(QStringLiteral("^\\.")));
+        const QStringList left =
+            QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).filter(QRegularExpression(QStringLiteral("^\\.")));
         QVERIFY2(left.isEmpty(), qPrintable(left.join(QLatin1Char(' '))));
     }
 
@@ -328,8 +346,11 @@ private Q_SLOTS:
         QVERIFY2(large.peakBytes <= allowed,
                  qPrintable(QStringLiteral("peak %1 MB for %2 rows, allowed %3 MB (%4 MB for a small table, "
                                            "the largest extract %5 MB)")
-                                .arg(large.peakBytes >> 20).arg(rows).arg(allowed >> 20)
-                                .arg(small.peakBytes >> 20).arg(largest >> 20)));
+                                .arg(large.peakBytes >> 20)
+                                .arg(rows)
+                                .arg(allowed >> 20)
+                                .arg(small.peakBytes >> 20)
+                                .arg(largest >> 20)));
         QVERIFY2(large.exitCode == 0, qPrintable(QStringLiteral("%1: %2").arg(large.exitCode).arg(large.err)));
         QVERIFY2(large.err.contains(QStringLiteral("продолжение на листе «Объекты (2)»")), qPrintable(large.err));
         const QString workbook = QString::fromUtf8(entryOf(output, QStringLiteral("xl/workbook.xml")));
@@ -357,7 +378,10 @@ private Q_SLOTS:
         FixtureFiles::write(output, "old");
         ToolRun::Options options;
         options.childSetup = [] {
-            const struct rlimit limit {128 << 20, 128 << 20};
+            const struct rlimit limit
+            {
+                128 << 20, 128 << 20
+            };
             ::setrlimit(RLIMIT_AS, &limit);
         };
         const ToolRun run = ToolRun::run(kTool, {QStringLiteral("-o"), output, huge}, options);

@@ -119,14 +119,22 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("value");
         QTest::addColumn<QString>("field");
-        QTest::newRow("plain") << "Собственность" << "Собственность";
-        QTest::newRow("separator") << "a;b" << "\"a;b\"";
-        QTest::newRow("quote") << "ООО \"Ромашка\"" << "\"ООО \"\"Ромашка\"\"\"";
-        QTest::newRow("line break") << "a\nb" << "\"a\nb\"";
-        QTest::newRow("carriage return") << "a\rb" << "\"a\rb\"";
-        QTest::newRow("edge space") << " a" << "\" a\"";
-        QTest::newRow("comma stays bare") << "1,5" << "1,5";
-        QTest::newRow("empty") << "" << "";
+        QTest::newRow("plain") << "Собственность"
+                               << "Собственность";
+        QTest::newRow("separator") << "a;b"
+                                   << "\"a;b\"";
+        QTest::newRow("quote") << "ООО \"Ромашка\""
+                               << "\"ООО \"\"Ромашка\"\"\"";
+        QTest::newRow("line break") << "a\nb"
+                                    << "\"a\nb\"";
+        QTest::newRow("carriage return") << "a\rb"
+                                         << "\"a\rb\"";
+        QTest::newRow("edge space") << " a"
+                                    << "\" a\"";
+        QTest::newRow("comma stays bare") << "1,5"
+                                          << "1,5";
+        QTest::newRow("empty") << ""
+                               << "";
     }
 
     void csvFields()
@@ -209,15 +217,16 @@ private Q_SLOTS:
         const QString path = dir.filePath(QStringLiteral("out.csv"));
         QString error;
         QVERIFY2(SummaryTableWriter::write(sampleTable(), path, &error), qPrintable(error));
-        const QStringList expected{dir.filePath(QStringLiteral("out_Объекты.csv")), dir.filePath(QStringLiteral("out_Права.csv")),
-                                   dir.filePath(QStringLiteral("out_Ограничения.csv")),
-                                   dir.filePath(QStringLiteral("out_Ошибки.csv"))};
+        const QStringList expected{
+            dir.filePath(QStringLiteral("out_Объекты.csv")), dir.filePath(QStringLiteral("out_Права.csv")),
+            dir.filePath(QStringLiteral("out_Ограничения.csv")), dir.filePath(QStringLiteral("out_Ошибки.csv"))};
         QCOMPARE(SummaryTableWriter::outputFiles(path), expected);
         for (const QString &file : expected)
             QVERIFY2(FixtureFiles::readIfAny(file).startsWith("\xEF\xBB\xBF"), qPrintable(file));
         QVERIFY(!QFile::exists(path));
         // The holder's line break stays inside one quoted field.
-        QVERIFY(FixtureFiles::readIfAny(expected.at(1)).contains(QStringLiteral("\"Иванов Иван Иванович\nИванова Анна\"").toUtf8()));
+        QVERIFY(FixtureFiles::readIfAny(expected.at(1))
+                    .contains(QStringLiteral("\"Иванов Иван Иванович\nИванова Анна\"").toUtf8()));
         QVERIFY(FixtureFiles::readIfAny(expected.at(3)).contains(QStringLiteral("d.xml;файл пуст\r\n").toUtf8()));
     }
 
@@ -229,7 +238,8 @@ private Q_SLOTS:
                                                   << "Не удалось записать файл «/nonexistent-folder/out.xlsx»";
         QTest::newRow("csv in a missing folder") << "/nonexistent-folder/out.csv"
                                                  << "Не удалось записать файл «/nonexistent-folder/out_Объекты.csv»";
-        QTest::newRow("unknown suffix") << "out.ods" << "должно оканчиваться на .xlsx или .csv";
+        QTest::newRow("unknown suffix") << "out.ods"
+                                        << "должно оканчиваться на .xlsx или .csv";
     }
 
     void writeFailures()
@@ -247,17 +257,26 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("value");
         QTest::addColumn<QString>("written");
-        QTest::newRow("plain") << "Собственность" << "Собственность";
-        QTest::newRow("an escape") << "_x003D_SUM(1)" << "_x005F_x003D_SUM(1)";
-        QTest::newRow("lower-case hex, twice") << "a_x00e9_b_x0041_" << "a_x005F_x00e9_b_x005F_x0041_";
-        QTest::newRow("underscore before an escape") << "__x0041_" << "__x005F_x0041_";
-        QTest::newRow("the escape of an underscore") << "_x005F_" << "_x005F_x005F_";
-        QTest::newRow("three digits") << "_x041_" << "_x041_";
-        QTest::newRow("not hex") << "_x00G1_" << "_x00G1_";
-        QTest::newRow("no closing underscore") << "_x0041" << "_x0041";
-        QTest::newRow("capital X") << "_X0041_" << "_X0041_";
-        QTest::newRow("an escape at the cut is not split")
-            << QString(31999, QChar(0x0430)) + QStringLiteral("_x0041_") << QString(31999, QChar(0x0430)) + QChar(0x2026);
+        QTest::newRow("plain") << "Собственность"
+                               << "Собственность";
+        QTest::newRow("an escape") << "_x003D_SUM(1)"
+                                   << "_x005F_x003D_SUM(1)";
+        QTest::newRow("lower-case hex, twice") << "a_x00e9_b_x0041_"
+                                               << "a_x005F_x00e9_b_x005F_x0041_";
+        QTest::newRow("underscore before an escape") << "__x0041_"
+                                                     << "__x005F_x0041_";
+        QTest::newRow("the escape of an underscore") << "_x005F_"
+                                                     << "_x005F_x005F_";
+        QTest::newRow("three digits") << "_x041_"
+                                      << "_x041_";
+        QTest::newRow("not hex") << "_x00G1_"
+                                 << "_x00G1_";
+        QTest::newRow("no closing underscore") << "_x0041"
+                                               << "_x0041";
+        QTest::newRow("capital X") << "_X0041_"
+                                   << "_X0041_";
+        QTest::newRow("an escape at the cut is not split") << QString(31999, QChar(0x0430)) + QStringLiteral("_x0041_")
+                                                           << QString(31999, QChar(0x0430)) + QChar(0x2026);
     }
 
     void xlsxCellText()
@@ -331,9 +350,12 @@ private Q_SLOTS:
         QVERIFY2(office.waitForFinished(300000), "LibreOffice did not end its conversion within 5 minutes");
         const QString log = QString::fromUtf8(office.readAll());
         QVERIFY2(office.exitCode() == 0, qPrintable(log));
-        const QString objects = QString::fromUtf8(FixtureFiles::readIfAny(dir.filePath(QStringLiteral("csv/table-Объекты.csv"))));
-        const QString rights = QString::fromUtf8(FixtureFiles::readIfAny(dir.filePath(QStringLiteral("csv/table-Права.csv"))));
-        const QString errors = QString::fromUtf8(FixtureFiles::readIfAny(dir.filePath(QStringLiteral("csv/table-Ошибки.csv"))));
+        const QString objects =
+            QString::fromUtf8(FixtureFiles::readIfAny(dir.filePath(QStringLiteral("csv/table-Объекты.csv"))));
+        const QString rights =
+            QString::fromUtf8(FixtureFiles::readIfAny(dir.filePath(QStringLiteral("csv/table-Права.csv"))));
+        const QString errors =
+            QString::fromUtf8(FixtureFiles::readIfAny(dir.filePath(QStringLiteral("csv/table-Ошибки.csv"))));
         QVERIFY2(!objects.isEmpty(), qPrintable(log));
         const QStringList objectRows = objects.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
         QCOMPARE(objectRows.size(), 2);
@@ -342,7 +364,8 @@ private Q_SLOTS:
         // its thousands separator: both are typed cells, not text.
         QVERIFY2(objectRows.at(1).contains(QStringLiteral(";17.07.2023;")), qPrintable(objectRows.at(1)));
         // Separators as the locale of the conversion has them.
-        QVERIFY2(objectRows.at(1).contains(QRegularExpression(QStringLiteral(";6717[.,]1;"))), qPrintable(objectRows.at(1)));
+        QVERIFY2(objectRows.at(1).contains(QRegularExpression(QStringLiteral(";6717[.,]1;"))),
+                 qPrintable(objectRows.at(1)));
         QVERIFY2(objectRows.at(1).contains(QRegularExpression(QStringLiteral(";1[ ,\u00A0]325[ ,\u00A0]317[.,]52;"))),
                  qPrintable(objectRows.at(1)));
         QVERIFY2(objectRows.at(1).startsWith(QStringLiteral("\"a;b.xml\";")), qPrintable(objectRows.at(1)));

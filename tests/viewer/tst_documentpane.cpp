@@ -116,8 +116,8 @@ QString DocumentPaneTest::write(const QString &name, const QByteArray &content)
 QString DocumentPaneTest::writeSigned(const QString &name, const QByteArray &content)
 {
     const QByteArray signature = m_maker.sign(SignatureMaker::Signer::GostChain, content);
-    if (signature.isEmpty() ||
-        write(QString(name).replace(QLatin1String(".xml"), QLatin1String("_xml.sig")), signature).isEmpty())
+    if (signature.isEmpty()
+        || write(QString(name).replace(QLatin1String(".xml"), QLatin1String("_xml.sig")), signature).isEmpty())
         return QString();
     return write(name, content);
 }

@@ -95,7 +95,8 @@ void SignatureStripTest::writeSettings(const QByteArray &text)
 void SignatureStripTest::openPane(BrowserContext &browsers, std::shared_ptr<const SignatureChecker> signatures)
 {
     QVERIFY(QDir(m_dir->path()).mkpath(QStringLiteral("tmp")));
-    m_pane = std::make_unique<DocumentPane>(browsers, std::make_shared<ZipDeliveries>(m_dir->filePath(QStringLiteral("tmp"))),
+    m_pane = std::make_unique<DocumentPane>(browsers,
+                                            std::make_shared<ZipDeliveries>(m_dir->filePath(QStringLiteral("tmp"))),
                                             signatures ? signatures : loadSignatureChecker());
     m_pane->resize(600, 400);
     m_pane->show();
@@ -125,33 +126,33 @@ void SignatureStripTest::stripTellsTheCheck_data()
     const QStringList nameTheCaFile{QStringLiteral("Norvalis.ini: раздел [Signature], ключ CAFile"),
                                     QStringLiteral("корневых и промежуточных сертификатов")};
     QTest::newRow("real, no CA file") << "intact" << SignatureStrip::State::NotTrusted
-                                      << signer + nameTheCaFile +
-                                             QStringList{notConfirmed, "Сертификат выдан на имя: Шибаева",
-                                                         "Файл сертификатов удостоверяющих центров не указан"};
+                                      << signer + nameTheCaFile
+                                             + QStringList{notConfirmed, "Сертификат выдан на имя: Шибаева",
+                                                           "Файл сертификатов удостоверяющих центров не указан"};
     QTest::newRow("real, chain checked") << "root CA" << SignatureStrip::State::Verified
-                                         << signer + QStringList{"Электронная подпись верна", "Подписал: Шибаева",
-                                                                 "Цепочка сертификатов проверена"};
+                                         << signer
+                                                + QStringList{"Электронная подпись верна", "Подписал: Шибаева",
+                                                              "Цепочка сертификатов проверена"};
     QTest::newRow("CA that did not issue it") << "unrelated CA" << SignatureStrip::State::NotTrusted
                                               << QStringList{notConfirmed, "которого нет в файле сертификатов УЦ",
                                                              "должен содержать корневой и промежуточные"};
     QTest::newRow("made: RSA «Росреестр»")
         << "made RSA" << SignatureStrip::State::NotTrusted
-        << nameTheCaFile +
-               QStringList{notConfirmed, "Подписано алгоритмом RSA, а не ГОСТ", "Сертификат выдан на имя: Росреестр"};
+        << nameTheCaFile
+               + QStringList{notConfirmed, "Подписано алгоритмом RSA, а не ГОСТ", "Сертификат выдан на имя: Росреестр"};
     QTest::newRow("made: chain to the CA file")
         << "made chain CA" << SignatureStrip::State::Verified
         << QStringList{"Электронная подпись верна", "Подписал: Тестовый подписант",
                        "Цепочка сертификатов проверена на момент подписания"};
     QTest::newRow("one byte changed") << "changed" << SignatureStrip::State::Mismatch
                                       << QStringList{"не соответствует", "изменён после подписания"};
-    QTest::newRow("signature of another document") << "other" << SignatureStrip::State::Mismatch
-                                                   << QStringList{"не соответствует"};
+    QTest::newRow("signature of another document")
+        << "other" << SignatureStrip::State::Mismatch << QStringList{"не соответствует"};
     QTest::newRow("signature not CMS") << "not CMS" << SignatureStrip::State::CannotCheck
                                        << QStringList{"не удалось проверить", "CMS"};
     QTest::newRow("truncated signature") << "truncated" << SignatureStrip::State::CannotCheck
                                          << QStringList{"не удалось проверить"};
-    QTest::newRow("no signature") << "none" << SignatureStrip::State::NoSignature
-                                  << QStringList{"подпись не найдена"};
+    QTest::newRow("no signature") << "none" << SignatureStrip::State::NoSignature << QStringList{"подпись не найдена"};
 }
 
 void SignatureStripTest::stripTellsTheCheck()
@@ -282,8 +283,8 @@ void SignatureStripTest::printedPagesCarryTheStamp()
     QCOMPARE(results->verifications(), 1);
 
     const QString pdf = SignatureFixture::write(m_dir->filePath(QStringLiteral("printed.pdf")), view->renderPdf())
-        ? m_dir->filePath(QStringLiteral("printed.pdf"))
-        : QString();
+                            ? m_dir->filePath(QStringLiteral("printed.pdf"))
+                            : QString();
     QVERIFY(!pdf.isEmpty());
     const QString printed = LocalCupsServer::pdfText(pdf);
     for (const QString &line : {QStringLiteral("Электронная подпись: подписавший не подтверждён"),

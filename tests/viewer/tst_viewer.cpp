@@ -113,7 +113,8 @@ QString ViewerTest::writeFile(const QString &name, const QByteArray &content)
 static QByteArray extract(const QByteArray &name, const QByteArray &rows = {})
 {
     return "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<?xml-stylesheet type=\"text/xsl\" href=\"style.xsl\"?>\n"
-           "<Extract><Name>" + name + "</Name>" + rows + "<Tail>конец</Tail></Extract>\n";
+           "<Extract><Name>"
+           + name + "</Name>" + rows + "<Tail>конец</Tail></Extract>\n";
 }
 
 QString ViewerTest::pageText(WebBrowser *browser)
@@ -136,8 +137,12 @@ QString ViewerTest::pdfText(const QByteArray &pdf)
     buffer.open(QIODevice::ReadOnly);
     QPdfDocument document;
     document.load(&buffer);
-    if (!QTest::qWaitFor([&] { return document.status() == QPdfDocument::Status::Ready
-                                      || document.status() == QPdfDocument::Status::Error; }, 30000))
+    if (!QTest::qWaitFor(
+            [&] {
+                return document.status() == QPdfDocument::Status::Ready
+                       || document.status() == QPdfDocument::Status::Error;
+            },
+            30000))
         return QStringLiteral("<the PDF did not load>");
     QString text;
     for (int page = 0; page < document.pageCount(); ++page)
@@ -309,15 +314,22 @@ void ViewerTest::remoteStylesheetRendersAndComesBackFromTheCache()
     site.serve("/xsl/view.xsl",
                "<xsl:stylesheet version=\"1.0\" xmlns:xsl=\"http://www.w3.org/1999/XSL/Transform\">"
                "<xsl:output method=\"html\" encoding=\"windows-1251\"/>"
-               "<xsl:template match=\"/\"><html><head><link rel=\"stylesheet\" href=\"" + site.url("/css/page.css") + "\"/>"
-               "</head><body><img src=\"" + site.url("/img/seal.png") + "\"/>"
-               "<h1>Выписка с сайта: <xsl:value-of select=\"/Extract/Name\"/></h1></body></html></xsl:template>"
-               "</xsl:stylesheet>");
+               "<xsl:template match=\"/\"><html><head><link rel=\"stylesheet\" href=\""
+                   + site.url("/css/page.css")
+                   + "\"/>"
+                     "</head><body><img src=\""
+                   + site.url("/img/seal.png")
+                   + "\"/>"
+                     "<h1>Выписка с сайта: <xsl:value-of select=\"/Extract/Name\"/></h1></body></html></xsl:template>"
+                     "</xsl:stylesheet>");
     site.serve("/css/page.css", "h1 { color: #223344; }");
-    site.serve("/img/seal.png", QByteArray::fromBase64("iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR42mNk+M9QDwADhgGAWjR9awAAAABJRU5ErkJggg=="));
-    const QString path = writeFile(QStringLiteral("remote.xml"),
-                                   "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<?xml-stylesheet type=\"text/xsl\" href=\""
-                                       + site.url("/xsl/view.xsl") + "\"?>\n<Extract><Name>Дом 7</Name></Extract>\n");
+    site.serve("/img/seal.png",
+               QByteArray::fromBase64(
+                   "iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR42mNk+M9QDwADhgGAWjR9awAAAABJRU5ErkJggg=="));
+    const QString path =
+        writeFile(QStringLiteral("remote.xml"),
+                  "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<?xml-stylesheet type=\"text/xsl\" href=\""
+                      + site.url("/xsl/view.xsl") + "\"?>\n<Extract><Name>Дом 7</Name></Extract>\n");
 
     QSignalSpy complete(window->documentView(), &WebBrowser::documentComplete);
     window->OpenExtract(path);
@@ -351,15 +363,23 @@ void ViewerTest::pageLoadsOnlyFromItsStylesheetSite()
     LocalHttpServer other;
     QVERIFY(site.start());
     QVERIFY(other.start());
-    site.serve("/img/seal.png", QByteArray::fromBase64("iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR42mNk+M9QDwADhgGAWjR9awAAAABJRU5ErkJggg=="));
-    const QByteArray stylesheet =
-        "<xsl:stylesheet version=\"1.0\" xmlns:xsl=\"http://www.w3.org/1999/XSL/Transform\">"
-        "<xsl:output method=\"html\" encoding=\"utf-8\"/>"
-        "<xsl:template match=\"/\"><html><head><link rel=\"stylesheet\" href=\"" + other.url("/leak.css") + "\"/>"
-        "</head><body><h1>Выписка: <xsl:value-of select=\"/Extract/Name\"/></h1>"
-        "<img src=\"" + other.url("/leak.png?name=") + "{/Extract/Name}\"/>"
-        "<iframe src=\"" + other.url("/frame.html") + "\"></iframe>"
-        "<img src=\"" + site.url("/img/seal.png") + "\"/></body></html></xsl:template></xsl:stylesheet>";
+    site.serve("/img/seal.png",
+               QByteArray::fromBase64(
+                   "iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR42mNk+M9QDwADhgGAWjR9awAAAABJRU5ErkJggg=="));
+    const QByteArray stylesheet = "<xsl:stylesheet version=\"1.0\" xmlns:xsl=\"http://www.w3.org/1999/XSL/Transform\">"
+                                  "<xsl:output method=\"html\" encoding=\"utf-8\"/>"
+                                  "<xsl:template match=\"/\"><html><head><link rel=\"stylesheet\" href=\""
+                                  + other.url("/leak.css")
+                                  + "\"/>"
+                                    "</head><body><h1>Выписка: <xsl:value-of select=\"/Extract/Name\"/></h1>"
+                                    "<img src=\""
+                                  + other.url("/leak.png?name=")
+                                  + "{/Extract/Name}\"/>"
+                                    "<iframe src=\""
+                                  + other.url("/frame.html")
+                                  + "\"></iframe>"
+                                    "<img src=\""
+                                  + site.url("/img/seal.png") + "\"/></body></html></xsl:template></xsl:stylesheet>";
     QByteArray href = "leak.xsl";
     if (remoteStylesheet) {
         site.serve("/xsl/leak.xsl", stylesheet);
@@ -367,9 +387,10 @@ void ViewerTest::pageLoadsOnlyFromItsStylesheetSite()
     } else {
         writeFile(QStringLiteral("leak.xsl"), stylesheet);
     }
-    const QString path = writeFile(QStringLiteral("leak.xml"),
-                                   "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<?xml-stylesheet type=\"text/xsl\" href=\""
-                                       + href + "\"?>\n<Extract><Name>Дом 9</Name></Extract>\n");
+    const QString path =
+        writeFile(QStringLiteral("leak.xml"),
+                  "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<?xml-stylesheet type=\"text/xsl\" href=\"" + href
+                      + "\"?>\n<Extract><Name>Дом 9</Name></Extract>\n");
     auto *policy = window->documentView()->view()->page()->profile()->findChild<PageResourcePolicy *>();
     QSignalSpy blocked(policy, &PageResourcePolicy::requestBlocked);
     const auto blockedFrom = [&blocked](const LocalHttpServer &server) {
@@ -402,9 +423,10 @@ void ViewerTest::unavailableStylesheetShowsDataAndPrintsIt()
     QVERIFY(site.start());
     const QByteArray address = site.url("/xsl/old-form.xsl");
     site.stop();
-    const QString path = writeFile(QStringLiteral("old.xml"),
-                                   "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<?xml-stylesheet type=\"text/xsl\" href=\""
-                                       + address + "\"?>\n<Extract><Name>Дача 12</Name><Area>600</Area></Extract>\n");
+    const QString path =
+        writeFile(QStringLiteral("old.xml"),
+                  "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<?xml-stylesheet type=\"text/xsl\" href=\"" + address
+                      + "\"?>\n<Extract><Name>Дача 12</Name><Area>600</Area></Extract>\n");
 
     QSignalSpy complete(window->documentView(), &WebBrowser::documentComplete);
     window->OpenExtract(path);
@@ -442,8 +464,8 @@ void ViewerTest::leavingRunawayStylesheetsFreesTheWorkers()
         for (int level = 0; level < 8; ++level)
             loops = "<xsl:for-each select=\"//node()\">" + loops + "</xsl:for-each>";
         return "<xsl:stylesheet version=\"1.0\" xmlns:xsl=\"http://www.w3.org/1999/XSL/Transform\">"
-               "<xsl:template match=\"/\"><p><xsl:value-of select=\"name(document('" + site.url(begun) + "')/*)\"/>"
-               + loops + "</p></xsl:template></xsl:stylesheet>";
+               "<xsl:template match=\"/\"><p><xsl:value-of select=\"name(document('"
+               + site.url(begun) + "')/*)\"/>" + loops + "</p></xsl:template></xsl:stylesheet>";
     };
     // Served by the site: only code from a site may tell that site it has begun.
     site.serve("/xsl/endless-1.xsl", endless("/begun/1"));
@@ -484,9 +506,10 @@ void ViewerTest::longLoadShowsItIsWorking()
     LocalHttpServer site;
     QVERIFY(site.start());
     site.serve("/xsl/slow.xsl", {}, 200, LocalHttpServer::neverAnswer);
-    const QString path = writeFile(QStringLiteral("slow-remote.xml"),
-                                   "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<?xml-stylesheet type=\"text/xsl\" href=\""
-                                       + site.url("/xsl/slow.xsl") + "\"?>\n<Extract><Name>Долго</Name></Extract>\n");
+    const QString path =
+        writeFile(QStringLiteral("slow-remote.xml"),
+                  "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<?xml-stylesheet type=\"text/xsl\" href=\""
+                      + site.url("/xsl/slow.xsl") + "\"?>\n<Extract><Name>Долго</Name></Extract>\n");
     WebBrowser *browser = window->documentView();
     QProgressBar *bar = browser->busyIndicator();
     QVERIFY(bar);
@@ -533,12 +556,15 @@ void ViewerTest::pageAskedForDuringALoadingIsLoadedAfterItStops()
                "<xsl:stylesheet version=\"1.0\" xmlns:xsl=\"http://www.w3.org/1999/XSL/Transform\">"
                "<xsl:output method=\"html\" encoding=\"utf-8\"/>"
                "<xsl:template match=\"/\"><html><body><h1>Выписка: <xsl:value-of select=\"/Extract/Name\"/></h1>"
-               "<img src=\"" + site.url("/img/never.png") + "\"/></body></html></xsl:template>"
-               "</xsl:stylesheet>");
+               "<img src=\""
+                   + site.url("/img/never.png")
+                   + "\"/></body></html></xsl:template>"
+                     "</xsl:stylesheet>");
     site.serve("/img/never.png", {}, 200, LocalHttpServer::neverAnswer);
-    const QString loading = writeFile(QStringLiteral("loading.xml"),
-                                      "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<?xml-stylesheet type=\"text/xsl\" href=\""
-                                          + site.url("/xsl/view.xsl") + "\"?>\n<Extract><Name>Долгая</Name></Extract>\n");
+    const QString loading =
+        writeFile(QStringLiteral("loading.xml"),
+                  "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<?xml-stylesheet type=\"text/xsl\" href=\""
+                      + site.url("/xsl/view.xsl") + "\"?>\n<Extract><Name>Долгая</Name></Extract>\n");
     const QString next = writeFile(QStringLiteral("next.xml"), extract("Следующая"));
 
     WebBrowser *browser = window->documentView();
@@ -551,8 +577,9 @@ void ViewerTest::pageAskedForDuringALoadingIsLoadedAfterItStops()
     const QUrl loadingUrl = page->url();
 
     QList<QPair<QWebEngineLoadingInfo::LoadStatus, QUrl>> loads;
-    connect(page, &QWebEnginePage::loadingChanged, this,
-            [&loads](const QWebEngineLoadingInfo &info) { loads.append({info.status(), info.url()}); });
+    connect(page, &QWebEnginePage::loadingChanged, this, [&loads](const QWebEngineLoadingInfo &info) {
+        loads.append({info.status(), info.url()});
+    });
     window->OpenExtract(next);
     QVERIFY2(complete.wait(kDocumentTimeoutMs), "the document view did not show next.xml");
     const QUrl nextUrl = browser->documentUrl();

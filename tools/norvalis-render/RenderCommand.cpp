@@ -38,7 +38,8 @@ RenderCommand::RenderCommand(const QStringList &arguments)
     const QCommandLineOption margins(QStringLiteral("margins"),
                                      QStringLiteral("Поля для PDF в мм: одно число или левое,верхнее,правое,нижнее."),
                                      QStringLiteral("ММ"), QStringLiteral("10"));
-    const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")}, QStringLiteral("Показать эту справку."));
+    const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")},
+                                  QStringLiteral("Показать эту справку."));
     parser.addOptions({outputFile, outputDir, pdfDir, paper, orientation, margins, help});
     parser.addPositionalArgument(QStringLiteral("ВЫПИСКА"),
                                  QStringLiteral("XML-файл выписки или ZIP-архив с выписками (каждая выписка архива)."),

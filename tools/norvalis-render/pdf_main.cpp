@@ -23,8 +23,9 @@ int main(int argc, char *argv[])
     RenderCommand command(QCoreApplication::arguments());
     if (command.runsWithoutRendering() || command.pdfDir().isEmpty()) {
         ZipInput input;
-        return command.run([] { return loadRenderSettings(); },
-                           [&input](const QStringList &paths, QStringList *failed) { return input.expand(paths, failed); });
+        return command.run(
+            [] { return loadRenderSettings(); },
+            [&input](const QStringList &paths, QStringList *failed) { return input.expand(paths, failed); });
     }
     return PdfCommand(command).run();
 }

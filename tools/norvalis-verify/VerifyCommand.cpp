@@ -12,11 +12,7 @@
 #include <QFileInfo>
 #include <QTextStream>
 
-VerifyCommand::VerifyCommand(QTextStream &out, QTextStream &err)
-    : m_out(out)
-    , m_err(err)
-{
-}
+VerifyCommand::VerifyCommand(QTextStream &out, QTextStream &err) : m_out(out), m_err(err) {}
 
 int VerifyCommand::run(const QStringList &arguments)
 {

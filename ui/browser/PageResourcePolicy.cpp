@@ -26,10 +26,8 @@ PageResourcePolicy *PageResourcePolicy::forProfile(QWebEngineProfile *profile, c
 }
 
 PageResourcePolicy::PageResourcePolicy(const PageSchemeHandler *pages, QObject *parent)
-    : QWebEngineUrlRequestInterceptor(parent)
-    , m_pages(pages)
-{
-}
+    : QWebEngineUrlRequestInterceptor(parent), m_pages(pages)
+{}
 
 void PageResourcePolicy::interceptRequest(QWebEngineUrlRequestInfo &info)
 {

@@ -95,8 +95,9 @@ WebBrowser::WebBrowser(BrowserContext &context, QWidget *parent)
     m_busyBar->setObjectName(QStringLiteral("busyIndicator"));
     m_busyBar->setRange(0, 0);
     m_busyBar->setTextVisible(false);
-    m_busyBar->setStyleSheet(QStringLiteral("QProgressBar { border: none; background: transparent; }"
-                                            "QProgressBar::chunk { background: palette(highlight); width: 24px; margin-right: 2px; }"));
+    m_busyBar->setStyleSheet(
+        QStringLiteral("QProgressBar { border: none; background: transparent; }"
+                       "QProgressBar::chunk { background: palette(highlight); width: 24px; margin-right: 2px; }"));
     m_busyBar->setFocusPolicy(Qt::NoFocus);
     m_busyBar->setAttribute(Qt::WA_TransparentForMouseEvents);
     m_busyBar->hide();
@@ -146,8 +147,7 @@ QMenu *WebBrowser::createContextMenu()
                                     [this] { m_view->triggerPageAction(QWebEnginePage::Copy); });
     copy->setObjectName(QStringLiteral("actCopy"));
     copy->setEnabled(m_view->hasSelection());
-    QAction *selectAll = menu->addAction(QStringLiteral("Выделить всё"), QKeySequence::SelectAll, this,
-                                         [this] {
+    QAction *selectAll = menu->addAction(QStringLiteral("Выделить всё"), QKeySequence::SelectAll, this, [this] {
         // The page's own command acts only on a focused page: select its body.
         m_view->page()->runJavaScript(QStringLiteral("window.getSelection().selectAllChildren(document.body);"),
                                       QWebEngineScript::ApplicationWorld);
@@ -176,8 +176,7 @@ void WebBrowser::updateTreeToggle()
 {
     if (!m_treeToggle)
         return;
-    m_treeToggle->setText(showsXmlTree() ? QStringLiteral("Показать документ")
-                                         : QStringLiteral("Показать XML-дерево"));
+    m_treeToggle->setText(showsXmlTree() ? QStringLiteral("Показать документ") : QStringLiteral("Показать XML-дерево"));
     m_treeToggle->setEnabled(!m_extractPath.isEmpty());
 }
 

@@ -74,8 +74,7 @@ public:
     // option 1 shows the dialog, 2 prints on the default printer without one.
     // Returns when the dialog has closed or the job is with the print system;
     // a failure to print throws AppError with a message in Russian.
-    void ExecWB(int cmdID, int cmdexecopt, const QVariant &pvaIn = QVariant(),
-                QVariant *pvaOut = nullptr);
+    void ExecWB(int cmdID, int cmdexecopt, const QVariant &pvaIn = QVariant(), QVariant *pvaOut = nullptr);
 
     // The print commands of the shown page.
     PagePrinter &pagePrinter() const { return *m_pagePrinter; }

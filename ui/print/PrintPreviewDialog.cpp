@@ -19,8 +19,8 @@ constexpr int kPreviewDpi = 150;
 
 PrintPreviewDialog::PrintPreviewDialog(QPrinter *printer, std::function<QByteArray()> makePdf,
                                        std::function<void()> runPageSetup, QWidget *parent)
-    : QDialog(parent), m_printer(printer), m_makePdf(std::move(makePdf)),
-      m_runPageSetup(std::move(runPageSetup)), m_pdfBuffer(new QBuffer(this))
+    : QDialog(parent), m_printer(printer), m_makePdf(std::move(makePdf)), m_runPageSetup(std::move(runPageSetup)),
+      m_pdfBuffer(new QBuffer(this))
 {
     setObjectName(QStringLiteral("printPreview"));
     setWindowTitle(QStringLiteral("Предварительный просмотр"));

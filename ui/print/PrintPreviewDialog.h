@@ -19,8 +19,8 @@ class PrintPreviewDialog : public QDialog
 public:
     enum Outcome { Closed, PrintRequested };
 
-    PrintPreviewDialog(QPrinter *printer, std::function<QByteArray()> makePdf,
-                       std::function<void()> runPageSetup, QWidget *parent = nullptr);
+    PrintPreviewDialog(QPrinter *printer, std::function<QByteArray()> makePdf, std::function<void()> runPageSetup,
+                       QWidget *parent = nullptr);
     ~PrintPreviewDialog() override;
 
     int pageCount() const { return m_document.pageCount(); }

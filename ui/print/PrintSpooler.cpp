@@ -33,9 +33,8 @@ void addPrinterOptions(CupsOptions &options, const QPrinter &printer)
 {
     options.add("copies", QByteArray::number(qMax(1, printer.copyCount())));
     if (printer.copyCount() > 1)
-        options.add("multiple-document-handling", printer.collateCopies()
-                                                      ? "separate-documents-collated-copies"
-                                                      : "separate-documents-uncollated-copies");
+        options.add("multiple-document-handling", printer.collateCopies() ? "separate-documents-collated-copies"
+                                                                          : "separate-documents-uncollated-copies");
     if (printer.printRange() == QPrinter::PageRange && !printer.pageRanges().isEmpty())
         options.add("page-ranges", printer.pageRanges().toString().toLatin1());
     // The paper the pages were laid out on, so that the printer takes it
@@ -121,10 +120,12 @@ PrintSpooler::Result PrintSpooler::submit(const QByteArray &pdf, const QPrinter 
     CupsOptions options;
     addPrinterOptions(options, printer);
     const int job = cupsPrintFile2(CUPS_HTTP_DEFAULT, destination.toUtf8().constData(),
-                                   QFile::encodeName(spoolFile.fileName()).constData(),
-                                   title.toUtf8().constData(), options.count(), options.options());
+                                   QFile::encodeName(spoolFile.fileName()).constData(), title.toUtf8().constData(),
+                                   options.count(), options.options());
     if (job <= 0)
-        return {false, QStringLiteral("Принтер «%1» не принял задание: %2")
-                           .arg(destination, QString::fromUtf8(cupsLastErrorString())), 0};
+        return {false,
+                QStringLiteral("Принтер «%1» не принял задание: %2")
+                    .arg(destination, QString::fromUtf8(cupsLastErrorString())),
+                0};
     return {true, {}, job};
 }

@@ -53,9 +53,8 @@ std::vector<Candidate> listFolder(FolderEntries &open, const FileMask &mask, con
             continue;
         found.push_back({ShellListEntry{name, NaturalOrder::sortKey(name), isDir, 0, 0}, item->d_name});
     }
-    std::sort(found.begin(), found.end(), [](const Candidate &a, const Candidate &b) {
-        return ShellListEntry::precedes(a.entry, b.entry);
-    });
+    std::sort(found.begin(), found.end(),
+              [](const Candidate &a, const Candidate &b) { return ShellListEntry::precedes(a.entry, b.entry); });
     return found;
 }
 
@@ -137,8 +136,7 @@ void FolderReader::run(std::shared_ptr<Ticket> ticket, QString folder, FileMask 
 }
 
 // Runs deliver on the reader's thread, unless the reader has left this read.
-template <typename Deliver>
-void FolderReader::post(const std::shared_ptr<Ticket> &ticket, Deliver deliver)
+template<typename Deliver> void FolderReader::post(const std::shared_ptr<Ticket> &ticket, Deliver deliver)
 {
     QMutexLocker lock(&ticket->mutex);
     FolderReader *receiver = ticket->receiver;

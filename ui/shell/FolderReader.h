@@ -33,8 +33,7 @@ Q_SIGNALS:
 private:
     struct Ticket;
     static void run(std::shared_ptr<Ticket> ticket, QString folder, FileMask mask);
-    template <typename Deliver>
-    static void post(const std::shared_ptr<Ticket> &ticket, Deliver deliver);
+    template<typename Deliver> static void post(const std::shared_ptr<Ticket> &ticket, Deliver deliver);
 
     std::shared_ptr<Ticket> m_ticket;
 };

@@ -10,8 +10,7 @@
 #include <QSet>
 #include <QUrl>
 
-ItemContextMenu::ItemContextMenu(const QStringList &paths, QWidget *parent)
-    : QMenu(parent), m_paths(paths)
+ItemContextMenu::ItemContextMenu(const QStringList &paths, QWidget *parent) : QMenu(parent), m_paths(paths)
 {
     setObjectName(QStringLiteral("itemContextMenu"));
     QAction *open = addAction(QStringLiteral("Открыть"));
@@ -21,8 +20,8 @@ ItemContextMenu::ItemContextMenu(const QStringList &paths, QWidget *parent)
     show->setObjectName(QStringLiteral("itemShowFolder"));
     connect(show, &QAction::triggered, this, &ItemContextMenu::showContainingFolder);
     addSeparator();
-    QAction *copy = addAction(m_paths.size() > 1 ? QStringLiteral("Копировать пути")
-                                                 : QStringLiteral("Копировать путь"));
+    QAction *copy =
+        addAction(m_paths.size() > 1 ? QStringLiteral("Копировать пути") : QStringLiteral("Копировать путь"));
     copy->setObjectName(QStringLiteral("itemCopyPaths"));
     connect(copy, &QAction::triggered, this, &ItemContextMenu::copyPaths);
     addSeparator();
@@ -55,11 +54,10 @@ void ItemContextMenu::openWithSystem()
 bool ItemContextMenu::confirmOpening() const
 {
     // Hundreds of selected files would start as many viewers: "No" is the default.
-    const QString question = QStringLiteral("Количество открываемых файлов: %1\nОткрыть их все?")
-                                 .arg(m_paths.size());
+    const QString question = QStringLiteral("Количество открываемых файлов: %1\nОткрыть их все?").arg(m_paths.size());
     return QMessageBox::question(parentWidget(), ErrorBox::applicationTitle, question,
                                  QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
-        == QMessageBox::Yes;
+           == QMessageBox::Yes;
 }
 
 void ItemContextMenu::showContainingFolder()

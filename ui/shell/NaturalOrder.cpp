@@ -55,9 +55,8 @@ void NaturalOrder::sort(QStringList &names)
     keyed.reserve(names.size());
     for (const QString &name : std::as_const(names))
         keyed.emplace_back(sortKey(name), name);
-    std::sort(keyed.begin(), keyed.end(), [](const auto &a, const auto &b) {
-        return compareKeys(a.first, a.second, b.first, b.second) < 0;
-    });
+    std::sort(keyed.begin(), keyed.end(),
+              [](const auto &a, const auto &b) { return compareKeys(a.first, a.second, b.first, b.second) < 0; });
     for (qsizetype i = 0; i < names.size(); ++i)
         names[i] = keyed[size_t(i)].second;
 }

@@ -6,8 +6,7 @@
 
 #include <QScopedValueRollback>
 
-ShellBinding::ShellBinding(ShellTreeView *tree, ShellListView *list, ShellBreadcrumbEdit *pathBar,
-                           QObject *parent)
+ShellBinding::ShellBinding(ShellTreeView *tree, ShellListView *list, ShellBreadcrumbEdit *pathBar, QObject *parent)
     : QObject(parent), m_tree(tree), m_list(list), m_pathBar(pathBar)
 {
     connect(tree, &ShellTreeView::folderChosen, this, &ShellBinding::treeChose);

@@ -16,8 +16,7 @@ class ShellBinding : public QObject
 {
     Q_OBJECT
 public:
-    ShellBinding(ShellTreeView *tree, ShellListView *list, ShellBreadcrumbEdit *pathBar,
-                 QObject *parent = nullptr);
+    ShellBinding(ShellTreeView *tree, ShellListView *list, ShellBreadcrumbEdit *pathBar, QObject *parent = nullptr);
 
 private:
     void treeChose(const QString &folder);

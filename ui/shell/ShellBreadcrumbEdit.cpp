@@ -155,8 +155,7 @@ void ShellBreadcrumbEdit::fillOverflowMenu()
         if (!m_segments[i]->isHidden())
             continue;
         const QString folder = m_segments[i]->property(kFolderProperty).toString();
-        connect(menu->addAction(m_segments[i]->text()), &QAction::triggered, this,
-                [this, folder] { choose(folder); });
+        connect(menu->addAction(m_segments[i]->text()), &QAction::triggered, this, [this, folder] { choose(folder); });
     }
 }
 

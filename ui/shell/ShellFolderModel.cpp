@@ -16,14 +16,13 @@ namespace {
 
 // File systems of the kernel and of containers: never shown as volumes.
 const QList<QByteArray> kPseudoFileSystems = {
-    "proc",      "sysfs",    "tmpfs",      "devtmpfs", "devpts",  "cgroup",   "cgroup2",
-    "securityfs", "pstore",  "bpf",        "debugfs",  "tracefs", "configfs", "fusectl",
-    "mqueue",    "hugetlbfs", "autofs",    "binfmt_misc", "overlay", "squashfs", "nsfs",
-    "rpc_pipefs", "efivarfs", "ramfs",     "fuse.portal", "fuse.gvfsd-fuse"};
+    "proc",       "sysfs",     "tmpfs",  "devtmpfs",    "devpts",         "cgroup",   "cgroup2",
+    "securityfs", "pstore",    "bpf",    "debugfs",     "tracefs",        "configfs", "fusectl",
+    "mqueue",     "hugetlbfs", "autofs", "binfmt_misc", "overlay",        "squashfs", "nsfs",
+    "rpc_pipefs", "efivarfs",  "ramfs",  "fuse.portal", "fuse.gvfsd-fuse"};
 
-const QList<QByteArray> kNetworkFileSystems = {"nfs",  "nfs4",   "cifs",       "smb3",     "smbfs",
-                                               "9p",   "davfs",  "fuse.sshfs", "fuse.rclone", "afs",
-                                               "ceph", "glusterfs"};
+const QList<QByteArray> kNetworkFileSystems = {"nfs",   "nfs4",       "cifs",        "smb3", "smbfs", "9p",
+                                               "davfs", "fuse.sshfs", "fuse.rclone", "afs",  "ceph",  "glusterfs"};
 
 bool isShownVolume(const QStorageInfo &volume)
 {
@@ -130,8 +129,7 @@ ShellFolderModel::Node *ShellFolderModel::topNodeFor(const QString &path) const
 {
     Node *best = nullptr;
     for (const auto &top : m_root->children) {
-        if (!top->path.isEmpty() && isInside(path, top->path)
-            && (!best || top->path.size() > best->path.size()))
+        if (!top->path.isEmpty() && isInside(path, top->path) && (!best || top->path.size() > best->path.size()))
             best = top.get();
     }
     return best;
@@ -199,9 +197,8 @@ void ShellFolderModel::load(Node *node)
 void ShellFolderModel::insertChild(Node *node, const QString &name, bool revealed)
 {
     auto &children = node->children;
-    const auto at = std::find_if(children.begin(), children.end(), [&name](const auto &child) {
-        return NaturalOrder::lessThan(name, child->name);
-    });
+    const auto at = std::find_if(children.begin(), children.end(),
+                                 [&name](const auto &child) { return NaturalOrder::lessThan(name, child->name); });
     const int row = int(at - children.begin());
     auto child = std::make_unique<Node>();
     child->name = name;

@@ -18,10 +18,7 @@ struct ShellListEntry
     // Negative, zero or positive; zero only for the same kind and name.
     static int compare(const ShellListEntry &a, const ShellListEntry &b);
 
-    bool sameDetails(const ShellListEntry &other) const
-    {
-        return size == other.size && modified == other.modified;
-    }
+    bool sameDetails(const ShellListEntry &other) const { return size == other.size && modified == other.modified; }
 };
 
 using ShellListEntries = QVector<ShellListEntry>;

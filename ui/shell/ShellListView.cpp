@@ -48,11 +48,8 @@ QVector<int> rowsOf(const QItemSelection &selection)
 } // namespace
 
 ShellListView::ShellListView(QWidget *parent)
-    : QWidget(parent),
-      m_model(new ShellListModel(this)),
-      m_selection(new QItemSelectionModel(m_model, this)),
-      m_reader(new FolderReader(this)),
-      m_watcher(new QFileSystemWatcher(this))
+    : QWidget(parent), m_model(new ShellListModel(this)), m_selection(new QItemSelectionModel(m_model, this)),
+      m_reader(new FolderReader(this)), m_watcher(new QFileSystemWatcher(this))
 {
     m_stack = new QStackedWidget(this);
     m_listView = createListView();
@@ -191,8 +188,7 @@ void ShellListView::prepareView(QAbstractItemView *view)
     view->setDragEnabled(false);
     view->setContextMenuPolicy(Qt::CustomContextMenu);
     view->installEventFilter(this);
-    connect(view, &QAbstractItemView::doubleClicked, this,
-            [this](const QModelIndex &index) { openItem(index.row()); });
+    connect(view, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex &index) { openItem(index.row()); });
     connect(view, &QWidget::customContextMenuRequested, this, [this, view](const QPoint &at) {
         Q_EMIT contextMenuWanted(view->viewport()->mapToGlobal(at), m_selection->hasSelection());
     });

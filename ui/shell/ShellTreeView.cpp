@@ -32,8 +32,7 @@ ShellTreeView::ShellTreeView(QWidget *parent)
     setContextMenuPolicy(Qt::DefaultContextMenu);
     header()->setSectionResizeMode(QHeaderView::ResizeToContents);
     header()->setStretchLastSection(false);
-    connect(selectionModel(), &QItemSelectionModel::selectionChanged, this,
-            &ShellTreeView::selectedFolderChanged);
+    connect(selectionModel(), &QItemSelectionModel::selectionChanged, this, &ShellTreeView::selectedFolderChanged);
     connect(this, &QTreeView::expanded, this, &ShellTreeView::nodeExpanded);
 
     // What the tree shows changes when nodes open, close, or gain and lose children.
@@ -175,8 +174,7 @@ void ShellTreeView::mouseDoubleClickEvent(QMouseEvent *event)
 
 void ShellTreeView::contextMenuEvent(QContextMenuEvent *event)
 {
-    const QModelIndex index =
-        event->reason() == QContextMenuEvent::Mouse ? indexAt(event->pos()) : currentIndex();
+    const QModelIndex index = event->reason() == QContextMenuEvent::Mouse ? indexAt(event->pos()) : currentIndex();
     Q_EMIT contextMenuWanted(event->globalPos(), m_model->pathOf(index));
     event->accept();
 }

@@ -6,11 +6,9 @@
 #include <QPainter>
 #include <QPolygon>
 
-CollapsibleSplitterHandle::CollapsibleSplitterHandle(Qt::Orientation orientation,
-                                                     CollapsibleSplitter *parent)
+CollapsibleSplitterHandle::CollapsibleSplitterHandle(Qt::Orientation orientation, CollapsibleSplitter *parent)
     : QSplitterHandle(orientation, parent)
-{
-}
+{}
 
 QRect CollapsibleSplitterHandle::hotZone() const
 {
@@ -52,8 +50,7 @@ void CollapsibleSplitterHandle::paintEvent(QPaintEvent *)
 
 void CollapsibleSplitterHandle::mousePressEvent(QMouseEvent *event)
 {
-    m_pressedInHotZone = event->button() == Qt::LeftButton
-                         && hotZone().contains(event->position().toPoint());
+    m_pressedInHotZone = event->button() == Qt::LeftButton && hotZone().contains(event->position().toPoint());
     if (m_pressedInHotZone)
         return;
     m_dragOffset = event->position().toPoint().x();
