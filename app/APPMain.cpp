@@ -504,11 +504,12 @@ void TformMain::RestoreWindowState()
         const QList<int> sizes = middleBand->sizes();
         middleBand->setSizes({placement.splitter[0], placement.splitter[1], qMax(kMinimumPaneWidth, sizes.value(2))});
     }
-    const bool onScreen = placement.geometry.isValid()
-                          && std::any_of(QGuiApplication::screens().begin(), QGuiApplication::screens().end(),
-                                         [&](const QScreen *screen) {
-                                             return screen->availableGeometry().intersects(placement.geometry);
-                                         });
+    // screens() returns a new list each call: begin and end must come from one.
+    const QList<QScreen *> screens = QGuiApplication::screens();
+    const bool onScreen =
+        placement.geometry.isValid() && std::any_of(screens.begin(), screens.end(), [&](const QScreen *screen) {
+            return screen->availableGeometry().intersects(placement.geometry);
+        });
     if (onScreen) {
         setGeometry(placement.geometry);
         m_placed = true;
