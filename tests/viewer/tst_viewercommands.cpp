@@ -64,7 +64,8 @@ private:
 static QByteArray extract(const QByteArray &name, const QByteArray &rows = {})
 {
     return "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<?xml-stylesheet type=\"text/xsl\" href=\"style.xsl\"?>\n"
-           "<Extract><Name>" + name + "</Name>" + rows + "</Extract>\n";
+           "<Extract><Name>"
+           + name + "</Name>" + rows + "</Extract>\n";
 }
 
 void ViewerCommandsTest::initTestCase()
@@ -105,9 +106,9 @@ QString ViewerCommandsTest::writeFile(const QString &name, const QByteArray &con
 bool ViewerCommandsTest::openAndWait(const QString &path)
 {
     window->OpenFile(path);
-    return QTest::qWaitFor([&] { return window->documentPane()->documentPath() == path
-                                        && window->documentPane()->isReady(); },
-                           kDocumentTimeoutMs);
+    return QTest::qWaitFor(
+        [&] { return window->documentPane()->documentPath() == path && window->documentPane()->isReady(); },
+        kDocumentTimeoutMs);
 }
 
 void ViewerCommandsTest::activate()
@@ -162,8 +163,9 @@ void ViewerCommandsTest::droppedFileOpens()
     QVERIFY2(enter.isAccepted(), "the window did not take the dragged extract");
     QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(window.get(), &drop);
-    QVERIFY2(QTest::qWaitFor([&] { return window->documentPane()->documentPath() == path
-                                          && window->documentPane()->isReady(); }, kDocumentTimeoutMs),
+    QVERIFY2(QTest::qWaitFor(
+                 [&] { return window->documentPane()->documentPath() == path && window->documentPane()->isReady(); },
+                 kDocumentTimeoutMs),
              "the dropped extract was not shown");
     QCOMPARE(window->windowTitle(), QStringLiteral("баня.xml — Norvalis"));
 
@@ -196,10 +198,8 @@ void ViewerCommandsTest::findBarCountsAndSteps()
         Qt::KeyboardModifiers modifiers;
         const char *expected;
     } steps[] = {
-        {Qt::Key_F3, Qt::NoModifier, "2 из 3"},
-        {Qt::Key_Return, Qt::NoModifier, "3 из 3"},
-        {Qt::Key_F3, Qt::NoModifier, "1 из 3"},
-        {Qt::Key_F3, Qt::ShiftModifier, "3 из 3"},
+        {Qt::Key_F3, Qt::NoModifier, "2 из 3"},        {Qt::Key_Return, Qt::NoModifier, "3 из 3"},
+        {Qt::Key_F3, Qt::NoModifier, "1 из 3"},        {Qt::Key_F3, Qt::ShiftModifier, "3 из 3"},
         {Qt::Key_Return, Qt::ShiftModifier, "2 из 3"},
     };
     for (const auto &step : steps) {
@@ -245,15 +245,24 @@ void ViewerCommandsTest::menusShowTheShortcuts_data()
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("caption");
     QTest::addColumn<QKeySequence>("keys");
-    QTest::newRow("print") << "actPrint" << "Печать" << QKeySequence(Qt::CTRL | Qt::Key_P);
-    QTest::newRow("preview") << "actPreview" << "Просмотр" << QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_P);
-    QTest::newRow("tree") << "actXmlTree" << "Показать XML-дерево" << QKeySequence(Qt::CTRL | Qt::Key_U);
-    QTest::newRow("find") << "actFind" << "Найти…" << QKeySequence(Qt::CTRL | Qt::Key_F);
-    QTest::newRow("find next") << "actFindNext" << "Найти далее" << QKeySequence(Qt::Key_F3);
-    QTest::newRow("find previous") << "actFindPrevious" << "Найти ранее" << QKeySequence(Qt::SHIFT | Qt::Key_F3);
-    QTest::newRow("zoom in") << "actZoomIn" << "Увеличить" << QKeySequence(Qt::CTRL | Qt::Key_Plus);
-    QTest::newRow("zoom out") << "actZoomOut" << "Уменьшить" << QKeySequence(Qt::CTRL | Qt::Key_Minus);
-    QTest::newRow("zoom reset") << "actZoomReset" << "Обычный размер (100 %)" << QKeySequence(Qt::CTRL | Qt::Key_0);
+    QTest::newRow("print") << "actPrint"
+                           << "Печать" << QKeySequence(Qt::CTRL | Qt::Key_P);
+    QTest::newRow("preview") << "actPreview"
+                             << "Просмотр" << QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_P);
+    QTest::newRow("tree") << "actXmlTree"
+                          << "Показать XML-дерево" << QKeySequence(Qt::CTRL | Qt::Key_U);
+    QTest::newRow("find") << "actFind"
+                          << "Найти…" << QKeySequence(Qt::CTRL | Qt::Key_F);
+    QTest::newRow("find next") << "actFindNext"
+                               << "Найти далее" << QKeySequence(Qt::Key_F3);
+    QTest::newRow("find previous") << "actFindPrevious"
+                                   << "Найти ранее" << QKeySequence(Qt::SHIFT | Qt::Key_F3);
+    QTest::newRow("zoom in") << "actZoomIn"
+                             << "Увеличить" << QKeySequence(Qt::CTRL | Qt::Key_Plus);
+    QTest::newRow("zoom out") << "actZoomOut"
+                              << "Уменьшить" << QKeySequence(Qt::CTRL | Qt::Key_Minus);
+    QTest::newRow("zoom reset") << "actZoomReset"
+                                << "Обычный размер (100 %)" << QKeySequence(Qt::CTRL | Qt::Key_0);
 }
 
 void ViewerCommandsTest::menusShowTheShortcuts()
@@ -276,8 +285,8 @@ void ViewerCommandsTest::contextMenuAndPdfWithoutDialog()
     for (const QAction *item : menu->actions())
         captions << (item->isSeparator() ? QStringLiteral("|") : item->text());
     QCOMPARE(captions, (QStringList{QStringLiteral("Копировать"), QStringLiteral("Выделить всё"), QStringLiteral("|"),
-                                    QStringLiteral("Найти…"), QStringLiteral("Сохранить как PDF…"),
-                                    QStringLiteral("|"), QStringLiteral("Показать XML-дерево")}));
+                                    QStringLiteral("Найти…"), QStringLiteral("Сохранить как PDF…"), QStringLiteral("|"),
+                                    QStringLiteral("Показать XML-дерево")}));
     // Nothing selected: nothing to copy.
     QVERIFY(!menu->actions().at(0)->isEnabled());
     menu->actions().at(1)->trigger();
