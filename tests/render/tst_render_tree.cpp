@@ -261,6 +261,10 @@ void XmlTreePageTest::hugeFileShowsItsBeginning()
 // under a gigabyte at its peak (its whole tree took 1.7 GB).
 void XmlTreePageTest::treeOfHugeFileStaysInBoundedMemory()
 {
+#ifdef __SANITIZE_ADDRESS__
+    // AddressSanitizer keeps freed memory in quarantine: the peak cannot be measured in that build.
+    QSKIP("memory cannot be measured under AddressSanitizer");
+#endif
     const QString path = writeRecords(QStringLiteral("huge.xml"), "parcels_export", 100LL << 20);
     QVERIFY(!path.isEmpty());
     const pid_t child = ::fork();
