@@ -194,10 +194,10 @@ void ShellListModel::insertSorted(const ShellListEntries &entries)
     QVector<QPair<int, ShellListEntries>> places;
     auto from = m_rows.cbegin();
     for (int i : order) {
-        from =
-            std::lower_bound(from, m_rows.cend(), entries[i], [this](const ShellListEntry &a, const ShellListEntry &b) {
-                return m_order.precedes(a, b);
-            });
+        // An entry that comes before the row the last one went above goes there too.
+        if (from != m_rows.cend() && !m_order.precedes(entries[i], *from))
+            from = std::lower_bound(from, m_rows.cend(), entries[i],
+                                    [this](const auto &a, const auto &b) { return m_order.precedes(a, b); });
         const int row = int(from - m_rows.cbegin());
         if (places.isEmpty() || places.last().first != row)
             places.append(qMakePair(row, ShellListEntries()));
@@ -218,8 +218,9 @@ void ShellListModel::insertSorted(const ShellListEntries &entries)
 void ShellListModel::removeSorted(const ShellListEntries &entries)
 {
     QVector<int> rows;
+    int row = -1;
     for (const ShellListEntry &entry : entries) {
-        const int row = shownRowOf(entry);
+        row = shownRowOf(entry, row);
         if (row >= 0)
             rows.append(row);
     }
@@ -241,8 +242,9 @@ void ShellListModel::updateSorted(const ShellListEntries &previous, const ShellL
 {
     std::vector<int> rows;
     std::vector<int> found;
+    int row = -1;
     for (qsizetype i = 0; i < previous.size(); ++i) {
-        const int row = shownRowOf(previous[i]);
+        row = shownRowOf(previous[i], row);
         if (row >= 0) {
             rows.push_back(row);
             found.push_back(int(i));
@@ -259,8 +261,16 @@ void ShellListModel::updateSorted(const ShellListEntries &previous, const ShellL
 }
 
 // The row that shows this entry, as the queue had it when the change was made.
-int ShellListModel::shownRowOf(const ShellListEntry &entry) const
+// The entries of one change are neighbours in the list's own order, and
+// mostly in a column's order too: the rows beside the last one found are
+// tried first.
+int ShellListModel::shownRowOf(const ShellListEntry &entry, int near) const
 {
+    for (int row : {near + 1, near - 1}) {
+        if (near >= 0 && row >= 0 && row < m_rows.size() && m_rows[row].isDir == entry.isDir
+            && m_rows[row].name == entry.name)
+            return row;
+    }
     const auto at = std::lower_bound(m_rows.cbegin(), m_rows.cend(), entry,
                                      [this](const auto &a, const auto &b) { return m_order.precedes(a, b); });
     if (at == m_rows.cend() || m_order.compare(*at, entry) != 0)

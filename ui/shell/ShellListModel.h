@@ -79,7 +79,7 @@ private:
     void insertBlock(int row, const ShellListEntries &entries);
     void removeSorted(const ShellListEntries &entries);
     void updateSorted(const ShellListEntries &previous, const ShellListEntries &entries);
-    int shownRowOf(const ShellListEntry &entry) const;
+    int shownRowOf(const ShellListEntry &entry, int near) const;
     void moveIntoOrder(const std::vector<int> &rows);
     void rearrange(const std::vector<int> &order);
     QString sizeText(const ShellListEntry &entry) const;
