@@ -113,6 +113,7 @@ private Q_SLOTS:
     void orderHoldsWhileSizesArrive();
     void orderHoldsOnChangesAndNewMask();
     void resortKeepsSelectionAndCurrent();
+    void newOrderKeepsTheCurrentItemInSight();
 };
 
 void ShellListOrderTest::columnOrders_data()
@@ -343,6 +344,29 @@ void ShellListOrderTest::resortKeepsSelectionAndCurrent()
         QCOMPARE(list.selectionModel()->currentIndex().data().toString(), QStringLiteral("Ёлка.xml"));
     }
     QCOMPARE(selections.count(), 0);
+}
+
+void ShellListOrderTest::newOrderKeepsTheCurrentItemInSight()
+{
+    FolderFixture folder;
+    for (int i = 0; i < 300; ++i)
+        folder.make(QStringLiteral("e%1.xml").arg(i));
+    ShellListView list;
+    list.resize(500, 300);
+    list.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&list));
+    list.setAbsolutePath(folder.path());
+    QVERIFY(waitLoaded(list));
+    ShellListModel *model = list.model();
+    const QModelIndex last = model->index(model->rowOf(QStringLiteral("e299.xml")), 0);
+    list.selectionModel()->setCurrentIndex(last, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    list.currentView()->scrollTo(last);
+
+    list.sortByColumn(ShellListModel::NameColumn, Qt::DescendingOrder);
+    const QModelIndex current = list.selectionModel()->currentIndex();
+    QCOMPARE(current.row(), 0);
+    QVERIFY2(list.currentView()->viewport()->rect().intersects(list.currentView()->visualRect(current)),
+             "the current item went out of sight");
 }
 
 QTEST_MAIN(ShellListOrderTest)

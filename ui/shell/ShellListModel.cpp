@@ -187,7 +187,7 @@ void ShellListModel::insertBlock(int row, const ShellListEntries &entries)
 }
 
 // Each run of entries that falls between the same two rows comes in as one
-// insertion, the lowest first, so that the places above stay valid.
+// insertion, the bottom one first, so that the places above keep their rows.
 void ShellListModel::insertSorted(const ShellListEntries &entries)
 {
     const std::vector<int> order = m_order.sorted(entries);
@@ -225,7 +225,8 @@ void ShellListModel::removeSorted(const ShellListEntries &entries)
             rows.append(row);
     }
     std::sort(rows.begin(), rows.end());
-    // Runs of neighbouring rows, the lowest first.
+    // Runs of neighbouring rows, the bottom one first, so that the rows above
+    // keep their numbers.
     for (qsizetype end = rows.size(); end > 0;) {
         qsizetype begin = end - 1;
         while (begin > 0 && rows[begin - 1] == rows[begin] - 1)

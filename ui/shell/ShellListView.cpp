@@ -110,8 +110,7 @@ QTreeView *ShellListView::createTableView()
     view->header()->setSectionsClickable(true);
     view->header()->setSortIndicatorShown(true);
     view->header()->setSortIndicator(-1, Qt::AscendingOrder);
-    connect(view->header(), &QHeaderView::sortIndicatorChanged, m_model,
-            [this](int column, Qt::SortOrder order) { m_model->sort(column, order); });
+    connect(view->header(), &QHeaderView::sortIndicatorChanged, this, &ShellListView::sortModel);
     view->header()->setSectionsMovable(false);
     view->header()->setStretchLastSection(false);
     prepareView(view);
@@ -248,9 +247,17 @@ void ShellListView::sortByColumn(int column, Qt::SortOrder order)
     // The header tells the model of a change; the other view styles share the model.
     QHeaderView *header = m_tableView->header();
     if (header->sortIndicatorSection() == column && header->sortIndicatorOrder() == order)
-        m_model->sort(column, order);
+        sortModel(column, order);
     else
         header->setSortIndicator(column, order);
+}
+
+// The current item stays in sight wherever the new order puts it.
+void ShellListView::sortModel(int column, Qt::SortOrder order)
+{
+    m_model->sort(column, order);
+    if (m_selection->currentIndex().isValid())
+        currentView()->scrollTo(m_selection->currentIndex());
 }
 
 int ShellListView::sortColumn() const

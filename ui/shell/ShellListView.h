@@ -85,6 +85,7 @@ private:
     QTreeView *createTableView();
     void prepareView(QAbstractItemView *view);
     void applyListStyle(ViewStyle style);
+    void sortModel(int column, Qt::SortOrder order);
     void fitColumns();
     int fittedSizeColumnWidth() const;
 
