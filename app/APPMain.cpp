@@ -276,6 +276,10 @@ void TformMain::createDocumentMenu()
         [this] { m_zoom->zoomOut(); });
     add(zoom, "actZoomReset", QStringLiteral("Обычный размер (100 %)"), QKeySequence(Qt::CTRL | Qt::Key_0),
         [this] { m_zoom->reset(); });
+    QAction *fit = add(zoom, "actZoomFit", QStringLiteral("По ширине окна"), {}, [this] { m_zoom->fitToWidth(); });
+    fit->setCheckable(true);
+    connect(m_zoom, &DocumentZoom::fittingWidthChanged, fit, &QAction::setChecked);
+    connect(fit, &QAction::triggered, this, [this, fit] { fit->setChecked(m_zoom->isFittingWidth()); });
     // Ctrl+= is Ctrl++ without Shift on most keyboards.
     auto *zoomInToo = new QAction(this);
     zoomInToo->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Equal));

@@ -9,6 +9,7 @@
 #include "ui/browser/BrowserContext.h"
 #include "ui/browser/WebBrowser.h"
 #include "core/profile/PrivateProfile.h"
+#include "ui/shell/ShellListModel.h"
 #include "ui/shell/ShellListView.h"
 #include "ui/shell/ShellTreeView.h"
 #include "ui/widgets/CollapsibleSplitter.h"
@@ -25,6 +26,7 @@
 #include <QStatusBar>
 #include <QTemporaryDir>
 #include <QWebEnginePage>
+#include <QWebEngineScript>
 #include <QWebEngineView>
 
 #include <memory>
@@ -45,6 +47,8 @@ private Q_SLOTS:
     void droppedFileOpens();
     void findBarCountsAndSteps();
     void zoomIsKeptForTheSession();
+    void zoomFitsTheWidth();
+    void sortingKeepsTheShownExtract();
     void menusShowTheShortcuts_data();
     void menusShowTheShortcuts();
     void contextMenuAndPdfWithoutDialog();
@@ -53,6 +57,7 @@ private Q_SLOTS:
 private:
     QString writeFile(const QString &name, const QByteArray &content);
     bool openAndWait(const QString &path);
+    QVariantList pageWidths() const;
     void activate();
     QAction *action(const char *name) const { return window->findChild<QAction *>(QLatin1String(name)); }
 
@@ -60,6 +65,9 @@ private:
     BrowserContext m_browsers{RenderSettings::fromEnvironment()};
     std::unique_ptr<TformMain> window;
 };
+
+// The width of the wide page's table, in the page's pixels.
+constexpr int kWidePage = 1100;
 
 static QByteArray extract(const QByteArray &name, const QByteArray &rows = {})
 {
@@ -80,6 +88,18 @@ void ViewerCommandsTest::initTestCase()
     writeFile(QStringLiteral("дом.xml"),
               extract("Дом", "<Row>сарай у дома</Row><Row>второй сарай</Row><Row>баня</Row><Row>сарай</Row>"));
     writeFile(QStringLiteral("баня.xml"), extract("Баня"));
+    // A sheet of the registry's old stylesheets: a table of a fixed width.
+    writeFile(QStringLiteral("wide.xsl"),
+              "<xsl:stylesheet version=\"1.0\" xmlns:xsl=\"http://www.w3.org/1999/XSL/Transform\">"
+              "<xsl:output method=\"html\" encoding=\"utf-8\"/>"
+              "<xsl:template match=\"/\"><html><body style=\"margin:0\">"
+              "<table style=\"width:"
+                  + QByteArray::number(kWidePage)
+                  + "px;border-collapse:collapse\">"
+                    "<tr><td style=\"border:1px solid\">Раздел 1</td><td>Лист 1</td></tr></table>"
+                    "</body></html></xsl:template></xsl:stylesheet>");
+    writeFile(QStringLiteral("широкая.xml"), "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
+                                             "<?xml-stylesheet type=\"text/xsl\" href=\"wide.xsl\"?>\n<Extract/>\n");
 }
 
 void ViewerCommandsTest::init()
@@ -109,6 +129,22 @@ bool ViewerCommandsTest::openAndWait(const QString &path)
     return QTest::qWaitFor(
         [&] { return window->documentPane()->documentPath() == path && window->documentPane()->isReady(); },
         kDocumentTimeoutMs);
+}
+
+// The page's content width and the width it shows, in its own pixels.
+QVariantList ViewerCommandsTest::pageWidths() const
+{
+    QVariantList widths;
+    bool done = false;
+    window->documentView()->view()->page()->runJavaScript(
+        QStringLiteral("[document.documentElement.scrollWidth, document.documentElement.clientWidth]"),
+        QWebEngineScript::ApplicationWorld, [&](const QVariant &result) {
+            widths = result.toList();
+            done = true;
+        });
+    if (!QTest::qWaitFor([&] { return done; }, kDocumentTimeoutMs))
+        qWarning("the page did not tell its width");
+    return widths;
 }
 
 void ViewerCommandsTest::activate()
@@ -238,6 +274,96 @@ void ViewerCommandsTest::zoomIsKeptForTheSession()
     QCOMPARE(view->zoomFactor(), 1.0);
     action("actZoomIn")->trigger();
     QCOMPARE(window->documentZoom()->percent(), 110);
+}
+
+// "По ширине окна": a wide page shrinks until it fits the view, follows the
+// view's width and every extract shown after, until the user zooms by hand.
+void ViewerCommandsTest::zoomFitsTheWidth()
+{
+    QVERIFY2(openAndWait(m_dir.filePath(QStringLiteral("широкая.xml"))), "широкая.xml was not shown");
+    QWebEngineView *view = window->documentView()->view();
+    DocumentZoom *zoom = window->documentZoom();
+    QAction *fit = action("actZoomFit");
+    QVERIFY(fit);
+    QCOMPARE(fit->text(), QStringLiteral("По ширине окна"));
+    const auto fitsView = [&] {
+        const qreal expected = qreal(view->width()) / kWidePage;
+        return zoom->factor() <= expected && zoom->factor() > expected - 0.03
+               && qAbs(view->zoomFactor() - zoom->factor()) < 0.001;
+    };
+    const auto pageFits = [&] {
+        const QVariantList widths = pageWidths();
+        return widths.size() == 2 && widths[0].toInt() <= widths[1].toInt();
+    };
+    QVERIFY2(!pageFits(), "the wide page fits at 100 %");
+
+    fit->trigger();
+    QVERIFY(fit->isChecked());
+    QVERIFY(zoom->isFittingWidth());
+    QTRY_VERIFY2_WITH_TIMEOUT(fitsView(), "the zoom did not fit the wide page to the view", kDocumentTimeoutMs);
+    QVERIFY(zoom->percent() < 100);
+    QCOMPARE(window->statusBar()->currentMessage(), QStringLiteral("Масштаб: %1 %").arg(zoom->percent()));
+    QTRY_VERIFY2_WITH_TIMEOUT(pageFits(), "the fitted page is still wider than the view", kDocumentTimeoutMs);
+
+    // Narrower and wider again: the zoom follows the view.
+    const int fittedPercent = zoom->percent();
+    const int viewWidth = view->width();
+    window->resize(window->width() - 200, window->height());
+    QTRY_VERIFY2_WITH_TIMEOUT(view->width() < viewWidth, "the view did not narrow with the window", kDiskTimeoutMs);
+    QTRY_VERIFY2_WITH_TIMEOUT(fitsView(), "the zoom did not follow the narrower view", kDocumentTimeoutMs);
+    QVERIFY(zoom->percent() < fittedPercent);
+    window->resize(window->width() + 200, window->height());
+    QTRY_VERIFY2_WITH_TIMEOUT(view->width() == viewWidth, "the view did not widen with the window", kDiskTimeoutMs);
+    QTRY_COMPARE_WITH_TIMEOUT(zoom->percent(), fittedPercent, kDocumentTimeoutMs);
+
+    // A page that fits at 100 % is shown at 100 %, the next wide one fitted again.
+    QVERIFY2(openAndWait(m_dir.filePath(QStringLiteral("дом.xml"))), "дом.xml was not shown");
+    QTRY_COMPARE_WITH_TIMEOUT(zoom->percent(), 100, kDocumentTimeoutMs);
+    QVERIFY2(openAndWait(m_dir.filePath(QStringLiteral("широкая.xml"))), "широкая.xml was not shown again");
+    QTRY_VERIFY2_WITH_TIMEOUT(fitsView(), "the wide page shown again was not fitted", kDocumentTimeoutMs);
+
+    // Zooming by hand ends the fitting; Ctrl+0 brings back 100 %.
+    activate();
+    QTest::keyClick(window.get(), Qt::Key_Minus, Qt::ControlModifier);
+    QVERIFY(!zoom->isFittingWidth());
+    QVERIFY(!fit->isChecked());
+    QVERIFY(zoom->percent() < fittedPercent);
+    fit->trigger();
+    QTRY_VERIFY2_WITH_TIMEOUT(fitsView(), "the zoom did not fit the page again", kDocumentTimeoutMs);
+    QTest::keyClick(window.get(), Qt::Key_0, Qt::ControlModifier);
+    QVERIFY(!zoom->isFittingWidth());
+    QVERIFY(!fit->isChecked());
+    QCOMPARE(view->zoomFactor(), 1.0);
+    QCOMPARE(window->statusBar()->currentMessage(), QStringLiteral("Масштаб: 100 %"));
+    window->resize(window->width() - 200, window->height());
+    QTRY_VERIFY2_WITH_TIMEOUT(view->width() < viewWidth, "the view did not narrow with the window", kDiskTimeoutMs);
+    QVERIFY2(!pageFits(), "the page was fitted after Ctrl+0");
+    QCOMPARE(zoom->percent(), 100);
+}
+
+// Sorting the list moves the selection with its rows and does not open the
+// extract that is now the topmost selected one: the one shown stays.
+void ViewerCommandsTest::sortingKeepsTheShownExtract()
+{
+    const QString bath = m_dir.filePath(QStringLiteral("баня.xml"));
+    const QString house = m_dir.filePath(QStringLiteral("дом.xml"));
+    QVERIFY2(openAndWait(house), "дом.xml was not shown");
+    ShellListView *list = window->fileList();
+    ShellListModel *model = list->model();
+    list->selectionModel()->select(model->index(model->rowOf(QStringLiteral("баня.xml")), 0),
+                                   QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    QVERIFY2(QTest::qWaitFor(
+                 [&] { return window->documentPane()->documentPath() == bath && window->documentPane()->isReady(); },
+                 kDocumentTimeoutMs),
+             "the topmost selected extract was not shown");
+    QSignalSpy complete(window->documentView(), &WebBrowser::documentComplete);
+
+    list->sortByColumn(ShellListModel::NameColumn, Qt::DescendingOrder);
+    QCOMPARE(list->SelectedFilePaths(), (QStringList{house, bath}));
+    QCOMPARE(window->documentPane()->documentPath(), bath);
+    QVERIFY(window->documentPane()->isReady());
+    QCOMPARE(window->documentView()->ReadyState(), int(WebBrowser::Complete));
+    QVERIFY(complete.isEmpty());
 }
 
 void ViewerCommandsTest::menusShowTheShortcuts_data()

@@ -13,3 +13,16 @@ bool ShellListEntry::precedes(const ShellListEntry &a, const ShellListEntry &b)
 {
     return compare(a, b) < 0;
 }
+
+QString ShellListEntry::typeName() const
+{
+    if (isDir)
+        return QStringLiteral("Папка с файлами");
+    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+    const QString extension = dot > 0 ? name.mid(dot + 1).toUpper() : QString();
+    if (extension == QLatin1String("XML"))
+        return QStringLiteral("Документ XML");
+    if (extension.isEmpty())
+        return QStringLiteral("Файл");
+    return QStringLiteral("Файл «%1»").arg(extension);
+}

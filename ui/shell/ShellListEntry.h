@@ -18,6 +18,9 @@ struct ShellListEntry
     // Negative, zero or positive; zero only for the same kind and name.
     static int compare(const ShellListEntry &a, const ShellListEntry &b);
 
+    // "Папка с файлами", "Документ XML", "Файл «ZIP»"…: what the type column says.
+    QString typeName() const;
+
     bool sameDetails(const ShellListEntry &other) const { return size == other.size && modified == other.modified; }
 };
 

@@ -65,6 +65,7 @@ ShellListView::ShellListView(QWidget *parent)
     connect(m_model, &QAbstractItemModel::rowsInserted, this, forgetSelectedPaths);
     connect(m_model, &QAbstractItemModel::rowsRemoved, this, forgetSelectedPaths);
     connect(m_model, &QAbstractItemModel::modelReset, this, forgetSelectedPaths);
+    connect(m_model, &QAbstractItemModel::layoutChanged, this, forgetSelectedPaths);
     connect(m_model, &ShellListModel::settled, this, &ShellListView::checkLoaded);
     connect(m_reader, &FolderReader::entriesRead, this, &ShellListView::entriesRead);
     connect(m_reader, &FolderReader::detailsRead, this, &ShellListView::detailsRead);
@@ -103,8 +104,13 @@ QTreeView *ShellListView::createTableView()
     view->setExpandsOnDoubleClick(false);
     view->setUniformRowHeights(true);
     view->setAllColumnsShowFocus(true);
+    // The header sorts the model itself: the view's own sorting would sort at
+    // once, and the list's natural order is no column's.
     view->setSortingEnabled(false);
-    view->header()->setSectionsClickable(false);
+    view->header()->setSectionsClickable(true);
+    view->header()->setSortIndicatorShown(true);
+    view->header()->setSortIndicator(-1, Qt::AscendingOrder);
+    connect(view->header(), &QHeaderView::sortIndicatorChanged, this, &ShellListView::sortModel);
     view->header()->setSectionsMovable(false);
     view->header()->setStretchLastSection(false);
     prepareView(view);
@@ -230,6 +236,38 @@ void ShellListView::applyListStyle(ViewStyle style)
     const int icon = style == vsIcon ? kLargeIcon : kSmallIcon;
     m_listView->setIconSize(QSize(icon, icon));
     m_listView->setGridSize(style == vsIcon ? kLargeIconGrid : QSize());
+}
+
+// --- order -----------------------------------------------------------------------
+
+void ShellListView::sortByColumn(int column, Qt::SortOrder order)
+{
+    if (column < 0 || column >= ShellListModel::ColumnCount)
+        column = -1;
+    // The header tells the model of a change; the other view styles share the model.
+    QHeaderView *header = m_tableView->header();
+    if (header->sortIndicatorSection() == column && header->sortIndicatorOrder() == order)
+        sortModel(column, order);
+    else
+        header->setSortIndicator(column, order);
+}
+
+// The current item stays in sight wherever the new order puts it.
+void ShellListView::sortModel(int column, Qt::SortOrder order)
+{
+    m_model->sort(column, order);
+    if (m_selection->currentIndex().isValid())
+        currentView()->scrollTo(m_selection->currentIndex());
+}
+
+int ShellListView::sortColumn() const
+{
+    return m_model->sortColumn();
+}
+
+Qt::SortOrder ShellListView::sortOrder() const
+{
+    return m_model->sortOrder();
 }
 
 // --- folder and mask -------------------------------------------------------------

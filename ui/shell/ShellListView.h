@@ -19,11 +19,12 @@ class QTreeView;
 class ShellListModel;
 
 // The file list: the subfolders of one folder and those of its files whose
-// names match the mask, folders first, in natural name order; hidden items are
-// not listed. It reads folders on a worker thread, follows changes on disk by
-// itself, and shows the items in one of four view styles that share one
-// selection. Double click or Enter on a folder opens it, Backspace opens the
-// parent folder, F5 reads the folder again.
+// names match the mask, folders first, in natural name order or sorted by a
+// column (a click on its header; another click turns the order round); hidden
+// items are not listed. It reads folders on a worker thread, follows changes
+// on disk by itself, and shows the items in one of four view styles that share
+// one selection and one order. Double click or Enter on a folder opens it,
+// Backspace opens the parent folder, F5 reads the folder again.
 class ShellListView : public QWidget
 {
     Q_OBJECT
@@ -45,6 +46,12 @@ public:
 
     ViewStyle viewStyle() const { return m_style; }
     void setViewStyle(ViewStyle style);
+
+    // Sorts by a column of ShellListModel, as a click on its header does, and
+    // shows the header's sort indicator; -1 brings back the natural order.
+    void sortByColumn(int column, Qt::SortOrder order);
+    int sortColumn() const;
+    Qt::SortOrder sortOrder() const;
 
     // Full paths of the selected items, folders included, top to bottom.
     QStringList SelectedFilePaths() const;
@@ -78,6 +85,7 @@ private:
     QTreeView *createTableView();
     void prepareView(QAbstractItemView *view);
     void applyListStyle(ViewStyle style);
+    void sortModel(int column, Qt::SortOrder order);
     void fitColumns();
     int fittedSizeColumnWidth() const;
 
