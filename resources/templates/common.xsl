@@ -24,6 +24,11 @@
   <xsl:key name="nv-label" match="nv:l" use="@n"/>
   <xsl:variable name="nv-labels" select="document('')/*/nv:labels"/>
 
+  <!-- The program gives its built-in templates native versions of their slowest parts (the
+       functions of this namespace); the templates keep their own for xsltproc and for copies in
+       the user's folder, and both print the same page. -->
+  <xsl:variable name="nv-native" select="function-available('nv:unplaced')"/>
+
   <xsl:variable name="nv-root" select="/*"/>
   <xsl:variable name="nv-statement" select="/*/details_statement/group_top_requisites"/>
   <xsl:variable name="nv-request" select="/*/details_request"/>
@@ -369,12 +374,19 @@ thead { display: table-header-group; }
 
   <!-- A text with soft hyphens in the long words that narrow cells of the registry's data
        break most often (the browser engine has no Russian hyphenation of its own). -->
+  <xsl:variable name="nv-soft-pairs" select="'ельскохозяйствен=ельско&#173;хозяйствен|ногофункциональн=ного&#173;функциональн|ндивидуальн=ндиви&#173;дуальн|ногоквартирн=ного&#173;квартирн|осударственн=осудар&#173;ственн|униципальн=униципаль&#173;н|роизводственн=роизвод&#173;ственн|оммунальн=оммуналь&#173;н|одоохранн=одо&#173;охранн|елекоммуникац=еле&#173;коммуникац|адиовещани=адио&#173;вещани|нергетик=нерге&#173;тик|'"/>
+
   <xsl:template name="soft">
     <xsl:param name="v"/>
-    <xsl:call-template name="soft-replace">
-      <xsl:with-param name="s" select="normalize-space($v)"/>
-      <xsl:with-param name="pairs" select="'ельскохозяйствен=ельско&#173;хозяйствен|ногофункциональн=ного&#173;функциональн|ндивидуальн=ндиви&#173;дуальн|ногоквартирн=ного&#173;квартирн|осударственн=осудар&#173;ственн|униципальн=униципаль&#173;н|роизводственн=роизвод&#173;ственн|оммунальн=оммуналь&#173;н|одоохранн=одо&#173;охранн|елекоммуникац=еле&#173;коммуникац|адиовещани=адио&#173;вещани|нергетик=нерге&#173;тик|'"/>
-    </xsl:call-template>
+    <xsl:choose>
+      <xsl:when test="$nv-native"><xsl:value-of select="nv:replace-pairs(normalize-space($v), $nv-soft-pairs)"/></xsl:when>
+      <xsl:otherwise>
+        <xsl:call-template name="soft-replace">
+          <xsl:with-param name="s" select="normalize-space($v)"/>
+          <xsl:with-param name="pairs" select="$nv-soft-pairs"/>
+        </xsl:call-template>
+      </xsl:otherwise>
+    </xsl:choose>
   </xsl:template>
 
   <xsl:template name="soft-replace">
@@ -614,14 +626,23 @@ thead { display: table-header-group; }
     <xsl:param name="with-attributes" select="true()"/>
     <xsl:variable name="rows">
       <xsl:for-each select="$nodes">
-        <xsl:if test="$with-attributes">
-          <xsl:apply-templates select="@*" mode="rest">
-            <xsl:with-param name="placed" select="$placed"/>
-          </xsl:apply-templates>
-        </xsl:if>
-        <xsl:apply-templates select="*" mode="rest">
-          <xsl:with-param name="placed" select="$placed"/>
-        </xsl:apply-templates>
+        <xsl:choose>
+          <xsl:when test="$nv-native">
+            <xsl:apply-templates select="nv:unplaced(., $placed)[$with-attributes or self::*]" mode="rest">
+              <xsl:with-param name="placed" select="$placed"/>
+            </xsl:apply-templates>
+          </xsl:when>
+          <xsl:otherwise>
+            <xsl:if test="$with-attributes">
+              <xsl:apply-templates select="@*" mode="rest">
+                <xsl:with-param name="placed" select="$placed"/>
+              </xsl:apply-templates>
+            </xsl:if>
+            <xsl:apply-templates select="*" mode="rest">
+              <xsl:with-param name="placed" select="$placed"/>
+            </xsl:apply-templates>
+          </xsl:otherwise>
+        </xsl:choose>
       </xsl:for-each>
     </xsl:variable>
     <xsl:if test="normalize-space($rows) != ''">
@@ -646,12 +667,10 @@ thead { display: table-header-group; }
       <!-- a prefix only when there is something to follow it -->
       <xsl:when test="$prefix != ''">
         <xsl:variable name="items">
-          <xsl:for-each select="$nodes">
-            <xsl:apply-templates select="@*|*" mode="rest">
-              <xsl:with-param name="placed" select="$placed"/>
-              <xsl:with-param name="style" select="'inline'"/>
-            </xsl:apply-templates>
-          </xsl:for-each>
+          <xsl:call-template name="rest-items">
+            <xsl:with-param name="nodes" select="$nodes"/>
+            <xsl:with-param name="placed" select="$placed"/>
+          </xsl:call-template>
         </xsl:variable>
         <xsl:if test="normalize-space($items) != ''">
           <span class="{$class}"><xsl:value-of select="$prefix"/><xsl:copy-of select="$items"/></span>
@@ -659,15 +678,35 @@ thead { display: table-header-group; }
       </xsl:when>
       <xsl:otherwise>
         <span class="{$class}">
-          <xsl:for-each select="$nodes">
-            <xsl:apply-templates select="@*|*" mode="rest">
-              <xsl:with-param name="placed" select="$placed"/>
-              <xsl:with-param name="style" select="'inline'"/>
-            </xsl:apply-templates>
-          </xsl:for-each>
+          <xsl:call-template name="rest-items">
+            <xsl:with-param name="nodes" select="$nodes"/>
+            <xsl:with-param name="placed" select="$placed"/>
+          </xsl:call-template>
         </span>
       </xsl:otherwise>
     </xsl:choose>
+  </xsl:template>
+
+  <!-- The walker's "label: value" items for the unplaced leaves below the nodes. -->
+  <xsl:template name="rest-items">
+    <xsl:param name="nodes"/>
+    <xsl:param name="placed"/>
+    <xsl:for-each select="$nodes">
+      <xsl:choose>
+        <xsl:when test="$nv-native">
+          <xsl:apply-templates select="nv:unplaced(., $placed)" mode="rest">
+            <xsl:with-param name="placed" select="$placed"/>
+            <xsl:with-param name="style" select="'inline'"/>
+          </xsl:apply-templates>
+        </xsl:when>
+        <xsl:otherwise>
+          <xsl:apply-templates select="@*|*" mode="rest">
+            <xsl:with-param name="placed" select="$placed"/>
+            <xsl:with-param name="style" select="'inline'"/>
+          </xsl:apply-templates>
+        </xsl:otherwise>
+      </xsl:choose>
+    </xsl:for-each>
   </xsl:template>
 
   <!-- The walker. Strings are built with select expressions (no result tree fragments): this

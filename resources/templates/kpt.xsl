@@ -7,7 +7,8 @@
   laying out while they are off screen (content-visibility), so that a plan of several megabytes
   opens quickly; printing lays everything out.
 -->
-<xsl:stylesheet version="1.0" xmlns:xsl="http://www.w3.org/1999/XSL/Transform">
+<xsl:stylesheet version="1.0" xmlns:xsl="http://www.w3.org/1999/XSL/Transform"
+    xmlns:nv="urn:norvalis:templates" exclude-result-prefixes="nv">
 
   <xsl:include href="common.xsl"/>
   <xsl:include href="plan.xsl"/>
@@ -503,6 +504,7 @@
   <xsl:template name="more-row">
     <xsl:param name="cols"/>
     <xsl:param name="placed"/>
+    <xsl:if test="not($nv-native) or nv:unplaced(., $placed)">
     <xsl:variable name="more">
       <xsl:call-template name="rest-inline">
         <xsl:with-param name="nodes" select="."/>
@@ -512,6 +514,7 @@
     </xsl:variable>
     <xsl:if test="normalize-space($more) != ''">
       <tr class="more"><td/><td colspan="{$cols - 1}"><span class="rk">Прочие сведения: </span><xsl:copy-of select="$more"/></td></tr>
+    </xsl:if>
     </xsl:if>
   </xsl:template>
 

@@ -6,7 +6,8 @@
   page keeps the scale it names. Ground coordinates are shifted to the plan's corner before they
   reach the browser (large coordinates lose precision in single-precision graphics).
 -->
-<xsl:stylesheet version="1.0" xmlns:xsl="http://www.w3.org/1999/XSL/Transform">
+<xsl:stylesheet version="1.0" xmlns:xsl="http://www.w3.org/1999/XSL/Transform"
+    xmlns:nv="urn:norvalis:templates" exclude-result-prefixes="nv">
 
   <!-- ============================================================ plan -->
 
@@ -456,6 +457,15 @@
   <xsl:template name="path-d">
     <xsl:param name="ox"/>
     <xsl:param name="oy"/>
+    <xsl:choose>
+      <xsl:when test="$nv-native"><xsl:value-of select="nv:path-d(., $ox, $oy)"/></xsl:when>
+      <xsl:otherwise><xsl:call-template name="path-d-rings"><xsl:with-param name="ox" select="$ox"/><xsl:with-param name="oy" select="$oy"/></xsl:call-template></xsl:otherwise>
+    </xsl:choose>
+  </xsl:template>
+
+  <xsl:template name="path-d-rings">
+    <xsl:param name="ox"/>
+    <xsl:param name="oy"/>
     <xsl:for-each select="spatials_elements/spatial_element/ordinates">
       <xsl:variable name="pts" select="ordinate[number(x) = number(x) and number(y) = number(y)]"/>
       <xsl:for-each select="$pts">
@@ -624,41 +634,46 @@
         <xsl:variable name="d" select="contains($cols, 'd')"/>
         <xsl:variable name="o" select="contains($cols, 'o')"/>
         <xsl:variable name="e" select="contains($cols, 'e')"/>
-        <xsl:for-each select="$pts">
-          <tr>
-            <td class="c">
-              <xsl:choose>
-                <xsl:when test="normalize-space(ord_nmb) != ''"><xsl:value-of select="normalize-space(ord_nmb)"/></xsl:when>
-                <xsl:when test="normalize-space(num_geopoint) != ''"><xsl:value-of select="normalize-space(num_geopoint)"/></xsl:when>
-                <xsl:otherwise><xsl:value-of select="position()"/></xsl:otherwise>
-              </xsl:choose>
-            </td>
-            <xsl:if test="$g"><td class="c"><xsl:value-of select="num_geopoint"/></td></xsl:if>
-            <td class="n"><xsl:value-of select="x"/></td>
-            <td class="n"><xsl:value-of select="y"/></td>
-            <xsl:if test="$r"><td class="n"><xsl:value-of select="r"/></td></xsl:if>
-            <xsl:if test="$z"><td><xsl:value-of select="geopoint_zacrep"/></td></xsl:if>
-            <xsl:if test="$d"><td class="c"><xsl:value-of select="delta_geopoint"/></td></xsl:if>
-            <xsl:if test="$o">
-              <td>
-                <xsl:choose>
-                  <xsl:when test="normalize-space(geopoint_opred/value) != ''"><xsl:value-of select="normalize-space(geopoint_opred/value)"/></xsl:when>
-                  <xsl:when test="geopoint_opred/code"><xsl:value-of select="normalize-space(geopoint_opred/code)"/></xsl:when>
-                  <xsl:otherwise><xsl:value-of select="normalize-space(geopoint_opred)"/></xsl:otherwise>
-                </xsl:choose>
-              </td>
-            </xsl:if>
-            <xsl:if test="$e">
-              <td>
-                <xsl:call-template name="rest-inline">
-                  <xsl:with-param name="nodes" select="."/>
-                  <xsl:with-param name="placed" select="x | y | ord_nmb | num_geopoint | r | geopoint_zacrep | delta_geopoint | geopoint_opred"/>
-                  <xsl:with-param name="class" select="''"/>
-                </xsl:call-template>
-              </td>
-            </xsl:if>
-          </tr>
-        </xsl:for-each>
+        <xsl:choose>
+          <xsl:when test="$nv-native and not($e)"><xsl:copy-of select="nv:point-rows($pts, $cols)"/></xsl:when>
+          <xsl:otherwise>
+            <xsl:for-each select="$pts">
+              <tr>
+                <td class="c">
+                  <xsl:choose>
+                    <xsl:when test="normalize-space(ord_nmb) != ''"><xsl:value-of select="normalize-space(ord_nmb)"/></xsl:when>
+                    <xsl:when test="normalize-space(num_geopoint) != ''"><xsl:value-of select="normalize-space(num_geopoint)"/></xsl:when>
+                    <xsl:otherwise><xsl:value-of select="position()"/></xsl:otherwise>
+                  </xsl:choose>
+                </td>
+                <xsl:if test="$g"><td class="c"><xsl:value-of select="num_geopoint"/></td></xsl:if>
+                <td class="n"><xsl:value-of select="x"/></td>
+                <td class="n"><xsl:value-of select="y"/></td>
+                <xsl:if test="$r"><td class="n"><xsl:value-of select="r"/></td></xsl:if>
+                <xsl:if test="$z"><td><xsl:value-of select="geopoint_zacrep"/></td></xsl:if>
+                <xsl:if test="$d"><td class="c"><xsl:value-of select="delta_geopoint"/></td></xsl:if>
+                <xsl:if test="$o">
+                  <td>
+                    <xsl:choose>
+                      <xsl:when test="normalize-space(geopoint_opred/value) != ''"><xsl:value-of select="normalize-space(geopoint_opred/value)"/></xsl:when>
+                      <xsl:when test="geopoint_opred/code"><xsl:value-of select="normalize-space(geopoint_opred/code)"/></xsl:when>
+                      <xsl:otherwise><xsl:value-of select="normalize-space(geopoint_opred)"/></xsl:otherwise>
+                    </xsl:choose>
+                  </td>
+                </xsl:if>
+                <xsl:if test="$e">
+                  <td>
+                    <xsl:call-template name="rest-inline">
+                      <xsl:with-param name="nodes" select="."/>
+                      <xsl:with-param name="placed" select="x | y | ord_nmb | num_geopoint | r | geopoint_zacrep | delta_geopoint | geopoint_opred"/>
+                      <xsl:with-param name="class" select="''"/>
+                    </xsl:call-template>
+                  </td>
+                </xsl:if>
+              </tr>
+            </xsl:for-each>
+          </xsl:otherwise>
+        </xsl:choose>
       </tbody>
     </table>
   </xsl:template>

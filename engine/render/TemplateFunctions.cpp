@@ -1,0 +1,122 @@
+#include "engine/render/TemplateFunctions.h"
+
+#include "engine/render/PlanPath.h"
+#include "engine/render/PointRows.h"
+#include "engine/render/ReplacementList.h"
+#include "engine/render/UnplacedDetails.h"
+
+#include <libxml/xpathInternals.h>
+#include <libxslt/extensions.h>
+#include <libxslt/xsltInternals.h>
+
+#include <memory>
+#include <string>
+
+namespace {
+
+using NodeSet = std::unique_ptr<xmlNodeSet, decltype(&xmlXPathFreeNodeSet)>;
+
+const xmlChar *uri()
+{
+    return reinterpret_cast<const xmlChar *>(TemplateFunctions::namespaceUri);
+}
+
+std::string popString(xmlXPathParserContextPtr parser)
+{
+    xmlChar *text = xmlXPathPopString(parser);
+    std::string result = text ? reinterpret_cast<const char *>(text) : "";
+    xmlFree(text);
+    return result;
+}
+
+NodeSet popNodeSet(xmlXPathParserContextPtr parser)
+{
+    return NodeSet(xmlXPathPopNodeSet(parser), &xmlXPathFreeNodeSet);
+}
+
+void pushString(xmlXPathParserContextPtr parser, const std::string &text)
+{
+    valuePush(parser, xmlXPathNewString(reinterpret_cast<const xmlChar *>(text.c_str())));
+}
+
+bool hasArguments(xmlXPathParserContextPtr parser, int nargs, int wanted)
+{
+    if (nargs == wanted)
+        return true;
+    xmlXPathErr(parser, XPATH_INVALID_ARITY);
+    return false;
+}
+
+void unplaced(xmlXPathParserContextPtr parser, int nargs)
+{
+    if (!hasArguments(parser, nargs, 2))
+        return;
+    const NodeSet placed = popNodeSet(parser);
+    const NodeSet nodes = popNodeSet(parser);
+    if (parser->error != XPATH_EXPRESSION_OK)
+        return;
+    const UnplacedDetails details(placed.get());
+    xmlNodeSetPtr printing = xmlXPathNodeSetCreate(nullptr);
+    for (int i = 0; nodes && i < nodes->nodeNr; ++i) {
+        for (xmlNode *node : details.below(nodes->nodeTab[i]))
+            xmlXPathNodeSetAddUnique(printing, node);
+    }
+    valuePush(parser, xmlXPathWrapNodeSet(printing));
+}
+
+void replacePairs(xmlXPathParserContextPtr parser, int nargs)
+{
+    if (!hasArguments(parser, nargs, 2))
+        return;
+    const std::string pairs = popString(parser);
+    const std::string text = popString(parser);
+    pushString(parser, ReplacementList::apply(text, pairs));
+}
+
+void pathData(xmlXPathParserContextPtr parser, int nargs)
+{
+    if (!hasArguments(parser, nargs, 3))
+        return;
+    const double oy = xmlXPathPopNumber(parser);
+    const double ox = xmlXPathPopNumber(parser);
+    const NodeSet shapes = popNodeSet(parser);
+    xsltTransformContextPtr transform = xsltXPathGetTransformContext(parser);
+    if (parser->error != XPATH_EXPRESSION_OK || !transform)
+        return;
+    const PlanPath path(ox, oy, transform->style->decimalFormat);
+    std::string data;
+    for (int i = 0; shapes && i < shapes->nodeNr; ++i)
+        data += path.of(shapes->nodeTab[i]);
+    pushString(parser, data);
+}
+
+void pointRows(xmlXPathParserContextPtr parser, int nargs)
+{
+    if (!hasArguments(parser, nargs, 2))
+        return;
+    const std::string columns = popString(parser);
+    const NodeSet points = popNodeSet(parser);
+    xsltTransformContextPtr transform = xsltXPathGetTransformContext(parser);
+    if (parser->error != XPATH_EXPRESSION_OK || !transform)
+        return;
+    xmlDocPtr fragment = xsltCreateRVT(transform);
+    xsltRegisterLocalRVT(transform, fragment);
+    xmlNodeSetPtr rows = xmlXPathNodeSetCreate(nullptr);
+    PointRows(fragment, columns).add(points.get(), rows);
+    valuePush(parser, xmlXPathWrapNodeSet(rows));
+}
+
+void add(_xsltTransformContext *context, const char *name, xmlXPathFunction function)
+{
+    xsltRegisterExtFunction(context, reinterpret_cast<const xmlChar *>(name), uri(), function);
+}
+
+} // namespace
+
+void TemplateFunctions::registerOn(_xsltTransformContext *context)
+{
+    add(context, "unplaced", unplaced);
+    add(context, "replace-pairs", replacePairs);
+    add(context, "path-d", pathData);
+    add(context, "point-rows", pointRows);
+}
