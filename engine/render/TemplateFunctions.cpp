@@ -7,6 +7,7 @@
 
 #include <libxml/xpathInternals.h>
 #include <libxslt/extensions.h>
+#include <libxslt/templates.h>
 #include <libxslt/xsltInternals.h>
 
 #include <memory>
@@ -90,20 +91,24 @@ void pathData(xmlXPathParserContextPtr parser, int nargs)
     pushString(parser, data);
 }
 
-void pointRows(xmlXPathParserContextPtr parser, int nargs)
+void pointColumns(xmlXPathParserContextPtr parser, int nargs)
 {
-    if (!hasArguments(parser, nargs, 2))
+    if (!hasArguments(parser, nargs, 1))
         return;
-    const std::string columns = popString(parser);
     const NodeSet points = popNodeSet(parser);
-    xsltTransformContextPtr transform = xsltXPathGetTransformContext(parser);
-    if (parser->error != XPATH_EXPRESSION_OK || !transform)
+    if (parser->error == XPATH_EXPRESSION_OK)
+        pushString(parser, PointRows::columnsOf(points.get()));
+}
+
+// <nv:point-rows columns="…"/>: the rows of the context ordinates.
+void pointRows(xsltTransformContextPtr transform, xmlNodePtr node, xmlNodePtr instruction, xsltElemPreCompPtr)
+{
+    if (!transform->insert || !node || node->type != XML_ELEMENT_NODE)
         return;
-    xmlDocPtr fragment = xsltCreateRVT(transform);
-    xsltRegisterLocalRVT(transform, fragment);
-    xmlNodeSetPtr rows = xmlXPathNodeSetCreate(nullptr);
-    PointRows(fragment, columns).add(points.get(), rows);
-    valuePush(parser, xmlXPathWrapNodeSet(rows));
+    xmlChar *columns =
+        xsltEvalAttrValueTemplate(transform, instruction, reinterpret_cast<const xmlChar *>("columns"), nullptr);
+    PointRows(columns ? reinterpret_cast<const char *>(columns) : "").addTo(transform->insert, node);
+    xmlFree(columns);
 }
 
 void add(_xsltTransformContext *context, const char *name, xmlXPathFunction function)
@@ -118,5 +123,6 @@ void TemplateFunctions::registerOn(_xsltTransformContext *context)
     add(context, "unplaced", unplaced);
     add(context, "replace-pairs", replacePairs);
     add(context, "path-d", pathData);
-    add(context, "point-rows", pointRows);
+    add(context, "point-columns", pointColumns);
+    xsltRegisterExtElement(context, reinterpret_cast<const xmlChar *>("point-rows"), uri(), pointRows);
 }

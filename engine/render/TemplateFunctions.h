@@ -5,14 +5,16 @@ struct _xsltTransformContext;
 // The functions of the namespace "urn:norvalis:templates" that our built-in
 // templates call where XSLT itself is too slow for a large cadastral plan. They
 // are given to a transform of the built-in templates only; each call in the
-// templates is guarded by function-available() and keeps the template it
-// stands for, so that the templates, copied to the user's folder or run by
-// xsltproc, print the same page.
+// templates is guarded by function-available() (the instruction by its
+// xsl:fallback) and keeps the template it stands for, so that the templates,
+// copied to the user's folder or run by xsltproc, print the same page.
 //   nv:unplaced(nodes, placed)   the attributes and children of the nodes whose
 //                                "Прочие сведения" walk prints something
 //   nv:replace-pairs(s, pairs)   s with each "from=to|" of pairs replaced in turn
 //   nv:path-d(shape, ox, oy)     the SVG path data of an entity_spatial
-//   nv:point-rows(points, cols)  the rows of a coordinates table
+//   nv:point-columns(points)     the columns of their coordinates table
+// and the instruction
+//   <nv:point-rows columns="…"/> the rows of a coordinates table
 class TemplateFunctions
 {
 public:

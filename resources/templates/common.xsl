@@ -315,18 +315,11 @@ thead { display: table-header-group; }
     <xsl:param name="min-decimals" select="0"/>
     <xsl:variable name="t" select="normalize-space($v)"/>
     <xsl:variable name="frac" select="string-length(substring-after($t, '.'))"/>
-    <xsl:variable name="dec">
-      <xsl:choose>
-        <xsl:when test="$frac &gt; $min-decimals"><xsl:value-of select="$frac"/></xsl:when>
-        <xsl:otherwise><xsl:value-of select="$min-decimals"/></xsl:otherwise>
-      </xsl:choose>
-    </xsl:variable>
+    <!-- select expressions, no fragments: a cadastral plan formats thousands of numbers -->
+    <xsl:variable name="dec" select="$frac * ($frac &gt; $min-decimals) + $min-decimals * not($frac &gt; $min-decimals)"/>
     <xsl:choose>
       <xsl:when test="$t != '' and string(number($t)) != 'NaN' and $dec &lt;= 12">
-        <xsl:variable name="pattern">
-          <xsl:text>#&#160;##0</xsl:text>
-          <xsl:if test="$dec &gt; 0"><xsl:value-of select="substring(',000000000000', 1, $dec + 1)"/></xsl:if>
-        </xsl:variable>
+        <xsl:variable name="pattern" select="concat('#&#160;##0', substring(',000000000000', 1, ($dec + 1) * ($dec &gt; 0)))"/>
         <xsl:value-of select="format-number(number($t), $pattern, 'ru')"/>
       </xsl:when>
       <xsl:otherwise><xsl:value-of select="$t"/></xsl:otherwise>
@@ -664,6 +657,10 @@ thead { display: table-header-group; }
     <xsl:param name="prefix" select="''"/>
     <xsl:choose>
       <xsl:when test="not($nodes)"/>
+      <!-- nothing to print, as the program tells at once: the empty span -->
+      <xsl:when test="$nv-native and not(nv:unplaced($nodes, $placed))">
+        <xsl:if test="$prefix = ''"><span class="{$class}"/></xsl:if>
+      </xsl:when>
       <!-- a prefix only when there is something to follow it -->
       <xsl:when test="$prefix != ''">
         <xsl:variable name="items">

@@ -7,7 +7,7 @@
   reach the browser (large coordinates lose precision in single-precision graphics).
 -->
 <xsl:stylesheet version="1.0" xmlns:xsl="http://www.w3.org/1999/XSL/Transform"
-    xmlns:nv="urn:norvalis:templates" exclude-result-prefixes="nv">
+    xmlns:nv="urn:norvalis:templates" exclude-result-prefixes="nv" extension-element-prefixes="nv">
 
   <!-- ============================================================ plan -->
 
@@ -559,44 +559,80 @@
         </h4>
       </xsl:if>
       <xsl:variable name="pts" select="ordinate"/>
-      <xsl:variable name="cols">
-        <xsl:text>n</xsl:text>
-        <xsl:if test="$pts/num_geopoint and $pts/ord_nmb">g</xsl:if>
-        <xsl:if test="$pts/r">r</xsl:if>
-        <xsl:if test="$pts/geopoint_zacrep">z</xsl:if>
-        <xsl:if test="$pts/delta_geopoint">d</xsl:if>
-        <xsl:if test="$pts/geopoint_opred">o</xsl:if>
-        <xsl:if test="$pts/@* or $pts/*[not(self::x or self::y or self::ord_nmb or self::num_geopoint or self::r
-                                         or self::geopoint_zacrep or self::delta_geopoint or self::geopoint_opred)]">e</xsl:if>
-      </xsl:variable>
-      <xsl:variable name="table">
-        <xsl:choose>
-          <xsl:when test="$form = 'land'">
-            <xsl:call-template name="points-land"><xsl:with-param name="pts" select="$pts"/></xsl:call-template>
-          </xsl:when>
-          <xsl:when test="$form = 'oks'">
-            <xsl:call-template name="points-oks"><xsl:with-param name="pts" select="$pts"/></xsl:call-template>
-          </xsl:when>
-          <xsl:otherwise>
-            <xsl:call-template name="points-ring">
-              <xsl:with-param name="pts" select="$pts"/>
-              <xsl:with-param name="cols" select="$cols"/>
-            </xsl:call-template>
-          </xsl:otherwise>
-        </xsl:choose>
-      </xsl:variable>
+      <!-- the columns as points-ring names them; thousands of rings in a cadastral plan -->
       <xsl:choose>
-        <xsl:when test="count($pts) &gt; 60">
-          <div class="cv">
-            <xsl:attribute name="style">
-              <xsl:call-template name="cv-style"><xsl:with-param name="rows" select="count($pts)"/></xsl:call-template>
-            </xsl:attribute>
-            <xsl:copy-of select="$table"/>
-          </div>
+        <xsl:when test="$nv-native">
+          <xsl:call-template name="ring-table">
+            <xsl:with-param name="pts" select="$pts"/>
+            <xsl:with-param name="cols" select="nv:point-columns($pts)"/>
+            <xsl:with-param name="form" select="$form"/>
+          </xsl:call-template>
         </xsl:when>
-        <xsl:otherwise><xsl:copy-of select="$table"/></xsl:otherwise>
+        <xsl:otherwise>
+          <xsl:call-template name="ring-table">
+            <xsl:with-param name="pts" select="$pts"/>
+            <xsl:with-param name="cols"
+                select="concat('n', substring('g', 1, $pts/num_geopoint and $pts/ord_nmb), substring('r', 1, boolean($pts/r)),
+                               substring('z', 1, boolean($pts/geopoint_zacrep)), substring('d', 1, boolean($pts/delta_geopoint)),
+                               substring('o', 1, boolean($pts/geopoint_opred)),
+                               substring('e', 1, $pts/@* or $pts/*[not(self::x or self::y or self::ord_nmb or self::num_geopoint
+                                                                      or self::r or self::geopoint_zacrep or self::delta_geopoint
+                                                                      or self::geopoint_opred)]))"/>
+            <xsl:with-param name="form" select="$form"/>
+          </xsl:call-template>
+        </xsl:otherwise>
       </xsl:choose>
     </xsl:for-each>
+  </xsl:template>
+
+  <!-- A ring's table; a long one in a block the browser may skip laying out while it is off
+       screen. -->
+  <xsl:template name="ring-table">
+    <xsl:param name="pts"/>
+    <xsl:param name="cols"/>
+    <xsl:param name="form"/>
+    <xsl:choose>
+      <xsl:when test="count($pts) &gt; 60">
+        <div class="cv">
+          <xsl:attribute name="style">
+            <xsl:call-template name="cv-style"><xsl:with-param name="rows" select="count($pts)"/></xsl:call-template>
+          </xsl:attribute>
+          <xsl:call-template name="points-form-table">
+            <xsl:with-param name="pts" select="$pts"/>
+            <xsl:with-param name="cols" select="$cols"/>
+            <xsl:with-param name="form" select="$form"/>
+          </xsl:call-template>
+        </div>
+      </xsl:when>
+      <xsl:otherwise>
+        <xsl:call-template name="points-form-table">
+          <xsl:with-param name="pts" select="$pts"/>
+          <xsl:with-param name="cols" select="$cols"/>
+          <xsl:with-param name="form" select="$form"/>
+        </xsl:call-template>
+      </xsl:otherwise>
+    </xsl:choose>
+  </xsl:template>
+
+  <!-- A ring's table of points in the form's columns (form: 'land', 'oks', '' any other). -->
+  <xsl:template name="points-form-table">
+    <xsl:param name="pts"/>
+    <xsl:param name="cols"/>
+    <xsl:param name="form"/>
+    <xsl:choose>
+      <xsl:when test="$form = 'land'">
+        <xsl:call-template name="points-land"><xsl:with-param name="pts" select="$pts"/></xsl:call-template>
+      </xsl:when>
+      <xsl:when test="$form = 'oks'">
+        <xsl:call-template name="points-oks"><xsl:with-param name="pts" select="$pts"/></xsl:call-template>
+      </xsl:when>
+      <xsl:otherwise>
+        <xsl:call-template name="points-ring">
+          <xsl:with-param name="pts" select="$pts"/>
+          <xsl:with-param name="cols" select="$cols"/>
+        </xsl:call-template>
+      </xsl:otherwise>
+    </xsl:choose>
   </xsl:template>
 
   <xsl:template name="points-ring">
@@ -627,55 +663,70 @@
         <tr><th>X</th><th>Y</th></tr>
       </thead>
       <tbody>
-        <!-- thousands of rows in a cadastral plan: columns decided once, cells without calls -->
-        <xsl:variable name="g" select="contains($cols, 'g')"/>
-        <xsl:variable name="r" select="contains($cols, 'r')"/>
-        <xsl:variable name="z" select="contains($cols, 'z')"/>
-        <xsl:variable name="d" select="contains($cols, 'd')"/>
-        <xsl:variable name="o" select="contains($cols, 'o')"/>
-        <xsl:variable name="e" select="contains($cols, 'e')"/>
+        <!-- tens of thousands of rows in a cadastral plan: the program writes them (points-ring-rows
+             is what it writes) -->
         <xsl:choose>
-          <xsl:when test="$nv-native and not($e)"><xsl:copy-of select="nv:point-rows($pts, $cols)"/></xsl:when>
+          <xsl:when test="contains($cols, 'e')">
+            <xsl:call-template name="points-ring-rows"><xsl:with-param name="pts" select="$pts"/><xsl:with-param name="cols" select="$cols"/></xsl:call-template>
+          </xsl:when>
           <xsl:otherwise>
-            <xsl:for-each select="$pts">
-              <tr>
-                <td class="c">
-                  <xsl:choose>
-                    <xsl:when test="normalize-space(ord_nmb) != ''"><xsl:value-of select="normalize-space(ord_nmb)"/></xsl:when>
-                    <xsl:when test="normalize-space(num_geopoint) != ''"><xsl:value-of select="normalize-space(num_geopoint)"/></xsl:when>
-                    <xsl:otherwise><xsl:value-of select="position()"/></xsl:otherwise>
-                  </xsl:choose>
-                </td>
-                <xsl:if test="$g"><td class="c"><xsl:value-of select="num_geopoint"/></td></xsl:if>
-                <td class="n"><xsl:value-of select="x"/></td>
-                <td class="n"><xsl:value-of select="y"/></td>
-                <xsl:if test="$r"><td class="n"><xsl:value-of select="r"/></td></xsl:if>
-                <xsl:if test="$z"><td><xsl:value-of select="geopoint_zacrep"/></td></xsl:if>
-                <xsl:if test="$d"><td class="c"><xsl:value-of select="delta_geopoint"/></td></xsl:if>
-                <xsl:if test="$o">
-                  <td>
-                    <xsl:choose>
-                      <xsl:when test="normalize-space(geopoint_opred/value) != ''"><xsl:value-of select="normalize-space(geopoint_opred/value)"/></xsl:when>
-                      <xsl:when test="geopoint_opred/code"><xsl:value-of select="normalize-space(geopoint_opred/code)"/></xsl:when>
-                      <xsl:otherwise><xsl:value-of select="normalize-space(geopoint_opred)"/></xsl:otherwise>
-                    </xsl:choose>
-                  </td>
-                </xsl:if>
-                <xsl:if test="$e">
-                  <td>
-                    <xsl:call-template name="rest-inline">
-                      <xsl:with-param name="nodes" select="."/>
-                      <xsl:with-param name="placed" select="x | y | ord_nmb | num_geopoint | r | geopoint_zacrep | delta_geopoint | geopoint_opred"/>
-                      <xsl:with-param name="class" select="''"/>
-                    </xsl:call-template>
-                  </td>
-                </xsl:if>
-              </tr>
-            </xsl:for-each>
+            <nv:point-rows columns="{$cols}">
+              <xsl:fallback>
+                <xsl:call-template name="points-ring-rows"><xsl:with-param name="pts" select="$pts"/><xsl:with-param name="cols" select="$cols"/></xsl:call-template>
+              </xsl:fallback>
+            </nv:point-rows>
           </xsl:otherwise>
         </xsl:choose>
       </tbody>
     </table>
+  </xsl:template>
+
+  <!-- The rows of points-ring: a row per point of the context ordinates (pts), columns decided
+       once, cells without calls. -->
+  <xsl:template name="points-ring-rows">
+    <xsl:param name="pts"/>
+    <xsl:param name="cols"/>
+    <xsl:variable name="g" select="contains($cols, 'g')"/>
+    <xsl:variable name="r" select="contains($cols, 'r')"/>
+    <xsl:variable name="z" select="contains($cols, 'z')"/>
+    <xsl:variable name="d" select="contains($cols, 'd')"/>
+    <xsl:variable name="o" select="contains($cols, 'o')"/>
+    <xsl:variable name="e" select="contains($cols, 'e')"/>
+    <xsl:for-each select="$pts">
+      <tr>
+        <td class="c">
+          <xsl:choose>
+            <xsl:when test="normalize-space(ord_nmb) != ''"><xsl:value-of select="normalize-space(ord_nmb)"/></xsl:when>
+            <xsl:when test="normalize-space(num_geopoint) != ''"><xsl:value-of select="normalize-space(num_geopoint)"/></xsl:when>
+            <xsl:otherwise><xsl:value-of select="position()"/></xsl:otherwise>
+          </xsl:choose>
+        </td>
+        <xsl:if test="$g"><td class="c"><xsl:value-of select="num_geopoint"/></td></xsl:if>
+        <td class="n"><xsl:value-of select="x"/></td>
+        <td class="n"><xsl:value-of select="y"/></td>
+        <xsl:if test="$r"><td class="n"><xsl:value-of select="r"/></td></xsl:if>
+        <xsl:if test="$z"><td><xsl:value-of select="geopoint_zacrep"/></td></xsl:if>
+        <xsl:if test="$d"><td class="c"><xsl:value-of select="delta_geopoint"/></td></xsl:if>
+        <xsl:if test="$o">
+          <td>
+            <xsl:choose>
+              <xsl:when test="normalize-space(geopoint_opred/value) != ''"><xsl:value-of select="normalize-space(geopoint_opred/value)"/></xsl:when>
+              <xsl:when test="geopoint_opred/code"><xsl:value-of select="normalize-space(geopoint_opred/code)"/></xsl:when>
+              <xsl:otherwise><xsl:value-of select="normalize-space(geopoint_opred)"/></xsl:otherwise>
+            </xsl:choose>
+          </td>
+        </xsl:if>
+        <xsl:if test="$e">
+          <td>
+            <xsl:call-template name="rest-inline">
+              <xsl:with-param name="nodes" select="."/>
+              <xsl:with-param name="placed" select="x | y | ord_nmb | num_geopoint | r | geopoint_zacrep | delta_geopoint | geopoint_opred"/>
+              <xsl:with-param name="class" select="''"/>
+            </xsl:call-template>
+          </td>
+        </xsl:if>
+      </tr>
+    </xsl:for-each>
   </xsl:template>
 
   <!-- The number a point has in the form's tables: its own number, the characteristic point's
