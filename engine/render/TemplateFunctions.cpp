@@ -1,5 +1,7 @@
 #include "engine/render/TemplateFunctions.h"
 
+#include "engine/render/GroupedNumber.h"
+#include "engine/render/PlanLabels.h"
 #include "engine/render/PlanPath.h"
 #include "engine/render/PointRows.h"
 #include "engine/render/ReplacementList.h"
@@ -10,6 +12,7 @@
 #include <libxslt/templates.h>
 #include <libxslt/xsltInternals.h>
 
+#include <cmath>
 #include <memory>
 #include <string>
 
@@ -91,6 +94,43 @@ void pathData(xmlXPathParserContextPtr parser, int nargs)
     pushString(parser, data);
 }
 
+void groupedNumber(xmlXPathParserContextPtr parser, int nargs)
+{
+    if (!hasArguments(parser, nargs, 3))
+        return;
+    const std::string formatName = popString(parser);
+    const double minDecimals = xmlXPathPopNumber(parser);
+    const std::string value = popString(parser);
+    xsltTransformContextPtr transform = xsltXPathGetTransformContext(parser);
+    if (parser->error != XPATH_EXPRESSION_OK || !transform)
+        return;
+    xsltDecimalFormatPtr format =
+        xsltDecimalFormatGetByQName(transform->style, nullptr, reinterpret_cast<const xmlChar *>(formatName.c_str()));
+    pushString(parser, GroupedNumber::of(value, std::isnan(minDecimals) ? 0 : int(minDecimals), format));
+}
+
+void planLabels(xmlXPathParserContextPtr parser, int nargs)
+{
+    if (!hasArguments(parser, nargs, 7))
+        return;
+    PlanLabels::Plan plan;
+    plan.metresPerMm = xmlXPathPopNumber(parser);
+    plan.height = xmlXPathPopNumber(parser);
+    plan.width = xmlXPathPopNumber(parser);
+    plan.oy = xmlXPathPopNumber(parser);
+    plan.ox = xmlXPathPopNumber(parser);
+    plan.sk = popString(parser);
+    const NodeSet records = popNodeSet(parser);
+    xsltTransformContextPtr transform = xsltXPathGetTransformContext(parser);
+    if (parser->error != XPATH_EXPRESSION_OK || !transform)
+        return;
+    xmlDocPtr fragment = xsltCreateRVT(transform);
+    xsltRegisterLocalRVT(transform, fragment);
+    xmlNodeSetPtr labels = xmlXPathNodeSetCreate(nullptr);
+    PlanLabels(plan, transform->style->decimalFormat).add(records.get(), fragment, labels);
+    valuePush(parser, xmlXPathWrapNodeSet(labels));
+}
+
 void pointColumns(xmlXPathParserContextPtr parser, int nargs)
 {
     if (!hasArguments(parser, nargs, 1))
@@ -122,7 +162,9 @@ void TemplateFunctions::registerOn(_xsltTransformContext *context)
 {
     add(context, "unplaced", unplaced);
     add(context, "replace-pairs", replacePairs);
+    add(context, "number", groupedNumber);
     add(context, "path-d", pathData);
+    add(context, "plan-labels", planLabels);
     add(context, "point-columns", pointColumns);
     xsltRegisterExtElement(context, reinterpret_cast<const xmlChar *>("point-rows"), uri(), pointRows);
 }

@@ -11,7 +11,10 @@ struct _xsltTransformContext;
 //   nv:unplaced(nodes, placed)   the attributes and children of the nodes whose
 //                                "Прочие сведения" walk prints something
 //   nv:replace-pairs(s, pairs)   s with each "from=to|" of pairs replaced in turn
+//   nv:number(v, min, format)    v with grouped digits (the template "number")
 //   nv:path-d(shape, ox, oy)     the SVG path data of an entity_spatial
+//   nv:plan-labels(records, sk, ox, oy, width, height, u)
+//                                the text elements labelling the records on a plan
 //   nv:point-columns(points)     the columns of their coordinates table
 // and the instruction
 //   <nv:point-rows columns="…"/> the rows of a coordinates table

@@ -313,6 +313,20 @@ thead { display: table-header-group; }
   <xsl:template name="number">
     <xsl:param name="v"/>
     <xsl:param name="min-decimals" select="0"/>
+    <xsl:choose>
+      <xsl:when test="$nv-native"><xsl:value-of select="nv:number($v, $min-decimals, 'ru')"/></xsl:when>
+      <xsl:otherwise>
+        <xsl:call-template name="number-grouped">
+          <xsl:with-param name="v" select="$v"/>
+          <xsl:with-param name="min-decimals" select="$min-decimals"/>
+        </xsl:call-template>
+      </xsl:otherwise>
+    </xsl:choose>
+  </xsl:template>
+
+  <xsl:template name="number-grouped">
+    <xsl:param name="v"/>
+    <xsl:param name="min-decimals"/>
     <xsl:variable name="t" select="normalize-space($v)"/>
     <xsl:variable name="frac" select="string-length(substring-after($t, '.'))"/>
     <!-- select expressions, no fragments: a cadastral plan formats thousands of numbers -->

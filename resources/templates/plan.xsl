@@ -44,12 +44,12 @@
     <xsl:param name="maxh" select="180"/>
     <!-- one coordinate system per plan: the frame's, else the object's, else the first named;
          a contour that names none goes with any -->
-    <xsl:variable name="named" select="($frame | $main | $parts | $others | $zones)/sk_id[normalize-space(.) != '']"/>
     <xsl:variable name="sk">
       <xsl:choose>
         <xsl:when test="$frame/sk_id[normalize-space(.) != '']"><xsl:value-of select="normalize-space($frame/sk_id[normalize-space(.) != ''][1])"/></xsl:when>
         <xsl:when test="$main/sk_id[normalize-space(.) != '']"><xsl:value-of select="normalize-space($main/sk_id[normalize-space(.) != ''][1])"/></xsl:when>
-        <xsl:otherwise><xsl:value-of select="normalize-space($named[1])"/></xsl:otherwise>
+        <!-- local variables are computed where they stand: this union only when it is needed -->
+        <xsl:otherwise><xsl:value-of select="normalize-space((($frame | $main | $parts | $others | $zones)/sk_id[normalize-space(.) != ''])[1])"/></xsl:otherwise>
       </xsl:choose>
     </xsl:variable>
     <xsl:variable name="all" select="$main | $parts | $others | $zones | $frame"/>
@@ -102,8 +102,9 @@
     <xsl:variable name="objects" select="$main | $parts | $others | $zones[not($main | $parts | $others | $frame | $fit)]"/>
     <xsl:variable name="ref-shapes" select="$fit | $frame[not($fit)]"/>
     <xsl:variable name="ref-ords" select="$ref-shapes/spatials_elements/spatial_element/ordinates/ordinate[number(x) = number(x) and number(y) = number(y)]"/>
-    <xsl:variable name="anchors" select="$objects/spatials_elements/spatial_element[1]/ordinates/ordinate[number(x) = number(x) and number(y) = number(y)][1]"/>
     <xsl:variable name="by-ref" select="count($ref-ords) &gt; 0"/>
+    <!-- (local variables are computed where they stand: the first points only when needed) -->
+    <xsl:variable name="anchors" select="$objects[not($by-ref)]/spatials_elements/spatial_element[1]/ordinates/ordinate[number(x) = number(x) and number(y) = number(y)][1]"/>
     <xsl:variable name="base" select="$ref-ords[$by-ref] | $anchors[not($by-ref)]"/>
     <xsl:variable name="n" select="count($base)"/>
     <!-- by the reference: its extremes; by the bulk: the quartiles of the first points -->
@@ -318,7 +319,8 @@
     <xsl:variable name="oy" select="$maxX + $top + ($h - $spanN) div 2"/>
     <xsl:variable name="vw" select="$w + 2 * $pad"/>
     <xsl:variable name="vh" select="$h + $pad + $top"/>
-    <xsl:variable name="numbered" select="$main/spatials_elements/spatial_element/ordinates/ordinate[number(x) = number(x) and number(y) = number(y)]"/>
+    <!-- the points to number, looked for only when the plan numbers them -->
+    <xsl:variable name="numbered" select="$main[$numbers]/spatials_elements/spatial_element/ordinates/ordinate[number(x) = number(x) and number(y) = number(y)]"/>
     <xsl:variable name="show-numbers" select="$numbers and count($numbered) &lt;= 400"/>
     <!-- a number goes on the plan when its point stands at least this far from the point before
          it (ground metres for 3 mm of paper): crowded numbers are thinned out -->
@@ -376,22 +378,27 @@
       </xsl:if>
       <xsl:if test="$tags">
         <g font-size="{format-number(1.7 * $u, '0.###')}" font-family="DejaVu Sans, Arial, sans-serif" fill="#333" text-anchor="middle">
-          <xsl:for-each select="$tags[normalize-space((contours_location/contours/contour/entity_spatial/sk_id | contours/contour/entity_spatial/sk_id)[1]) = $sk
-                                   or not(contours_location/contours/contour/entity_spatial/sk_id | contours/contour/entity_spatial/sk_id)]">
-            <xsl:variable name="t-ords" select="(contours_location/contours/contour/entity_spatial/spatials_elements/spatial_element/ordinates/ordinate | contours/contour/entity_spatial/spatials_elements/spatial_element/ordinates/ordinate)[number(x) = number(x) and number(y) = number(y)]"/>
-            <xsl:variable name="tx" select="sum($t-ords/y) div count($t-ords) - $ox"/>
-            <xsl:variable name="ty" select="$oy - sum($t-ords/x) div count($t-ords)"/>
-            <!-- a record whose mean lies off the plan (a stray contour) gets no label, nor one too
-                 small on paper to hold it (its first point less than 2.5 mm from its middle) -->
-            <xsl:variable name="fx" select="number($t-ords[1]/y) - $ox - $tx"/>
-            <xsl:variable name="fy" select="$oy - number($t-ords[1]/x) - $ty"/>
-            <xsl:if test="$t-ords and $tx &gt;= 0 and $tx &lt;= $vw and $ty &gt;= 0 and $ty &lt;= $vh
-                          and $fx * $fx + $fy * $fy &gt;= 6.25 * $u * $u">
-              <text x="{format-number($tx, '0.##')}" y="{format-number($ty, '0.##')}">
-                <xsl:call-template name="cad-tail"><xsl:with-param name="cn" select="normalize-space(object/common_data/cad_number)"/></xsl:call-template>
-              </text>
-            </xsl:if>
-          </xsl:for-each>
+          <xsl:choose>
+            <xsl:when test="$nv-native"><xsl:copy-of select="nv:plan-labels($tags, $sk, $ox, $oy, $vw, $vh, $u)"/></xsl:when>
+            <xsl:otherwise>
+              <xsl:for-each select="$tags[normalize-space((contours_location/contours/contour/entity_spatial/sk_id | contours/contour/entity_spatial/sk_id)[1]) = $sk
+                                       or not(contours_location/contours/contour/entity_spatial/sk_id | contours/contour/entity_spatial/sk_id)]">
+                <xsl:variable name="t-ords" select="(contours_location/contours/contour/entity_spatial/spatials_elements/spatial_element/ordinates/ordinate | contours/contour/entity_spatial/spatials_elements/spatial_element/ordinates/ordinate)[number(x) = number(x) and number(y) = number(y)]"/>
+                <xsl:variable name="tx" select="sum($t-ords/y) div count($t-ords) - $ox"/>
+                <xsl:variable name="ty" select="$oy - sum($t-ords/x) div count($t-ords)"/>
+                <!-- a record whose mean lies off the plan (a stray contour) gets no label, nor one too
+                     small on paper to hold it (its first point less than 2.5 mm from its middle) -->
+                <xsl:variable name="fx" select="number($t-ords[1]/y) - $ox - $tx"/>
+                <xsl:variable name="fy" select="$oy - number($t-ords[1]/x) - $ty"/>
+                <xsl:if test="$t-ords and $tx &gt;= 0 and $tx &lt;= $vw and $ty &gt;= 0 and $ty &lt;= $vh
+                              and $fx * $fx + $fy * $fy &gt;= 6.25 * $u * $u">
+                  <text x="{format-number($tx, '0.##')}" y="{format-number($ty, '0.##')}">
+                    <xsl:call-template name="cad-tail"><xsl:with-param name="cn" select="normalize-space(object/common_data/cad_number)"/></xsl:call-template>
+                  </text>
+                </xsl:if>
+              </xsl:for-each>
+            </xsl:otherwise>
+          </xsl:choose>
         </g>
       </xsl:if>
       <!-- north arrow and scale bar -->
