@@ -99,7 +99,10 @@
     <xsl:param name="sk"/>
     <xsl:param name="hidden"/>
     <!-- zones (often far larger) count only when there is nothing else -->
-    <xsl:variable name="objects" select="$main | $parts | $others | $zones[not($main | $parts | $others | $frame | $fit)]"/>
+    <!-- (tests on each set, not on their union inside a predicate: libxml2 would build the
+         union again for every zone) -->
+    <xsl:variable name="zones-alone" select="not($main or $parts or $others or $frame or $fit)"/>
+    <xsl:variable name="objects" select="$main | $parts | $others | $zones[$zones-alone]"/>
     <xsl:variable name="ref-shapes" select="$fit | $frame[not($fit)]"/>
     <xsl:variable name="ref-ords" select="$ref-shapes/spatials_elements/spatial_element/ordinates/ordinate[number(x) = number(x) and number(y) = number(y)]"/>
     <xsl:variable name="by-ref" select="count($ref-ords) &gt; 0"/>
@@ -183,7 +186,9 @@
     <xsl:param name="hidden"/>
     <!-- the extent: the frame or what the plan is fitted to; else the objects kept; zones only
          when alone -->
-    <xsl:variable name="extent" select="$fit | ($main | $parts | $others | $zones[not($main | $parts | $others)])[not($fit)]"/>
+    <xsl:variable name="no-fit" select="not($fit)"/>
+    <xsl:variable name="zones-alone" select="not($main or $parts or $others)"/>
+    <xsl:variable name="extent" select="$fit | $main[$no-fit] | $parts[$no-fit] | $others[$no-fit] | $zones[$no-fit and $zones-alone]"/>
     <xsl:variable name="ords" select="$extent/spatials_elements/spatial_element/ordinates/ordinate[number(x) = number(x) and number(y) = number(y)]"/>
     <div class="plan">
       <xsl:if test="$caption != ''"><div class="c"><xsl:value-of select="$caption"/></div></xsl:if>
