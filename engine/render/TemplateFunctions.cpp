@@ -5,6 +5,7 @@
 #include "engine/render/PlanPath.h"
 #include "engine/render/PointRows.h"
 #include "engine/render/ReplacementList.h"
+#include "engine/render/RestWalk.h"
 #include "engine/render/UnplacedDetails.h"
 
 #include <libxml/xpathInternals.h>
@@ -14,6 +15,8 @@
 
 #include <cmath>
 #include <memory>
+#include <mutex>
+#include <unordered_map>
 #include <string>
 
 namespace {
@@ -49,6 +52,53 @@ bool hasArguments(xmlXPathParserContextPtr parser, int nargs, int wanted)
         return true;
     xmlXPathErr(parser, XPATH_INVALID_ARITY);
     return false;
+}
+
+// What a transform keeps between calls: the walker's dictionary, read once.
+struct TransformData
+{
+    std::unordered_map<const xmlNode *, RestWalk::Labels> labels;
+};
+
+void *newTransformData(xsltTransformContextPtr, const xmlChar *)
+{
+    return new TransformData;
+}
+
+void deleteTransformData(xsltTransformContextPtr, const xmlChar *, void *data)
+{
+    delete static_cast<TransformData *>(data);
+}
+
+const RestWalk::Labels &labelsOf(xsltTransformContextPtr transform, const xmlNodeSet *dictionaries)
+{
+    static const RestWalk::Labels none;
+    auto *data = static_cast<TransformData *>(xsltGetExtData(transform, uri()));
+    if (!data || !dictionaries || dictionaries->nodeNr == 0)
+        return none;
+    auto found = data->labels.find(dictionaries->nodeTab[0]);
+    if (found == data->labels.end())
+        found = data->labels.emplace(dictionaries->nodeTab[0], RestWalk::labelsOf(dictionaries)).first;
+    return found->second;
+}
+
+void restItems(xmlXPathParserContextPtr parser, int nargs)
+{
+    if (!hasArguments(parser, nargs, 3))
+        return;
+    const NodeSet dictionaries = popNodeSet(parser);
+    const NodeSet placed = popNodeSet(parser);
+    const NodeSet nodes = popNodeSet(parser);
+    xsltTransformContextPtr transform = xsltXPathGetTransformContext(parser);
+    if (parser->error != XPATH_EXPRESSION_OK || !transform)
+        return;
+    xmlDocPtr fragment = xsltCreateRVT(transform);
+    xsltRegisterLocalRVT(transform, fragment);
+    xmlNodeSetPtr items = xmlXPathNodeSetCreate(nullptr);
+    const RestWalk walk(labelsOf(transform, dictionaries.get()), placed.get(), fragment);
+    for (int i = 0; nodes && i < nodes->nodeNr; ++i)
+        walk.addBelow(nodes->nodeTab[i], items);
+    valuePush(parser, xmlXPathWrapNodeSet(items));
 }
 
 void unplaced(xmlXPathParserContextPtr parser, int nargs)
@@ -160,6 +210,10 @@ void add(_xsltTransformContext *context, const char *name, xmlXPathFunction func
 
 void TemplateFunctions::registerOn(_xsltTransformContext *context)
 {
+    // the transform's own data only: the functions themselves are given below, to this transform
+    static std::once_flag module;
+    std::call_once(module, [] { xsltRegisterExtModule(uri(), newTransformData, deleteTransformData); });
+    add(context, "rest-items", restItems);
     add(context, "unplaced", unplaced);
     add(context, "replace-pairs", replacePairs);
     add(context, "number", groupedNumber);

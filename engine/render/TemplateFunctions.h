@@ -10,6 +10,8 @@ struct _xsltTransformContext;
 // copied to the user's folder or run by xsltproc, print the same page.
 //   nv:unplaced(nodes, placed)   the attributes and children of the nodes whose
 //                                "Прочие сведения" walk prints something
+//   nv:rest-items(nodes, placed, labels)
+//                                that walk's "label: value" items (inline)
 //   nv:replace-pairs(s, pairs)   s with each "from=to|" of pairs replaced in turn
 //   nv:number(v, min, format)    v with grouped digits (the template "number")
 //   nv:path-d(shape, ox, oy)     the SVG path data of an entity_spatial

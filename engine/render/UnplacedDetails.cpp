@@ -74,14 +74,25 @@ bool UnplacedDetails::prints(const xmlNode *node) const
         return false;
     if (node->type == XML_ATTRIBUTE_NODE)
         return TemplateNodes::hasVisibleText(node);
-    const Children children(node);
-    if (children.anyCodeOrValue && children.allCodeOrValue && !children.anyGrandchild)
+    if (isCoded(node))
         return printsCoded(node);
-    if (children.count == 2 && children.anyType && children.anyName && !children.anyGrandchild)
+    if (isLevel(node))
         return true;
-    if (children.count > 0 || node->properties)
+    if (TemplateNodes::hasElementChildren(node) || node->properties)
         return printsBelow(node);
     return TemplateNodes::hasVisibleText(node);
+}
+
+bool UnplacedDetails::isCoded(const xmlNode *node)
+{
+    const Children children(node);
+    return children.anyCodeOrValue && children.allCodeOrValue && !children.anyGrandchild;
+}
+
+bool UnplacedDetails::isLevel(const xmlNode *node)
+{
+    const Children children(node);
+    return children.count == 2 && children.anyType && children.anyName && !children.anyGrandchild;
 }
 
 bool UnplacedDetails::printsCoded(const xmlNode *node) const

@@ -20,11 +20,17 @@ public:
     // walk prints something.
     std::vector<xmlNode *> below(const xmlNode *node) const;
 
-private:
     bool prints(const xmlNode *node) const;
+    bool isPlaced(const xmlNode *node) const { return m_placed.count(node) > 0; }
+
+    // A coded item: code and value children only, with no children of their own.
+    static bool isCoded(const xmlNode *node);
+    // A FIAS level: two children, a type_… and a name_…, with no children of their own.
+    static bool isLevel(const xmlNode *node);
+
+private:
     bool printsCoded(const xmlNode *node) const;
     bool printsBelow(const xmlNode *node) const;
-    bool isPlaced(const xmlNode *node) const { return m_placed.count(node) > 0; }
 
     std::unordered_set<const xmlNode *> m_placed;
 };

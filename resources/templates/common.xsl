@@ -702,22 +702,19 @@ thead { display: table-header-group; }
   <xsl:template name="rest-items">
     <xsl:param name="nodes"/>
     <xsl:param name="placed"/>
-    <xsl:for-each select="$nodes">
-      <xsl:choose>
-        <xsl:when test="$nv-native">
-          <xsl:apply-templates select="nv:unplaced(., $placed)" mode="rest">
-            <xsl:with-param name="placed" select="$placed"/>
-            <xsl:with-param name="style" select="'inline'"/>
-          </xsl:apply-templates>
-        </xsl:when>
-        <xsl:otherwise>
+    <xsl:choose>
+      <xsl:when test="$nv-native and $nv-labels">
+        <xsl:copy-of select="nv:rest-items($nodes, $placed, $nv-labels)"/>
+      </xsl:when>
+      <xsl:otherwise>
+        <xsl:for-each select="$nodes">
           <xsl:apply-templates select="@*|*" mode="rest">
             <xsl:with-param name="placed" select="$placed"/>
             <xsl:with-param name="style" select="'inline'"/>
           </xsl:apply-templates>
-        </xsl:otherwise>
-      </xsl:choose>
-    </xsl:for-each>
+        </xsl:for-each>
+      </xsl:otherwise>
+    </xsl:choose>
   </xsl:template>
 
   <!-- The walker. Strings are built with select expressions (no result tree fragments): this

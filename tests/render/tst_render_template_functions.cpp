@@ -8,6 +8,7 @@
 #include "engine/render/PlanPath.h"
 #include "engine/render/PointRows.h"
 #include "engine/render/ReplacementList.h"
+#include "engine/render/RestWalk.h"
 #include "engine/render/TemplateFunctions.h"
 #include "engine/render/UnplacedDetails.h"
 #include "engine/render/XmlLibraries.h"
@@ -84,6 +85,8 @@ private slots:
     void replacementsApplyInTurn();
     void walkerPrintsWhatIsLeft_data();
     void walkerPrintsWhatIsLeft();
+    void plainValuesAsTheTemplateWritesThem_data();
+    void plainValuesAsTheTemplateWritesThem();
     void numbersAsTheTemplateWritesThem_data();
     void numbersAsTheTemplateWritesThem();
     void planPathAsTheTemplateWritesIt_data();
@@ -254,6 +257,44 @@ void TemplateFunctionsTest::walkerPrintsWhatIsLeft()
     for (const xmlNode *node : UnplacedDetails(placedNodes->nodesetval).below(xmlDocGetRootElement(doc.get())))
         names << QString::fromUtf8(reinterpret_cast<const char *>(node->name));
     QCOMPARE(names, printing);
+}
+
+// The walker's values: the template "plain" (with "date", time shown).
+void TemplateFunctionsTest::plainValuesAsTheTemplateWritesThem_data()
+{
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("true") << " true "
+                          << "да";
+    QTest::newRow("false") << "false"
+                           << "нет";
+    QTest::newRow("date") << "2019-06-17"
+                          << "17.06.2019";
+    QTest::newRow("date and time") << "2019-06-17T12:30:05+03:00"
+                                   << "17.06.2019 12:30:05";
+    QTest::newRow("midnight is no time") << "2019-06-17 00:00:00"
+                                         << "17.06.2019";
+    QTest::newRow("time of another shape") << "2019-06-17T1:2:30456"
+                                           << "17.06.2019 1:2:3045";
+    QTest::newRow("zone") << "2020-02-30Z"
+                          << "30.02.2020";
+    QTest::newRow("date with an offset only") << "2020-02-03-03:00"
+                                              << "03.02.2020";
+    QTest::newRow("day of three digits") << "2000-12-222"
+                                         << "2000-12-222";
+    QTest::newRow("zero month") << "2000-00-12"
+                                << "2000-00-12";
+    QTest::newRow("letters in the year") << "2О20-01-01"
+                                         << "2О20-01-01";
+    QTest::newRow("text") << "  Кадастровый   номер "
+                          << "Кадастровый номер";
+}
+
+void TemplateFunctionsTest::plainValuesAsTheTemplateWritesThem()
+{
+    QFETCH(QString, value);
+    QFETCH(QString, expected);
+    QCOMPARE(QString::fromStdString(RestWalk::plain(value.toStdString())), expected);
 }
 
 void TemplateFunctionsTest::numbersAsTheTemplateWritesThem_data()
