@@ -342,10 +342,15 @@ thead { display: table-header-group; }
 
   <xsl:template name="money">
     <xsl:param name="v"/>
-    <xsl:call-template name="number">
-      <xsl:with-param name="v" select="$v"/>
-      <xsl:with-param name="min-decimals" select="2"/>
-    </xsl:call-template>
+    <xsl:choose>
+      <xsl:when test="$nv-native"><xsl:value-of select="nv:number($v, 2, 'ru')"/></xsl:when>
+      <xsl:otherwise>
+        <xsl:call-template name="number">
+          <xsl:with-param name="v" select="$v"/>
+          <xsl:with-param name="min-decimals" select="2"/>
+        </xsl:call-template>
+      </xsl:otherwise>
+    </xsl:choose>
   </xsl:template>
 
   <!-- Area: a plain value or value/inaccuracy; "510 +/- 8" as the forms print it (the kind of the
@@ -353,6 +358,12 @@ thead { display: table-header-group; }
   <xsl:template name="area">
     <xsl:param name="a"/>
     <xsl:choose>
+      <xsl:when test="$nv-native and $a/value">
+        <xsl:value-of select="nv:number($a/value, 0, 'ru')"/>
+        <xsl:if test="normalize-space($a/inaccuracy) != ''">
+          <xsl:value-of select="concat(' +/- ', nv:number($a/inaccuracy, 0, 'ru'))"/>
+        </xsl:if>
+      </xsl:when>
       <xsl:when test="$a/value">
         <xsl:call-template name="number"><xsl:with-param name="v" select="$a/value"/></xsl:call-template>
         <xsl:if test="normalize-space($a/inaccuracy) != ''">
@@ -360,6 +371,7 @@ thead { display: table-header-group; }
           <xsl:call-template name="number"><xsl:with-param name="v" select="$a/inaccuracy"/></xsl:call-template>
         </xsl:if>
       </xsl:when>
+      <xsl:when test="$nv-native"><xsl:value-of select="nv:number($a, 0, 'ru')"/></xsl:when>
       <xsl:otherwise>
         <xsl:call-template name="number"><xsl:with-param name="v" select="$a"/></xsl:call-template>
       </xsl:otherwise>
