@@ -231,7 +231,8 @@
 
     <!-- A list that holds nothing but its placed records and has no attributes leaves nothing
          for "Прочие сведения" (save one the walker shows as a type and a name): it stands in for
-         its records, so that the walker does not check each record against all the others. -->
+         its records, so that the walker does not check each record against all the others. The records of the other
+         lists are taken set by set: a union of all records costs libxml2 quadratic time. -->
     <xsl:variable name="whole-lists"
         select="$base/land_records[* and not(@*) and not(*[not(self::land_record)])]
                 | $base/build_records[* and not(@*) and not(*[not(self::build_record)])]
@@ -242,11 +243,15 @@
                                                and *[starts-with(local-name(), 'name_')] and not(*/*))]
                 | zones_and_territories_boundaries[* and not(@*)
                                                    and not(*[not(self::zones_and_territories_record)])]"/>
-    <xsl:variable name="records" select="$lands | $builds | $constructions | $ons | $other-lists/* | $zones"/>
     <xsl:call-template name="rest-section">
       <xsl:with-param name="nodes" select="$cb"/>
       <xsl:with-param name="placed" select="cadastral_number | $area | spatial_data | $whole-lists
-                                            | $records[not(count(.. | $whole-lists) = count($whole-lists))]"/>
+                                            | $lands[not(count(.. | $whole-lists) = count($whole-lists))]
+                                            | $builds[not(count(.. | $whole-lists) = count($whole-lists))]
+                                            | $constructions[not(count(.. | $whole-lists) = count($whole-lists))]
+                                            | $ons[not(count(.. | $whole-lists) = count($whole-lists))]
+                                            | $other-lists/*[not(count(.. | $whole-lists) = count($whole-lists))]
+                                            | $zones[not(count(.. | $whole-lists) = count($whole-lists))]"/>
       <xsl:with-param name="title" select="concat('Прочие сведения о кадастровом квартале ', $no)"/>
     </xsl:call-template>
   </xsl:template>
