@@ -571,8 +571,15 @@
         </h4>
       </xsl:if>
       <xsl:variable name="pts" select="ordinate"/>
-      <!-- the columns as points-ring names them; thousands of rings in a cadastral plan -->
+      <!-- the columns as points-ring names them; thousands of rings in a cadastral plan, most of
+           them short: those straight to their table -->
       <xsl:choose>
+        <xsl:when test="$nv-native and $form = '' and count($pts) &lt;= 60">
+          <xsl:call-template name="points-ring">
+            <xsl:with-param name="pts" select="$pts"/>
+            <xsl:with-param name="cols" select="nv:point-columns($pts)"/>
+          </xsl:call-template>
+        </xsl:when>
         <xsl:when test="$nv-native">
           <xsl:call-template name="ring-table">
             <xsl:with-param name="pts" select="$pts"/>
