@@ -1,10 +1,12 @@
 #include "engine/render/XsltTransform.h"
 
 #include "engine/render/ErrorPage.h"
+#include "engine/render/ExtractTemplates.h"
 #include "engine/render/HtmlPage.h"
 #include "engine/render/RenderSession.h"
 #include "engine/render/ResourceAddress.h"
 #include "engine/render/StylesheetCompiler.h"
+#include "engine/render/TemplateFunctions.h"
 #include "engine/render/XmlLibraries.h"
 
 #include <libxslt/imports.h>
@@ -150,6 +152,8 @@ RenderedPage XsltTransform::apply(const CompiledStylesheetCache::Stylesheet &sty
         return ErrorPage::make(title, {QStringLiteral("Не удалось применить таблицу стилей %1").arg(shown), {}});
     xsltSetCtxtSecurityPrefs(XmlLibraries::securityPrefs(), context.get());
     xsltSetTransformErrorFunc(context.get(), &session, &RenderSession::collectMessage);
+    if (ExtractTemplates::isBuiltIn(session.mainStylesheet()))
+        TemplateFunctions::registerOn(context.get());
 
     TransformGuard guard(context.get(), limits, stillWanted);
     ResultDoc result(xsltApplyStylesheetUser(stylesheet.get(), extract, nullptr, nullptr, nullptr, context.get()),

@@ -24,6 +24,11 @@
   <xsl:key name="nv-label" match="nv:l" use="@n"/>
   <xsl:variable name="nv-labels" select="document('')/*/nv:labels"/>
 
+  <!-- The program gives its built-in templates native versions of their slowest parts (the
+       functions of this namespace); the templates keep their own for xsltproc and for copies in
+       the user's folder, and both print the same page. -->
+  <xsl:variable name="nv-native" select="function-available('nv:unplaced')"/>
+
   <xsl:variable name="nv-root" select="/*"/>
   <xsl:variable name="nv-statement" select="/*/details_statement/group_top_requisites"/>
   <xsl:variable name="nv-request" select="/*/details_request"/>
@@ -308,20 +313,27 @@ thead { display: table-header-group; }
   <xsl:template name="number">
     <xsl:param name="v"/>
     <xsl:param name="min-decimals" select="0"/>
+    <xsl:choose>
+      <xsl:when test="$nv-native"><xsl:value-of select="nv:number($v, $min-decimals, 'ru')"/></xsl:when>
+      <xsl:otherwise>
+        <xsl:call-template name="number-grouped">
+          <xsl:with-param name="v" select="$v"/>
+          <xsl:with-param name="min-decimals" select="$min-decimals"/>
+        </xsl:call-template>
+      </xsl:otherwise>
+    </xsl:choose>
+  </xsl:template>
+
+  <xsl:template name="number-grouped">
+    <xsl:param name="v"/>
+    <xsl:param name="min-decimals"/>
     <xsl:variable name="t" select="normalize-space($v)"/>
     <xsl:variable name="frac" select="string-length(substring-after($t, '.'))"/>
-    <xsl:variable name="dec">
-      <xsl:choose>
-        <xsl:when test="$frac &gt; $min-decimals"><xsl:value-of select="$frac"/></xsl:when>
-        <xsl:otherwise><xsl:value-of select="$min-decimals"/></xsl:otherwise>
-      </xsl:choose>
-    </xsl:variable>
+    <!-- select expressions, no fragments: a cadastral plan formats thousands of numbers -->
+    <xsl:variable name="dec" select="$frac * ($frac &gt; $min-decimals) + $min-decimals * not($frac &gt; $min-decimals)"/>
     <xsl:choose>
       <xsl:when test="$t != '' and string(number($t)) != 'NaN' and $dec &lt;= 12">
-        <xsl:variable name="pattern">
-          <xsl:text>#&#160;##0</xsl:text>
-          <xsl:if test="$dec &gt; 0"><xsl:value-of select="substring(',000000000000', 1, $dec + 1)"/></xsl:if>
-        </xsl:variable>
+        <xsl:variable name="pattern" select="concat('#&#160;##0', substring(',000000000000', 1, ($dec + 1) * ($dec &gt; 0)))"/>
         <xsl:value-of select="format-number(number($t), $pattern, 'ru')"/>
       </xsl:when>
       <xsl:otherwise><xsl:value-of select="$t"/></xsl:otherwise>
@@ -330,10 +342,15 @@ thead { display: table-header-group; }
 
   <xsl:template name="money">
     <xsl:param name="v"/>
-    <xsl:call-template name="number">
-      <xsl:with-param name="v" select="$v"/>
-      <xsl:with-param name="min-decimals" select="2"/>
-    </xsl:call-template>
+    <xsl:choose>
+      <xsl:when test="$nv-native"><xsl:value-of select="nv:number($v, 2, 'ru')"/></xsl:when>
+      <xsl:otherwise>
+        <xsl:call-template name="number">
+          <xsl:with-param name="v" select="$v"/>
+          <xsl:with-param name="min-decimals" select="2"/>
+        </xsl:call-template>
+      </xsl:otherwise>
+    </xsl:choose>
   </xsl:template>
 
   <!-- Area: a plain value or value/inaccuracy; "510 +/- 8" as the forms print it (the kind of the
@@ -341,6 +358,12 @@ thead { display: table-header-group; }
   <xsl:template name="area">
     <xsl:param name="a"/>
     <xsl:choose>
+      <xsl:when test="$nv-native and $a/value">
+        <xsl:value-of select="nv:number($a/value, 0, 'ru')"/>
+        <xsl:if test="normalize-space($a/inaccuracy) != ''">
+          <xsl:value-of select="concat(' +/- ', nv:number($a/inaccuracy, 0, 'ru'))"/>
+        </xsl:if>
+      </xsl:when>
       <xsl:when test="$a/value">
         <xsl:call-template name="number"><xsl:with-param name="v" select="$a/value"/></xsl:call-template>
         <xsl:if test="normalize-space($a/inaccuracy) != ''">
@@ -348,6 +371,7 @@ thead { display: table-header-group; }
           <xsl:call-template name="number"><xsl:with-param name="v" select="$a/inaccuracy"/></xsl:call-template>
         </xsl:if>
       </xsl:when>
+      <xsl:when test="$nv-native"><xsl:value-of select="nv:number($a, 0, 'ru')"/></xsl:when>
       <xsl:otherwise>
         <xsl:call-template name="number"><xsl:with-param name="v" select="$a"/></xsl:call-template>
       </xsl:otherwise>
@@ -369,12 +393,19 @@ thead { display: table-header-group; }
 
   <!-- A text with soft hyphens in the long words that narrow cells of the registry's data
        break most often (the browser engine has no Russian hyphenation of its own). -->
+  <xsl:variable name="nv-soft-pairs" select="'ельскохозяйствен=ельско&#173;хозяйствен|ногофункциональн=ного&#173;функциональн|ндивидуальн=ндиви&#173;дуальн|ногоквартирн=ного&#173;квартирн|осударственн=осудар&#173;ственн|униципальн=униципаль&#173;н|роизводственн=роизвод&#173;ственн|оммунальн=оммуналь&#173;н|одоохранн=одо&#173;охранн|елекоммуникац=еле&#173;коммуникац|адиовещани=адио&#173;вещани|нергетик=нерге&#173;тик|'"/>
+
   <xsl:template name="soft">
     <xsl:param name="v"/>
-    <xsl:call-template name="soft-replace">
-      <xsl:with-param name="s" select="normalize-space($v)"/>
-      <xsl:with-param name="pairs" select="'ельскохозяйствен=ельско&#173;хозяйствен|ногофункциональн=ного&#173;функциональн|ндивидуальн=ндиви&#173;дуальн|ногоквартирн=ного&#173;квартирн|осударственн=осудар&#173;ственн|униципальн=униципаль&#173;н|роизводственн=роизвод&#173;ственн|оммунальн=оммуналь&#173;н|одоохранн=одо&#173;охранн|елекоммуникац=еле&#173;коммуникац|адиовещани=адио&#173;вещани|нергетик=нерге&#173;тик|'"/>
-    </xsl:call-template>
+    <xsl:choose>
+      <xsl:when test="$nv-native"><xsl:value-of select="nv:replace-pairs(normalize-space($v), $nv-soft-pairs)"/></xsl:when>
+      <xsl:otherwise>
+        <xsl:call-template name="soft-replace">
+          <xsl:with-param name="s" select="normalize-space($v)"/>
+          <xsl:with-param name="pairs" select="$nv-soft-pairs"/>
+        </xsl:call-template>
+      </xsl:otherwise>
+    </xsl:choose>
   </xsl:template>
 
   <xsl:template name="soft-replace">
@@ -614,14 +645,23 @@ thead { display: table-header-group; }
     <xsl:param name="with-attributes" select="true()"/>
     <xsl:variable name="rows">
       <xsl:for-each select="$nodes">
-        <xsl:if test="$with-attributes">
-          <xsl:apply-templates select="@*" mode="rest">
-            <xsl:with-param name="placed" select="$placed"/>
-          </xsl:apply-templates>
-        </xsl:if>
-        <xsl:apply-templates select="*" mode="rest">
-          <xsl:with-param name="placed" select="$placed"/>
-        </xsl:apply-templates>
+        <xsl:choose>
+          <xsl:when test="$nv-native">
+            <xsl:apply-templates select="nv:unplaced(., $placed)[$with-attributes or self::*]" mode="rest">
+              <xsl:with-param name="placed" select="$placed"/>
+            </xsl:apply-templates>
+          </xsl:when>
+          <xsl:otherwise>
+            <xsl:if test="$with-attributes">
+              <xsl:apply-templates select="@*" mode="rest">
+                <xsl:with-param name="placed" select="$placed"/>
+              </xsl:apply-templates>
+            </xsl:if>
+            <xsl:apply-templates select="*" mode="rest">
+              <xsl:with-param name="placed" select="$placed"/>
+            </xsl:apply-templates>
+          </xsl:otherwise>
+        </xsl:choose>
       </xsl:for-each>
     </xsl:variable>
     <xsl:if test="normalize-space($rows) != ''">
@@ -643,15 +683,17 @@ thead { display: table-header-group; }
     <xsl:param name="prefix" select="''"/>
     <xsl:choose>
       <xsl:when test="not($nodes)"/>
+      <!-- nothing to print, as the program tells at once: the empty span -->
+      <xsl:when test="$nv-native and not(nv:unplaced($nodes, $placed))">
+        <xsl:if test="$prefix = ''"><span class="{$class}"/></xsl:if>
+      </xsl:when>
       <!-- a prefix only when there is something to follow it -->
       <xsl:when test="$prefix != ''">
         <xsl:variable name="items">
-          <xsl:for-each select="$nodes">
-            <xsl:apply-templates select="@*|*" mode="rest">
-              <xsl:with-param name="placed" select="$placed"/>
-              <xsl:with-param name="style" select="'inline'"/>
-            </xsl:apply-templates>
-          </xsl:for-each>
+          <xsl:call-template name="rest-items">
+            <xsl:with-param name="nodes" select="$nodes"/>
+            <xsl:with-param name="placed" select="$placed"/>
+          </xsl:call-template>
         </xsl:variable>
         <xsl:if test="normalize-space($items) != ''">
           <span class="{$class}"><xsl:value-of select="$prefix"/><xsl:copy-of select="$items"/></span>
@@ -659,13 +701,30 @@ thead { display: table-header-group; }
       </xsl:when>
       <xsl:otherwise>
         <span class="{$class}">
-          <xsl:for-each select="$nodes">
-            <xsl:apply-templates select="@*|*" mode="rest">
-              <xsl:with-param name="placed" select="$placed"/>
-              <xsl:with-param name="style" select="'inline'"/>
-            </xsl:apply-templates>
-          </xsl:for-each>
+          <xsl:call-template name="rest-items">
+            <xsl:with-param name="nodes" select="$nodes"/>
+            <xsl:with-param name="placed" select="$placed"/>
+          </xsl:call-template>
         </span>
+      </xsl:otherwise>
+    </xsl:choose>
+  </xsl:template>
+
+  <!-- The walker's "label: value" items for the unplaced leaves below the nodes. -->
+  <xsl:template name="rest-items">
+    <xsl:param name="nodes"/>
+    <xsl:param name="placed"/>
+    <xsl:choose>
+      <xsl:when test="$nv-native and $nv-labels">
+        <xsl:copy-of select="nv:rest-items($nodes, $placed, $nv-labels)"/>
+      </xsl:when>
+      <xsl:otherwise>
+        <xsl:for-each select="$nodes">
+          <xsl:apply-templates select="@*|*" mode="rest">
+            <xsl:with-param name="placed" select="$placed"/>
+            <xsl:with-param name="style" select="'inline'"/>
+          </xsl:apply-templates>
+        </xsl:for-each>
       </xsl:otherwise>
     </xsl:choose>
   </xsl:template>

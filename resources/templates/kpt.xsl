@@ -7,7 +7,8 @@
   laying out while they are off screen (content-visibility), so that a plan of several megabytes
   opens quickly; printing lays everything out.
 -->
-<xsl:stylesheet version="1.0" xmlns:xsl="http://www.w3.org/1999/XSL/Transform">
+<xsl:stylesheet version="1.0" xmlns:xsl="http://www.w3.org/1999/XSL/Transform"
+    xmlns:nv="urn:norvalis:templates" exclude-result-prefixes="nv">
 
   <xsl:include href="common.xsl"/>
   <xsl:include href="plan.xsl"/>
@@ -230,7 +231,8 @@
 
     <!-- A list that holds nothing but its placed records and has no attributes leaves nothing
          for "Прочие сведения" (save one the walker shows as a type and a name): it stands in for
-         its records, so that the walker does not check each record against all the others. -->
+         its records, so that the walker does not check each record against all the others. The records of the other
+         lists are taken set by set: a union of all records costs libxml2 quadratic time. -->
     <xsl:variable name="whole-lists"
         select="$base/land_records[* and not(@*) and not(*[not(self::land_record)])]
                 | $base/build_records[* and not(@*) and not(*[not(self::build_record)])]
@@ -241,11 +243,15 @@
                                                and *[starts-with(local-name(), 'name_')] and not(*/*))]
                 | zones_and_territories_boundaries[* and not(@*)
                                                    and not(*[not(self::zones_and_territories_record)])]"/>
-    <xsl:variable name="records" select="$lands | $builds | $constructions | $ons | $other-lists/* | $zones"/>
     <xsl:call-template name="rest-section">
       <xsl:with-param name="nodes" select="$cb"/>
       <xsl:with-param name="placed" select="cadastral_number | $area | spatial_data | $whole-lists
-                                            | $records[not(count(.. | $whole-lists) = count($whole-lists))]"/>
+                                            | $lands[not(count(.. | $whole-lists) = count($whole-lists))]
+                                            | $builds[not(count(.. | $whole-lists) = count($whole-lists))]
+                                            | $constructions[not(count(.. | $whole-lists) = count($whole-lists))]
+                                            | $ons[not(count(.. | $whole-lists) = count($whole-lists))]
+                                            | $other-lists/*[not(count(.. | $whole-lists) = count($whole-lists))]
+                                            | $zones[not(count(.. | $whole-lists) = count($whole-lists))]"/>
       <xsl:with-param name="title" select="concat('Прочие сведения о кадастровом квартале ', $no)"/>
     </xsl:call-template>
   </xsl:template>
@@ -503,6 +509,7 @@
   <xsl:template name="more-row">
     <xsl:param name="cols"/>
     <xsl:param name="placed"/>
+    <xsl:if test="not($nv-native) or nv:unplaced(., $placed)">
     <xsl:variable name="more">
       <xsl:call-template name="rest-inline">
         <xsl:with-param name="nodes" select="."/>
@@ -512,6 +519,7 @@
     </xsl:variable>
     <xsl:if test="normalize-space($more) != ''">
       <tr class="more"><td/><td colspan="{$cols - 1}"><span class="rk">Прочие сведения: </span><xsl:copy-of select="$more"/></td></tr>
+    </xsl:if>
     </xsl:if>
   </xsl:template>
 

@@ -6,7 +6,8 @@
   page keeps the scale it names. Ground coordinates are shifted to the plan's corner before they
   reach the browser (large coordinates lose precision in single-precision graphics).
 -->
-<xsl:stylesheet version="1.0" xmlns:xsl="http://www.w3.org/1999/XSL/Transform">
+<xsl:stylesheet version="1.0" xmlns:xsl="http://www.w3.org/1999/XSL/Transform"
+    xmlns:nv="urn:norvalis:templates" exclude-result-prefixes="nv" extension-element-prefixes="nv">
 
   <!-- ============================================================ plan -->
 
@@ -43,12 +44,12 @@
     <xsl:param name="maxh" select="180"/>
     <!-- one coordinate system per plan: the frame's, else the object's, else the first named;
          a contour that names none goes with any -->
-    <xsl:variable name="named" select="($frame | $main | $parts | $others | $zones)/sk_id[normalize-space(.) != '']"/>
     <xsl:variable name="sk">
       <xsl:choose>
         <xsl:when test="$frame/sk_id[normalize-space(.) != '']"><xsl:value-of select="normalize-space($frame/sk_id[normalize-space(.) != ''][1])"/></xsl:when>
         <xsl:when test="$main/sk_id[normalize-space(.) != '']"><xsl:value-of select="normalize-space($main/sk_id[normalize-space(.) != ''][1])"/></xsl:when>
-        <xsl:otherwise><xsl:value-of select="normalize-space($named[1])"/></xsl:otherwise>
+        <!-- local variables are computed where they stand: this union only when it is needed -->
+        <xsl:otherwise><xsl:value-of select="normalize-space((($frame | $main | $parts | $others | $zones)/sk_id[normalize-space(.) != ''])[1])"/></xsl:otherwise>
       </xsl:choose>
     </xsl:variable>
     <xsl:variable name="all" select="$main | $parts | $others | $zones | $frame"/>
@@ -98,11 +99,15 @@
     <xsl:param name="sk"/>
     <xsl:param name="hidden"/>
     <!-- zones (often far larger) count only when there is nothing else -->
-    <xsl:variable name="objects" select="$main | $parts | $others | $zones[not($main | $parts | $others | $frame | $fit)]"/>
+    <!-- (tests on each set, not on their union inside a predicate: libxml2 would build the
+         union again for every zone) -->
+    <xsl:variable name="zones-alone" select="not($main or $parts or $others or $frame or $fit)"/>
+    <xsl:variable name="objects" select="$main | $parts | $others | $zones[$zones-alone]"/>
     <xsl:variable name="ref-shapes" select="$fit | $frame[not($fit)]"/>
     <xsl:variable name="ref-ords" select="$ref-shapes/spatials_elements/spatial_element/ordinates/ordinate[number(x) = number(x) and number(y) = number(y)]"/>
-    <xsl:variable name="anchors" select="$objects/spatials_elements/spatial_element[1]/ordinates/ordinate[number(x) = number(x) and number(y) = number(y)][1]"/>
     <xsl:variable name="by-ref" select="count($ref-ords) &gt; 0"/>
+    <!-- (local variables are computed where they stand: the first points only when needed) -->
+    <xsl:variable name="anchors" select="$objects[not($by-ref)]/spatials_elements/spatial_element[1]/ordinates/ordinate[number(x) = number(x) and number(y) = number(y)][1]"/>
     <xsl:variable name="base" select="$ref-ords[$by-ref] | $anchors[not($by-ref)]"/>
     <xsl:variable name="n" select="count($base)"/>
     <!-- by the reference: its extremes; by the bulk: the quartiles of the first points -->
@@ -181,7 +186,9 @@
     <xsl:param name="hidden"/>
     <!-- the extent: the frame or what the plan is fitted to; else the objects kept; zones only
          when alone -->
-    <xsl:variable name="extent" select="$fit | ($main | $parts | $others | $zones[not($main | $parts | $others)])[not($fit)]"/>
+    <xsl:variable name="no-fit" select="not($fit)"/>
+    <xsl:variable name="zones-alone" select="not($main or $parts or $others)"/>
+    <xsl:variable name="extent" select="$fit | $main[$no-fit] | $parts[$no-fit] | $others[$no-fit] | $zones[$no-fit and $zones-alone]"/>
     <xsl:variable name="ords" select="$extent/spatials_elements/spatial_element/ordinates/ordinate[number(x) = number(x) and number(y) = number(y)]"/>
     <div class="plan">
       <xsl:if test="$caption != ''"><div class="c"><xsl:value-of select="$caption"/></div></xsl:if>
@@ -317,7 +324,8 @@
     <xsl:variable name="oy" select="$maxX + $top + ($h - $spanN) div 2"/>
     <xsl:variable name="vw" select="$w + 2 * $pad"/>
     <xsl:variable name="vh" select="$h + $pad + $top"/>
-    <xsl:variable name="numbered" select="$main/spatials_elements/spatial_element/ordinates/ordinate[number(x) = number(x) and number(y) = number(y)]"/>
+    <!-- the points to number, looked for only when the plan numbers them -->
+    <xsl:variable name="numbered" select="$main[$numbers]/spatials_elements/spatial_element/ordinates/ordinate[number(x) = number(x) and number(y) = number(y)]"/>
     <xsl:variable name="show-numbers" select="$numbers and count($numbered) &lt;= 400"/>
     <!-- a number goes on the plan when its point stands at least this far from the point before
          it (ground metres for 3 mm of paper): crowded numbers are thinned out -->
@@ -375,22 +383,27 @@
       </xsl:if>
       <xsl:if test="$tags">
         <g font-size="{format-number(1.7 * $u, '0.###')}" font-family="DejaVu Sans, Arial, sans-serif" fill="#333" text-anchor="middle">
-          <xsl:for-each select="$tags[normalize-space((contours_location/contours/contour/entity_spatial/sk_id | contours/contour/entity_spatial/sk_id)[1]) = $sk
-                                   or not(contours_location/contours/contour/entity_spatial/sk_id | contours/contour/entity_spatial/sk_id)]">
-            <xsl:variable name="t-ords" select="(contours_location/contours/contour/entity_spatial/spatials_elements/spatial_element/ordinates/ordinate | contours/contour/entity_spatial/spatials_elements/spatial_element/ordinates/ordinate)[number(x) = number(x) and number(y) = number(y)]"/>
-            <xsl:variable name="tx" select="sum($t-ords/y) div count($t-ords) - $ox"/>
-            <xsl:variable name="ty" select="$oy - sum($t-ords/x) div count($t-ords)"/>
-            <!-- a record whose mean lies off the plan (a stray contour) gets no label, nor one too
-                 small on paper to hold it (its first point less than 2.5 mm from its middle) -->
-            <xsl:variable name="fx" select="number($t-ords[1]/y) - $ox - $tx"/>
-            <xsl:variable name="fy" select="$oy - number($t-ords[1]/x) - $ty"/>
-            <xsl:if test="$t-ords and $tx &gt;= 0 and $tx &lt;= $vw and $ty &gt;= 0 and $ty &lt;= $vh
-                          and $fx * $fx + $fy * $fy &gt;= 6.25 * $u * $u">
-              <text x="{format-number($tx, '0.##')}" y="{format-number($ty, '0.##')}">
-                <xsl:call-template name="cad-tail"><xsl:with-param name="cn" select="normalize-space(object/common_data/cad_number)"/></xsl:call-template>
-              </text>
-            </xsl:if>
-          </xsl:for-each>
+          <xsl:choose>
+            <xsl:when test="$nv-native"><xsl:copy-of select="nv:plan-labels($tags, $sk, $ox, $oy, $vw, $vh, $u)"/></xsl:when>
+            <xsl:otherwise>
+              <xsl:for-each select="$tags[normalize-space((contours_location/contours/contour/entity_spatial/sk_id | contours/contour/entity_spatial/sk_id)[1]) = $sk
+                                       or not(contours_location/contours/contour/entity_spatial/sk_id | contours/contour/entity_spatial/sk_id)]">
+                <xsl:variable name="t-ords" select="(contours_location/contours/contour/entity_spatial/spatials_elements/spatial_element/ordinates/ordinate | contours/contour/entity_spatial/spatials_elements/spatial_element/ordinates/ordinate)[number(x) = number(x) and number(y) = number(y)]"/>
+                <xsl:variable name="tx" select="sum($t-ords/y) div count($t-ords) - $ox"/>
+                <xsl:variable name="ty" select="$oy - sum($t-ords/x) div count($t-ords)"/>
+                <!-- a record whose mean lies off the plan (a stray contour) gets no label, nor one too
+                     small on paper to hold it (its first point less than 2.5 mm from its middle) -->
+                <xsl:variable name="fx" select="number($t-ords[1]/y) - $ox - $tx"/>
+                <xsl:variable name="fy" select="$oy - number($t-ords[1]/x) - $ty"/>
+                <xsl:if test="$t-ords and $tx &gt;= 0 and $tx &lt;= $vw and $ty &gt;= 0 and $ty &lt;= $vh
+                              and $fx * $fx + $fy * $fy &gt;= 6.25 * $u * $u">
+                  <text x="{format-number($tx, '0.##')}" y="{format-number($ty, '0.##')}">
+                    <xsl:call-template name="cad-tail"><xsl:with-param name="cn" select="normalize-space(object/common_data/cad_number)"/></xsl:call-template>
+                  </text>
+                </xsl:if>
+              </xsl:for-each>
+            </xsl:otherwise>
+          </xsl:choose>
         </g>
       </xsl:if>
       <!-- north arrow and scale bar -->
@@ -454,6 +467,15 @@
   <!-- SVG path data of the rings of the context entity_spatial; a ring whose last point repeats
        its first is closed. -->
   <xsl:template name="path-d">
+    <xsl:param name="ox"/>
+    <xsl:param name="oy"/>
+    <xsl:choose>
+      <xsl:when test="$nv-native"><xsl:value-of select="nv:path-d(., $ox, $oy)"/></xsl:when>
+      <xsl:otherwise><xsl:call-template name="path-d-rings"><xsl:with-param name="ox" select="$ox"/><xsl:with-param name="oy" select="$oy"/></xsl:call-template></xsl:otherwise>
+    </xsl:choose>
+  </xsl:template>
+
+  <xsl:template name="path-d-rings">
     <xsl:param name="ox"/>
     <xsl:param name="oy"/>
     <xsl:for-each select="spatials_elements/spatial_element/ordinates">
@@ -549,44 +571,87 @@
         </h4>
       </xsl:if>
       <xsl:variable name="pts" select="ordinate"/>
-      <xsl:variable name="cols">
-        <xsl:text>n</xsl:text>
-        <xsl:if test="$pts/num_geopoint and $pts/ord_nmb">g</xsl:if>
-        <xsl:if test="$pts/r">r</xsl:if>
-        <xsl:if test="$pts/geopoint_zacrep">z</xsl:if>
-        <xsl:if test="$pts/delta_geopoint">d</xsl:if>
-        <xsl:if test="$pts/geopoint_opred">o</xsl:if>
-        <xsl:if test="$pts/@* or $pts/*[not(self::x or self::y or self::ord_nmb or self::num_geopoint or self::r
-                                         or self::geopoint_zacrep or self::delta_geopoint or self::geopoint_opred)]">e</xsl:if>
-      </xsl:variable>
-      <xsl:variable name="table">
-        <xsl:choose>
-          <xsl:when test="$form = 'land'">
-            <xsl:call-template name="points-land"><xsl:with-param name="pts" select="$pts"/></xsl:call-template>
-          </xsl:when>
-          <xsl:when test="$form = 'oks'">
-            <xsl:call-template name="points-oks"><xsl:with-param name="pts" select="$pts"/></xsl:call-template>
-          </xsl:when>
-          <xsl:otherwise>
-            <xsl:call-template name="points-ring">
-              <xsl:with-param name="pts" select="$pts"/>
-              <xsl:with-param name="cols" select="$cols"/>
-            </xsl:call-template>
-          </xsl:otherwise>
-        </xsl:choose>
-      </xsl:variable>
+      <!-- the columns as points-ring names them; thousands of rings in a cadastral plan, most of
+           them short: those straight to their table -->
       <xsl:choose>
-        <xsl:when test="count($pts) &gt; 60">
-          <div class="cv">
-            <xsl:attribute name="style">
-              <xsl:call-template name="cv-style"><xsl:with-param name="rows" select="count($pts)"/></xsl:call-template>
-            </xsl:attribute>
-            <xsl:copy-of select="$table"/>
-          </div>
+        <xsl:when test="$nv-native and $form = '' and count($pts) &lt;= 60">
+          <xsl:call-template name="points-ring">
+            <xsl:with-param name="pts" select="$pts"/>
+            <xsl:with-param name="cols" select="nv:point-columns($pts)"/>
+          </xsl:call-template>
         </xsl:when>
-        <xsl:otherwise><xsl:copy-of select="$table"/></xsl:otherwise>
+        <xsl:when test="$nv-native">
+          <xsl:call-template name="ring-table">
+            <xsl:with-param name="pts" select="$pts"/>
+            <xsl:with-param name="cols" select="nv:point-columns($pts)"/>
+            <xsl:with-param name="form" select="$form"/>
+          </xsl:call-template>
+        </xsl:when>
+        <xsl:otherwise>
+          <xsl:call-template name="ring-table">
+            <xsl:with-param name="pts" select="$pts"/>
+            <xsl:with-param name="cols"
+                select="concat('n', substring('g', 1, $pts/num_geopoint and $pts/ord_nmb), substring('r', 1, boolean($pts/r)),
+                               substring('z', 1, boolean($pts/geopoint_zacrep)), substring('d', 1, boolean($pts/delta_geopoint)),
+                               substring('o', 1, boolean($pts/geopoint_opred)),
+                               substring('e', 1, $pts/@* or $pts/*[not(self::x or self::y or self::ord_nmb or self::num_geopoint
+                                                                      or self::r or self::geopoint_zacrep or self::delta_geopoint
+                                                                      or self::geopoint_opred)]))"/>
+            <xsl:with-param name="form" select="$form"/>
+          </xsl:call-template>
+        </xsl:otherwise>
       </xsl:choose>
     </xsl:for-each>
+  </xsl:template>
+
+  <!-- A ring's table; a long one in a block the browser may skip laying out while it is off
+       screen. -->
+  <xsl:template name="ring-table">
+    <xsl:param name="pts"/>
+    <xsl:param name="cols"/>
+    <xsl:param name="form"/>
+    <xsl:choose>
+      <xsl:when test="count($pts) &gt; 60">
+        <div class="cv">
+          <xsl:attribute name="style">
+            <xsl:call-template name="cv-style"><xsl:with-param name="rows" select="count($pts)"/></xsl:call-template>
+          </xsl:attribute>
+          <xsl:call-template name="points-form-table">
+            <xsl:with-param name="pts" select="$pts"/>
+            <xsl:with-param name="cols" select="$cols"/>
+            <xsl:with-param name="form" select="$form"/>
+          </xsl:call-template>
+        </div>
+      </xsl:when>
+      <xsl:otherwise>
+        <xsl:call-template name="points-form-table">
+          <xsl:with-param name="pts" select="$pts"/>
+          <xsl:with-param name="cols" select="$cols"/>
+          <xsl:with-param name="form" select="$form"/>
+        </xsl:call-template>
+      </xsl:otherwise>
+    </xsl:choose>
+  </xsl:template>
+
+  <!-- A ring's table of points in the form's columns (form: 'land', 'oks', '' any other). -->
+  <xsl:template name="points-form-table">
+    <xsl:param name="pts"/>
+    <xsl:param name="cols"/>
+    <xsl:param name="form"/>
+    <xsl:choose>
+      <xsl:when test="$form = 'land'">
+        <xsl:call-template name="points-land"><xsl:with-param name="pts" select="$pts"/></xsl:call-template>
+      </xsl:when>
+      <xsl:when test="$form = 'oks'">
+        <xsl:call-template name="points-oks"><xsl:with-param name="pts" select="$pts"/></xsl:call-template>
+      </xsl:when>
+      <xsl:otherwise>
+        <xsl:call-template name="points-ring">
+          <xsl:with-param name="pts" select="$pts"/>
+          <xsl:with-param name="cols" select="$cols"/>
+        </xsl:call-template>
+      </xsl:otherwise>
+    </xsl:choose>
   </xsl:template>
 
   <xsl:template name="points-ring">
@@ -617,50 +682,70 @@
         <tr><th>X</th><th>Y</th></tr>
       </thead>
       <tbody>
-        <!-- thousands of rows in a cadastral plan: columns decided once, cells without calls -->
-        <xsl:variable name="g" select="contains($cols, 'g')"/>
-        <xsl:variable name="r" select="contains($cols, 'r')"/>
-        <xsl:variable name="z" select="contains($cols, 'z')"/>
-        <xsl:variable name="d" select="contains($cols, 'd')"/>
-        <xsl:variable name="o" select="contains($cols, 'o')"/>
-        <xsl:variable name="e" select="contains($cols, 'e')"/>
-        <xsl:for-each select="$pts">
-          <tr>
-            <td class="c">
-              <xsl:choose>
-                <xsl:when test="normalize-space(ord_nmb) != ''"><xsl:value-of select="normalize-space(ord_nmb)"/></xsl:when>
-                <xsl:when test="normalize-space(num_geopoint) != ''"><xsl:value-of select="normalize-space(num_geopoint)"/></xsl:when>
-                <xsl:otherwise><xsl:value-of select="position()"/></xsl:otherwise>
-              </xsl:choose>
-            </td>
-            <xsl:if test="$g"><td class="c"><xsl:value-of select="num_geopoint"/></td></xsl:if>
-            <td class="n"><xsl:value-of select="x"/></td>
-            <td class="n"><xsl:value-of select="y"/></td>
-            <xsl:if test="$r"><td class="n"><xsl:value-of select="r"/></td></xsl:if>
-            <xsl:if test="$z"><td><xsl:value-of select="geopoint_zacrep"/></td></xsl:if>
-            <xsl:if test="$d"><td class="c"><xsl:value-of select="delta_geopoint"/></td></xsl:if>
-            <xsl:if test="$o">
-              <td>
-                <xsl:choose>
-                  <xsl:when test="normalize-space(geopoint_opred/value) != ''"><xsl:value-of select="normalize-space(geopoint_opred/value)"/></xsl:when>
-                  <xsl:when test="geopoint_opred/code"><xsl:value-of select="normalize-space(geopoint_opred/code)"/></xsl:when>
-                  <xsl:otherwise><xsl:value-of select="normalize-space(geopoint_opred)"/></xsl:otherwise>
-                </xsl:choose>
-              </td>
-            </xsl:if>
-            <xsl:if test="$e">
-              <td>
-                <xsl:call-template name="rest-inline">
-                  <xsl:with-param name="nodes" select="."/>
-                  <xsl:with-param name="placed" select="x | y | ord_nmb | num_geopoint | r | geopoint_zacrep | delta_geopoint | geopoint_opred"/>
-                  <xsl:with-param name="class" select="''"/>
-                </xsl:call-template>
-              </td>
-            </xsl:if>
-          </tr>
-        </xsl:for-each>
+        <!-- tens of thousands of rows in a cadastral plan: the program writes them (points-ring-rows
+             is what it writes) -->
+        <xsl:choose>
+          <xsl:when test="contains($cols, 'e')">
+            <xsl:call-template name="points-ring-rows"><xsl:with-param name="pts" select="$pts"/><xsl:with-param name="cols" select="$cols"/></xsl:call-template>
+          </xsl:when>
+          <xsl:otherwise>
+            <nv:point-rows columns="{$cols}">
+              <xsl:fallback>
+                <xsl:call-template name="points-ring-rows"><xsl:with-param name="pts" select="$pts"/><xsl:with-param name="cols" select="$cols"/></xsl:call-template>
+              </xsl:fallback>
+            </nv:point-rows>
+          </xsl:otherwise>
+        </xsl:choose>
       </tbody>
     </table>
+  </xsl:template>
+
+  <!-- The rows of points-ring: a row per point of the context ordinates (pts), columns decided
+       once, cells without calls. -->
+  <xsl:template name="points-ring-rows">
+    <xsl:param name="pts"/>
+    <xsl:param name="cols"/>
+    <xsl:variable name="g" select="contains($cols, 'g')"/>
+    <xsl:variable name="r" select="contains($cols, 'r')"/>
+    <xsl:variable name="z" select="contains($cols, 'z')"/>
+    <xsl:variable name="d" select="contains($cols, 'd')"/>
+    <xsl:variable name="o" select="contains($cols, 'o')"/>
+    <xsl:variable name="e" select="contains($cols, 'e')"/>
+    <xsl:for-each select="$pts">
+      <tr>
+        <td class="c">
+          <xsl:choose>
+            <xsl:when test="normalize-space(ord_nmb) != ''"><xsl:value-of select="normalize-space(ord_nmb)"/></xsl:when>
+            <xsl:when test="normalize-space(num_geopoint) != ''"><xsl:value-of select="normalize-space(num_geopoint)"/></xsl:when>
+            <xsl:otherwise><xsl:value-of select="position()"/></xsl:otherwise>
+          </xsl:choose>
+        </td>
+        <xsl:if test="$g"><td class="c"><xsl:value-of select="num_geopoint"/></td></xsl:if>
+        <td class="n"><xsl:value-of select="x"/></td>
+        <td class="n"><xsl:value-of select="y"/></td>
+        <xsl:if test="$r"><td class="n"><xsl:value-of select="r"/></td></xsl:if>
+        <xsl:if test="$z"><td><xsl:value-of select="geopoint_zacrep"/></td></xsl:if>
+        <xsl:if test="$d"><td class="c"><xsl:value-of select="delta_geopoint"/></td></xsl:if>
+        <xsl:if test="$o">
+          <td>
+            <xsl:choose>
+              <xsl:when test="normalize-space(geopoint_opred/value) != ''"><xsl:value-of select="normalize-space(geopoint_opred/value)"/></xsl:when>
+              <xsl:when test="geopoint_opred/code"><xsl:value-of select="normalize-space(geopoint_opred/code)"/></xsl:when>
+              <xsl:otherwise><xsl:value-of select="normalize-space(geopoint_opred)"/></xsl:otherwise>
+            </xsl:choose>
+          </td>
+        </xsl:if>
+        <xsl:if test="$e">
+          <td>
+            <xsl:call-template name="rest-inline">
+              <xsl:with-param name="nodes" select="."/>
+              <xsl:with-param name="placed" select="x | y | ord_nmb | num_geopoint | r | geopoint_zacrep | delta_geopoint | geopoint_opred"/>
+              <xsl:with-param name="class" select="''"/>
+            </xsl:call-template>
+          </td>
+        </xsl:if>
+      </tr>
+    </xsl:for-each>
   </xsl:template>
 
   <!-- The number a point has in the form's tables: its own number, the characteristic point's
