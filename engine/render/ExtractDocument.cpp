@@ -17,12 +17,14 @@
 namespace {
 
 const qint64 headBytes = 4096;
-const int extractParseOptions = XML_PARSE_NONET | XML_PARSE_HUGE;
+// Short texts (most of an extract's: numbers, codes, coordinates) are kept in
+// their nodes, without an allocation each; nothing changes the parsed tree.
+const int extractParseOptions = XML_PARSE_NONET | XML_PARSE_HUGE | XML_PARSE_COMPACT;
 // A file that declares its own entities is read again with them substituted
 // and without the huge-document option, so that libxml2's guard against
 // exponential entity expansion stays on; the stylesheet then never meets an
 // entity reference it would expand without limit.
-const int entityParseOptions = XML_PARSE_NONET | XML_PARSE_NOENT;
+const int entityParseOptions = XML_PARSE_NONET | XML_PARSE_NOENT | XML_PARSE_COMPACT;
 // Real extracts nest a few dozen levels; the tree page and the transform
 // recurse once per level, so a much deeper file is refused.
 const int maxNestingDepth = 1000;
