@@ -1,0 +1,201 @@
+#include "ui/browser/SealedPage.h"
+
+#include "ui/browser/BrowserContext.h"
+#include "ui/browser/PageSchemeHandler.h"
+#include "ui/browser/ScriptWatchdog.h"
+#include "core/EventWait.h"
+
+#include <QWebEngineCookieStore>
+#include <QWebEngineFileSystemAccessRequest>
+#include <QWebEngineFullScreenRequest>
+#include <QWebEngineProfile>
+#include <QWebEngineQuotaRequest>
+#include <QWebEngineRegisterProtocolHandlerRequest>
+#include <QWebEngineScript>
+#include <QWebEngineSettings>
+
+#include <memory>
+
+#ifdef Q_OS_UNIX
+#include <signal.h>
+#include <unistd.h>
+#endif
+
+namespace {
+
+// True once the page has loaded and, after that, a zero-delay timer (which
+// runs after those its load handlers set) and on screen an animation frame
+// have passed. Asked again and again; the first ask after loading sets the
+// timer.
+const char kDrawnCheck[] = R"(
+(function () {
+    if (document.readyState !== 'complete')
+        return false;
+    if (window.norvalisSettled === undefined) {
+        window.norvalisSettled = false;
+        setTimeout(function () {
+            if (document.visibilityState !== 'visible') {
+                window.norvalisSettled = true;
+                return;
+            }
+            requestAnimationFrame(function () {
+                setTimeout(function () { window.norvalisSettled = true; }, 0);
+            });
+        }, 0);
+    }
+    return window.norvalisSettled;
+})()
+)";
+
+} // namespace
+
+SealedPage::SealedPage(BrowserContext &context, QObject *parent)
+    : QWebEnginePage(context.profile(), parent), m_context(context), m_watchdog(new ScriptWatchdog(this))
+{
+    sealSettings();
+    refuseRequests();
+    connect(m_watchdog, &ScriptWatchdog::runaway, this, &SealedPage::stopRunaway);
+}
+
+void SealedPage::sealProfile(QWebEngineProfile *profile)
+{
+    // The cookie filter also decides on local and session storage, IndexedDB
+    // and the other stores of a page's own: no page keeps anything.
+    profile->cookieStore()->setCookieFilter([](const QWebEngineCookieStore::FilterRequest &) { return false; });
+}
+
+void SealedPage::sealSettings()
+{
+    QWebEngineSettings *s = settings();
+    s->setAttribute(QWebEngineSettings::JavascriptEnabled, false);
+    s->setAttribute(QWebEngineSettings::JavascriptCanOpenWindows, false);
+    s->setAttribute(QWebEngineSettings::JavascriptCanAccessClipboard, false);
+    s->setAttribute(QWebEngineSettings::JavascriptCanPaste, false);
+    s->setAttribute(QWebEngineSettings::LocalStorageEnabled, false);
+    s->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls, false);
+    s->setAttribute(QWebEngineSettings::AllowRunningInsecureContent, false);
+    s->setAttribute(QWebEngineSettings::AllowGeolocationOnInsecureOrigins, false);
+    s->setAttribute(QWebEngineSettings::AllowWindowActivationFromJavaScript, false);
+    s->setAttribute(QWebEngineSettings::ScreenCaptureEnabled, false);
+    s->setAttribute(QWebEngineSettings::WebGLEnabled, false);
+    s->setAttribute(QWebEngineSettings::WebRTCPublicInterfacesOnly, true);
+    s->setAttribute(QWebEngineSettings::PlaybackRequiresUserGesture, true);
+    s->setAttribute(QWebEngineSettings::FullScreenSupportEnabled, false);
+    s->setAttribute(QWebEngineSettings::NavigateOnDropEnabled, false);
+    s->setAttribute(QWebEngineSettings::HyperlinkAuditingEnabled, false);
+    s->setAttribute(QWebEngineSettings::DnsPrefetchEnabled, false);
+    s->setAttribute(QWebEngineSettings::PluginsEnabled, false);
+}
+
+void SealedPage::refuseRequests()
+{
+    connect(this, &QWebEnginePage::featurePermissionRequested, this, [this](const QUrl &origin, Feature feature) {
+        setFeaturePermission(origin, feature, PermissionDeniedByUser);
+    });
+    connect(this, &QWebEnginePage::fullScreenRequested, this,
+            [](QWebEngineFullScreenRequest request) { request.reject(); });
+    connect(this, &QWebEnginePage::quotaRequested, this, [](QWebEngineQuotaRequest request) { request.reject(); });
+    connect(this, &QWebEnginePage::registerProtocolHandlerRequested, this,
+            [](QWebEngineRegisterProtocolHandlerRequest request) { request.reject(); });
+    connect(this, &QWebEnginePage::fileSystemAccessRequested, this,
+            [](QWebEngineFileSystemAccessRequest request) { request.reject(); });
+}
+
+bool SealedPage::acceptNavigationRequest(const QUrl &url, NavigationType type, bool isMainFrame)
+{
+    // A page that runs scripts goes nowhere of its own accord: it is shown
+    // where the browser loads it, and holds no frames.
+    if (m_runsScripts && (type != NavigationTypeTyped || !isMainFrame))
+        return false;
+    if (isMainFrame)
+        prepareFor(url);
+    return true;
+}
+
+// Scripts on or off before the page comes, and the watch on them.
+void SealedPage::prepareFor(const QUrl &url)
+{
+    const PageSchemeHandler *pages = m_context.pages();
+    m_url = url;
+    m_runsScripts = pages->runsScripts(url);
+    settings()->setAttribute(QWebEngineSettings::JavascriptEnabled, m_runsScripts);
+    if (!m_runsScripts) {
+        m_watchdog->stop();
+        return;
+    }
+    const RenderSettings render = m_context.renderService().settings();
+    const qint64 megabytes = pages->pageBytes(url) >> 20;
+    m_limitMs = int(
+        qMin<qint64>(render.scriptTimeLimitMs + megabytes * render.scriptTimePerMegabyteMs, 24 * 60 * 60 * 1000));
+    m_watchdog->watch(m_limitMs);
+}
+
+void SealedPage::stopRunaway()
+{
+    ++m_stops;
+    m_runsScripts = false;
+    settings()->setAttribute(QWebEngineSettings::JavascriptEnabled, false);
+#ifdef Q_OS_UNIX
+    // The renderer is the only way to stop a script that never gives way;
+    // the engine starts another one for the next page.
+    const qint64 renderer = renderProcessPid();
+    if (renderer > 0 && renderer != qint64(getpid()))
+        ::kill(pid_t(renderer), SIGKILL);
+#endif
+    Q_EMIT scriptsStopped(m_url, QStringLiteral("Сценарии страницы работали без перерыва дольше %1 с и остановлены. "
+                                                "Страница показана без них: то, что они рисуют (например, чертежи), "
+                                                "не показано.")
+                                     .arg((m_limitMs + 999) / 1000));
+}
+
+bool SealedPage::waitUntilDrawn(int timeoutMs)
+{
+    if (!m_runsScripts)
+        return true;
+    struct Check
+    {
+        bool asking = false;
+        bool drawn = false;
+    };
+    auto check = std::make_shared<Check>();
+    const quint64 stops = m_stops;
+    EventWait::until(
+        [this, check, stops] {
+            if (m_stops != stops)
+                return true;
+            if (!check->asking) {
+                check->asking = true;
+                runJavaScript(QString::fromUtf8(kDrawnCheck), QWebEngineScript::ApplicationWorld,
+                              [check](const QVariant &drawn) {
+                                  check->asking = false;
+                                  check->drawn = drawn.toBool();
+                              });
+            }
+            return check->drawn;
+        },
+        timeoutMs);
+    return check->drawn && m_stops == stops;
+}
+
+QWebEnginePage *SealedPage::createWindow(WebWindowType)
+{
+    Q_EMIT windowRefused();
+    return nullptr;
+}
+
+QStringList SealedPage::chooseFiles(FileSelectionMode, const QStringList &, const QStringList &)
+{
+    return {};
+}
+
+void SealedPage::javaScriptAlert(const QUrl &, const QString &) {}
+
+bool SealedPage::javaScriptConfirm(const QUrl &, const QString &)
+{
+    return false;
+}
+
+bool SealedPage::javaScriptPrompt(const QUrl &, const QString &, const QString &, QString *)
+{
+    return false;
+}
