@@ -22,9 +22,9 @@ void takeFromFile(QString &setting, const char *variable, const QString &key)
 qint64 numberUnder(const QString &key, qint64 max, qint64 fallback)
 {
     bool isNumber = false;
-    const qint64 value =
-        PrivateProfile::readString(GetSettingsFile(), QStringLiteral("Render"), key, QString()).trimmed().toLongLong(
-            &isNumber);
+    const qint64 value = PrivateProfile::readString(GetSettingsFile(), QStringLiteral("Render"), key, QString())
+                             .trimmed()
+                             .toLongLong(&isNumber);
     return isNumber && value > 0 && value <= max ? value : fallback;
 }
 
@@ -34,8 +34,8 @@ void takeScriptSettings(RenderSettings &settings)
 {
     // No value read from the file holds a NUL: it marks a missing key.
     const QString missing(QChar(0));
-    const QString hosts = PrivateProfile::readString(GetSettingsFile(), QStringLiteral("Render"),
-                                                     QStringLiteral("ScriptHosts"), missing);
+    const QString hosts =
+        PrivateProfile::readString(GetSettingsFile(), QStringLiteral("Render"), QStringLiteral("ScriptHosts"), missing);
     if (hosts != missing)
         settings.scriptHosts = ScriptPermission::hostsFrom(hosts);
     settings.scriptTimeLimitMs =

@@ -13,6 +13,7 @@
 #include <QWebEngineRegisterProtocolHandlerRequest>
 #include <QWebEngineScript>
 #include <QWebEngineSettings>
+#include <QTimer>
 
 #include <memory>
 
@@ -23,10 +24,13 @@
 
 namespace {
 
+// The engine hears of an ended renderer at once; this only guards the wait.
+constexpr int kRendererEndTimeoutMs = 5000;
+
 // True once the page has loaded and, after that, a zero-delay timer (which
-// runs after those its load handlers set) and on screen an animation frame
-// have passed. Asked again and again; the first ask after loading sets the
-// timer.
+// runs after those its load handlers set) and an animation frame have
+// passed; where no frames are drawn (a hidden view), a short while instead.
+// Asked again and again; the first ask after loading sets the timer.
 const char kDrawnCheck[] = R"(
 (function () {
     if (document.readyState !== 'complete')
@@ -34,13 +38,9 @@ const char kDrawnCheck[] = R"(
     if (window.norvalisSettled === undefined) {
         window.norvalisSettled = false;
         setTimeout(function () {
-            if (document.visibilityState !== 'visible') {
-                window.norvalisSettled = true;
-                return;
-            }
-            requestAnimationFrame(function () {
-                setTimeout(function () { window.norvalisSettled = true; }, 0);
-            });
+            var settle = function () { window.norvalisSettled = true; };
+            requestAnimationFrame(function () { setTimeout(settle, 0); });
+            setTimeout(settle, 200);
         }, 0);
     }
     return window.norvalisSettled;
@@ -55,6 +55,10 @@ SealedPage::SealedPage(BrowserContext &context, QObject *parent)
     sealSettings();
     refuseRequests();
     connect(m_watchdog, &ScriptWatchdog::runaway, this, &SealedPage::stopRunaway);
+    connect(this, &QWebEnginePage::renderProcessTerminated, this, [this] {
+        if (m_rendererEnding)
+            announceStop();
+    });
 }
 
 void SealedPage::sealProfile(QWebEngineProfile *profile)
@@ -105,8 +109,10 @@ bool SealedPage::acceptNavigationRequest(const QUrl &url, NavigationType type, b
 {
     // A page that runs scripts goes nowhere of its own accord: it is shown
     // where the browser loads it, and holds no frames.
-    if (m_runsScripts && (type != NavigationTypeTyped || !isMainFrame))
+    if (m_runsScripts && (type != NavigationTypeTyped || !isMainFrame)) {
+        Q_EMIT navigationRefused(url);
         return false;
+    }
     if (isMainFrame)
         prepareFor(url);
     return true;
@@ -125,8 +131,8 @@ void SealedPage::prepareFor(const QUrl &url)
     }
     const RenderSettings render = m_context.renderService().settings();
     const qint64 megabytes = pages->pageBytes(url) >> 20;
-    m_limitMs = int(
-        qMin<qint64>(render.scriptTimeLimitMs + megabytes * render.scriptTimePerMegabyteMs, 24 * 60 * 60 * 1000));
+    m_limitMs =
+        int(qMin<qint64>(render.scriptTimeLimitMs + megabytes * render.scriptTimePerMegabyteMs, 24 * 60 * 60 * 1000));
     m_watchdog->watch(m_limitMs);
 }
 
@@ -135,13 +141,34 @@ void SealedPage::stopRunaway()
     ++m_stops;
     m_runsScripts = false;
     settings()->setAttribute(QWebEngineSettings::JavascriptEnabled, false);
+    if (!endRenderer()) {
+        announceStop();
+        return;
+    }
+    // The page goes on once the engine knows its renderer has ended: a page
+    // loaded before would be given to the ended one.
+    m_rendererEnding = true;
+    QTimer::singleShot(kRendererEndTimeoutMs, this, [this] {
+        if (m_rendererEnding)
+            announceStop();
+    });
+}
+
+// The renderer is the only way to stop a script that never gives way; the
+// engine starts another one for the next page.
+bool SealedPage::endRenderer()
+{
 #ifdef Q_OS_UNIX
-    // The renderer is the only way to stop a script that never gives way;
-    // the engine starts another one for the next page.
     const qint64 renderer = renderProcessPid();
-    if (renderer > 0 && renderer != qint64(getpid()))
-        ::kill(pid_t(renderer), SIGKILL);
+    return renderer > 0 && renderer != qint64(getpid()) && ::kill(pid_t(renderer), SIGKILL) == 0;
+#else
+    return false;
 #endif
+}
+
+void SealedPage::announceStop()
+{
+    m_rendererEnding = false;
     Q_EMIT scriptsStopped(m_url, QStringLiteral("Сценарии страницы работали без перерыва дольше %1 с и остановлены. "
                                                 "Страница показана без них: то, что они рисуют (например, чертежи), "
                                                 "не показано.")
@@ -162,7 +189,7 @@ bool SealedPage::waitUntilDrawn(int timeoutMs)
     EventWait::until(
         [this, check, stops] {
             if (m_stops != stops)
-                return true;
+                return !m_rendererEnding;
             if (!check->asking) {
                 check->asking = true;
                 runJavaScript(QString::fromUtf8(kDrawnCheck), QWebEngineScript::ApplicationWorld,

@@ -35,8 +35,9 @@ Q_SIGNALS:
     // renderer has been ended, and the view is empty until it loads again.
     // notice says so to the user, in Russian.
     void scriptsStopped(const QUrl &url, const QString &notice);
-    // The page asked for a window and was refused.
+    // The page asked for a window, or to go to url, and was refused.
     void windowRefused();
+    void navigationRefused(const QUrl &url);
 
 protected:
     bool acceptNavigationRequest(const QUrl &url, NavigationType type, bool isMainFrame) override;
@@ -53,6 +54,8 @@ private:
     void refuseRequests();
     void prepareFor(const QUrl &url);
     void stopRunaway();
+    bool endRenderer();
+    void announceStop();
 
     BrowserContext &m_context;
     ScriptWatchdog *m_watchdog;
@@ -61,4 +64,6 @@ private:
     bool m_runsScripts = false;
     // Counts stopped runaways, so a wait can tell it has seen one.
     quint64 m_stops = 0;
+    // A runaway's renderer has been ended; the engine has not said so yet.
+    bool m_rendererEnding = false;
 };

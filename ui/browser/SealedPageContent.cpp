@@ -84,6 +84,5 @@ void SealedPageContent::insertNotice(QByteArray &html, const QString &notice)
     HtmlPage::insertAtBodyStart(html, QStringLiteral("<div class=\"norvalis-scripts-off\" style=\"border:1px solid "
                                                      "#b35900;background:#fff4e5;color:#000;padding:6px 10px;"
                                                      "margin:0 0 8px;font:13px sans-serif\">")
-                                          + QString::fromUtf8(HtmlPage::escaped(notice))
-                                          + QStringLiteral("</div>"));
+                                          + QString::fromUtf8(HtmlPage::escaped(notice)) + QStringLiteral("</div>"));
 }

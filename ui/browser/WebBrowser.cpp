@@ -440,12 +440,14 @@ QByteArray WebBrowser::renderPdf(const QPageLayout &layout)
     return result->pdf;
 }
 
-// A page's scripts have drawn, or the page shown again without them after they
-// were stopped has loaded.
+// The page has loaded (again, without its scripts, when they ran away) and
+// its scripts have drawn.
 void WebBrowser::waitUntilPrintable()
 {
+    const auto loaded = [this] { return !isBusy(); };
+    EventWait::until(loaded, pdfTimeoutMs(m_pageBytes));
     if (!m_page->waitUntilDrawn(kDrawnTimeoutMs))
-        EventWait::until([this] { return m_readyState == Complete; }, pdfTimeoutMs(m_pageBytes));
+        EventWait::until(loaded, pdfTimeoutMs(m_pageBytes));
 }
 
 QString WebBrowser::documentTitle() const
