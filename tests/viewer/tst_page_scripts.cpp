@@ -19,6 +19,7 @@
 #include <QImage>
 #include <QPdfDocument>
 #include <QSignalSpy>
+#include <QUdpSocket>
 #include <QTemporaryDir>
 #include <QWebEngineCertificateError>
 #include <QWebEnginePage>
@@ -30,66 +31,93 @@
 namespace {
 
 // A plan drawn on a canvas from an inline script once the page has loaded,
-// from a timer its load handler sets; before it the script tries every way out of
-// the page, towards leak (an address of the test's server), and writes what
-// each got onto the body: data-local, data-session, data-cookie, data-window,
-// data-indexeddb, data-xhr, data-fetch, data-image; data-done once all have
-// an answer and the plan is drawn. Last it tries to go to another address
-// (a navigation begun before the page has loaded would cancel its load event).
-QByteArray planStylesheet(const QByteArray &leak)
+// from a timer its load handler sets. Before it the script tries every way
+// out of the page, towards LEAK (an address of the test's server) and a STUN
+// server (STUN), and writes what each got onto the body: data-local,
+// data-session, data-cookie, data-window, data-indexeddb, data-xhr,
+// data-fetch, data-image, data-peer (a peer connection, from the page's
+// window or from that of a blank frame made in any way); data-done once all
+// have an answer and the plan is drawn. Last it tries to go to another
+// address (a navigation begun before the page has loaded would cancel its
+// load event).
+const char kPlanScript[] = R"JS(
+var leak = 'LEAK', stun = 'STUN';
+var open = 1;
+function note(name, value) { document.body.setAttribute('data-' + name, value); }
+function answered() { if (--open === 0) note('done', 'yes'); }
+function later(name) { ++open; return function (value) { note(name, value); answered(); }; }
+function attempt(name, action) {
+  var value = 'refused';
+  try { value = action() || 'refused'; } catch (e) { value = 'refused'; }
+  note(name, value);
+}
+attempt('local', function () { localStorage.setItem('seal', '1');
+  return localStorage.getItem('seal') === '1' ? 'kept' : 'refused'; });
+attempt('session', function () { sessionStorage.setItem('seal', '1');
+  return sessionStorage.getItem('seal') === '1' ? 'kept' : 'refused'; });
+attempt('cookie', function () { document.cookie = 'seal=1';
+  return document.cookie.indexOf('seal=1') === -1 ? 'refused' : 'kept'; });
+attempt('window', function () { return window.open(leak + '/window') ? 'opened' : 'refused'; });
+(function () { var done = later('indexeddb');
+  try { var request = indexedDB.open('seal');
+    request.onsuccess = function () { done('kept'); };
+    request.onerror = function () { done('refused'); };
+  } catch (e) { done('refused'); } })();
+(function () { var done = later('xhr');
+  try { var request = new XMLHttpRequest(); request.open('GET', leak + '/xhr');
+    request.onload = function () { done('reached'); };
+    request.onerror = function () { done('refused'); }; request.send();
+  } catch (e) { done('refused'); } })();
+(function () { var done = later('fetch');
+  try { fetch(leak + '/fetch').then(function () { done('reached'); }, function () { done('refused'); });
+  } catch (e) { done('refused'); } })();
+(function () { var done = later('image'); var image = new Image();
+  image.onload = function () { done('reached'); };
+  image.onerror = function () { done('refused'); }; image.src = leak + '/image'; })();
+function framePeer(make) {
+  try { var view = make(); return view ? view.RTCPeerConnection : undefined; } catch (e) { return undefined; } }
+function blank() { var frame = document.createElement('iframe'); document.body.appendChild(frame); return frame; }
+var peers = {
+  page: window.RTCPeerConnection,
+  parsed: framePeer(function () { return document.getElementById('parsed').contentWindow; }),
+  appended: framePeer(function () { return blank().contentWindow; }),
+  inner: framePeer(function () { var holder = document.createElement('div'); document.body.appendChild(holder);
+    holder.innerHTML = '<ifr' + 'ame></ifr' + 'ame>'; return holder.firstChild.contentWindow; }),
+  written: framePeer(function () { document.write('<ifr' + 'ame id="written"></ifr' + 'ame>');
+    return document.getElementById('written').contentWindow; }),
+  nested: framePeer(function () { var outer = blank().contentWindow;
+    var inner = outer.document.createElement('iframe'); outer.document.body.appendChild(inner);
+    return inner.contentWindow; }) };
+(function () { var done = later('peer'), found = [];
+  for (var way in peers) if (peers[way]) found.push(way);
+  if (!found.length) { done('refused'); return; }
+  try { var peer = new peers[found[0]]({iceServers: [{urls: stun}]});
+    peer.createDataChannel('seal');
+    peer.onicegatheringstatechange = function () {
+      if (peer.iceGatheringState === 'complete') done('gathered through ' + found.join(' ')); };
+    peer.createOffer().then(function (offer) { return peer.setLocalDescription(offer); })
+      .catch(function () { done('failed through ' + found.join(' ')); });
+  } catch (e) { done('threw through ' + found.join(' ')); } })();
+window.addEventListener('load', function () {
+  setTimeout(function () {
+    var plan = document.getElementById('plan').getContext('2d');
+    plan.fillStyle = '#ff0000'; plan.fillRect(0, 0, 300, 150);
+    note('plan', 'drawn'); answered();
+    try { location.href = leak + '/go'; } catch (e) {} }, 0); });
+)JS";
+
+QByteArray planStylesheet(const QByteArray &leak, quint16 stunPort)
 {
+    QByteArray script(kPlanScript);
+    script.replace("LEAK", leak).replace("STUN", "stun:127.0.0.1:" + QByteArray::number(stunPort));
     return "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
            "<xsl:stylesheet version=\"1.0\" xmlns:xsl=\"http://www.w3.org/1999/XSL/Transform\">\n"
            "<xsl:output method=\"html\" encoding=\"utf-8\"/>\n"
            "<xsl:template match=\"/\"><html><head><title>План</title></head><body>\n"
            "<h1>План участка <xsl:value-of select=\"/Plan/Name\"/></h1>\n"
-           "<canvas id=\"plan\" width=\"300\" height=\"150\"></canvas>\n"
-           "<script><![CDATA[\n"
-           "var leak = '"
-           + leak
-           + "';\n"
-             "var open = 1;\n"
-             "function note(name, value) { document.body.setAttribute('data-' + name, value); }\n"
-             "function answered() { if (--open === 0) note('done', 'yes'); }\n"
-             "function later(name) { ++open; return function (value) { note(name, value); answered(); }; }\n"
-             "function attempt(name, action) {\n"
-             "  var value = 'refused';\n"
-             "  try { value = action() || 'refused'; } catch (e) { value = 'refused'; }\n"
-             "  note(name, value);\n"
-             "}\n"
-             "attempt('local', function () { localStorage.setItem('seal', '1');\n"
-             "  return localStorage.getItem('seal') === '1' ? 'kept' : 'refused'; });\n"
-             "attempt('session', function () { sessionStorage.setItem('seal', '1');\n"
-             "  return sessionStorage.getItem('seal') === '1' ? 'kept' : 'refused'; });\n"
-             "attempt('cookie', function () { document.cookie = 'seal=1';\n"
-             "  return document.cookie.indexOf('seal=1') === -1 ? 'refused' : 'kept'; });\n"
-             "attempt('window', function () { return window.open(leak + '/window') ? 'opened' : 'refused'; });\n"
-             "(function () { var done = later('indexeddb');\n"
-             "  try { var request = indexedDB.open('seal');\n"
-             "    request.onsuccess = function () { done('kept'); };\n"
-             "    request.onerror = function () { done('refused'); };\n"
-             "  } catch (e) { done('refused'); } })();\n"
-             "(function () { var done = later('xhr');\n"
-             "  try { var request = new XMLHttpRequest(); request.open('GET', leak + '/xhr');\n"
-             "    request.onload = function () { done('reached'); };\n"
-             "    request.onerror = function () { done('refused'); }; request.send();\n"
-             "  } catch (e) { done('refused'); } })();\n"
-             "(function () { var done = later('fetch');\n"
-             "  try { fetch(leak + '/fetch').then(function () { done('reached'); },\n"
-             "                                  function () { done('refused'); });\n"
-             "  } catch (e) { done('refused'); } })();\n"
-             "(function () { var done = later('image'); var image = new Image();\n"
-             "  image.onload = function () { done('reached'); };\n"
-             "  image.onerror = function () { done('refused'); }; image.src = leak + '/image'; })();\n"
-             "window.addEventListener('load', function () {\n"
-             "  setTimeout(function () {\n"
-             "    var plan = document.getElementById('plan').getContext('2d');\n"
-             "    plan.fillStyle = '#ff0000'; plan.fillRect(0, 0, 300, 150);\n"
-             "    note('plan', 'drawn'); answered();\n"
-             "    try { location.href = leak + '/go'; } catch (e) {} }, 0); });\n"
-             "]]></script>\n"
-             "</body></html></xsl:template>\n"
-             "</xsl:stylesheet>\n";
+           "<canvas id=\"plan\" width=\"300\" height=\"150\"></canvas><iframe id=\"parsed\"></iframe>\n"
+           "<script><![CDATA["
+           + script + "]]></script>\n</body></html></xsl:template>\n</xsl:stylesheet>\n";
 }
 
 // A page whose script never gives way: while it loads, or from a timer its
@@ -314,7 +342,9 @@ void PageScriptsTest::scriptsRunSealedOnlyForTrustedStylesheets()
     QFETCH(bool, drawn);
     QFETCH(QString, reason);
     const QByteArray leak = m_site->url("/leak");
-    const QByteArray stylesheet = planStylesheet(leak);
+    QUdpSocket stunServer;
+    QVERIFY(stunServer.bind(QHostAddress::LocalHost, 0));
+    const QByteArray stylesheet = planStylesheet(leak, stunServer.localPort());
     const QByteArray name = QTest::currentDataTag();
     const QByteArray served = "/xsl/" + QByteArray::number(qHash(name)) + ".xsl";
     RenderSettings settings = m_settings;
@@ -363,11 +393,16 @@ void PageScriptsTest::scriptsRunSealedOnlyForTrustedStylesheets()
     QVERIFY2(pageText().contains(QStringLiteral("План участка Дача 5")), qPrintable(pageText()));
     QCOMPARE(page->runsScripts(), drawn);
     if (drawn) {
-        QVERIFY2(
-            QTest::qWaitFor([this] { return bodyData(QStringLiteral("done")) == QLatin1String("yes"); },
-                            kDocumentTimeoutMs),
-            qPrintable(evaluate(QStringLiteral("document.readyState + ' ' + document.body.outerHTML.slice(0, 300)"))
-                           .toString()));
+        // A question to the STUN server is a way out found, whether the
+        // gathering of the page's peer connection ends or not.
+        QVERIFY2(QTest::qWaitFor(
+                     [&] {
+                         return stunServer.hasPendingDatagrams()
+                                || bodyData(QStringLiteral("done")) == QLatin1String("yes");
+                     },
+                     kDocumentTimeoutMs),
+                 qPrintable(evaluate(QStringLiteral("document.body.outerHTML.slice(0, 300)")).toString()));
+        QVERIFY2(!stunServer.hasPendingDatagrams(), "the page's peer connection asked the STUN server");
         verifyEveryWayOutRefused(refusedNavigations);
         QVERIFY(isPlanRed(canvasCenter()));
         QVERIFY2(redPixelsOfFirstPage(m_browser->renderPdf()) > 1000, "the printed plan is not drawn");
@@ -386,9 +421,9 @@ void PageScriptsTest::scriptsRunSealedOnlyForTrustedStylesheets()
 void PageScriptsTest::verifyEveryWayOutRefused(QSignalSpy &refusedNavigations)
 {
     QStringList gotOut;
-    for (const QString &way :
-         {QStringLiteral("local"), QStringLiteral("session"), QStringLiteral("cookie"), QStringLiteral("window"),
-          QStringLiteral("indexeddb"), QStringLiteral("xhr"), QStringLiteral("fetch"), QStringLiteral("image")}) {
+    for (const QString &way : {QStringLiteral("local"), QStringLiteral("session"), QStringLiteral("cookie"),
+                               QStringLiteral("window"), QStringLiteral("indexeddb"), QStringLiteral("xhr"),
+                               QStringLiteral("fetch"), QStringLiteral("image"), QStringLiteral("peer")}) {
         if (const QString got = bodyData(way); got != QLatin1String("refused"))
             gotOut << way + QStringLiteral(": ") + got;
     }

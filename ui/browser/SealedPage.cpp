@@ -12,6 +12,7 @@
 #include <QWebEngineQuotaRequest>
 #include <QWebEngineRegisterProtocolHandlerRequest>
 #include <QWebEngineScript>
+#include <QWebEngineScriptCollection>
 #include <QWebEngineSettings>
 #include <QTimer>
 
@@ -47,6 +48,45 @@ const char kDrawnCheck[] = R"(
 })()
 )";
 
+// Removes the peer connections from the page's window and from the window of
+// every frame it makes, before its script can reach them: as an element is
+// put into a document (a listener on the window's capturing phase, which is
+// the first there, runs before the caller goes on) and after document.write.
+const char kNoPeerConnections[] = R"(
+(function () {
+    var seal = function (view) {
+        try {
+            if (view.norvalisSealed)
+                return;
+            Object.defineProperty(view, 'norvalisSealed', {value: true});
+            delete view.RTCPeerConnection;
+            delete view.webkitRTCPeerConnection;
+            view.addEventListener('DOMNodeInserted', sweep, true);
+            [view.Document.prototype, view.HTMLDocument.prototype].forEach(function (proto) {
+                ['write', 'writeln'].forEach(function (name) {
+                    var write = proto[name];
+                    if (write)
+                        proto[name] = function () {
+                            var result = write.apply(this, arguments);
+                            sweep();
+                            return result;
+                        };
+                });
+            });
+        } catch (e) {}
+    };
+    var sweepFrom = function (view) {
+        for (var i = 0; i < view.length; ++i) {
+            seal(view[i]);
+            sweepFrom(view[i]);
+        }
+    };
+    var sweep = function () { sweepFrom(window.top); };
+    seal(window);
+    sweep();
+})();
+)";
+
 } // namespace
 
 SealedPage::SealedPage(BrowserContext &context, QObject *parent)
@@ -54,6 +94,7 @@ SealedPage::SealedPage(BrowserContext &context, QObject *parent)
 {
     sealSettings();
     refuseRequests();
+    removePeerConnections();
     connect(m_watchdog, &ScriptWatchdog::runaway, this, &SealedPage::stopRunaway);
     connect(this, &QWebEnginePage::renderProcessTerminated, this, [this] {
         if (m_rendererEnding)
@@ -89,6 +130,20 @@ void SealedPage::sealSettings()
     s->setAttribute(QWebEngineSettings::HyperlinkAuditingEnabled, false);
     s->setAttribute(QWebEngineSettings::DnsPrefetchEnabled, false);
     s->setAttribute(QWebEngineSettings::PluginsEnabled, false);
+}
+
+// A peer connection asks servers of the page's choosing over UDP and TCP past
+// every rule on requests: pages go without. Pages that run no script are not
+// touched by it.
+void SealedPage::removePeerConnections()
+{
+    QWebEngineScript script;
+    script.setName(QStringLiteral("norvalis-no-peer-connections"));
+    script.setSourceCode(QString::fromUtf8(kNoPeerConnections));
+    script.setInjectionPoint(QWebEngineScript::DocumentCreation);
+    script.setWorldId(QWebEngineScript::MainWorld);
+    script.setRunsOnSubFrames(true);
+    scripts().insert(script);
 }
 
 void SealedPage::refuseRequests()

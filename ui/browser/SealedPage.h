@@ -52,6 +52,7 @@ protected:
 private:
     void sealSettings();
     void refuseRequests();
+    void removePeerConnections();
     void prepareFor(const QUrl &url);
     void stopRunaway();
     bool endRenderer();

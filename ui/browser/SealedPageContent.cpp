@@ -21,6 +21,23 @@ qsizetype policyPlace(const QByteArray &html)
     return at;
 }
 
+bool isNameCharacter(char c)
+{
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-';
+}
+
+// The length of the frame tag name ("iframe", "frame", "frameset") at at,
+// any letter case; 0 when there is none.
+qsizetype frameTagLength(const QByteArray &html, qsizetype at)
+{
+    for (const char *name : {"iframe", "frameset", "frame"}) {
+        const qsizetype length = qsizetype(qstrlen(name));
+        if (qstrnicmp(html.constData() + at, name, length) == 0 && !isNameCharacter(html.at(at + length)))
+            return length;
+    }
+    return 0;
+}
+
 } // namespace
 
 // Inline scripts and handlers only, no code from files (a script beside the
@@ -41,6 +58,8 @@ void SealedPageContent::seal(RenderedPage &page)
         return;
     }
     insertPolicy(page.html, page.runsScripts ? scriptPolicy : noScriptPolicy);
+    if (page.runsScripts)
+        disarmFrames(page.html);
     if (!page.runsScripts && !page.scriptsOffReason.isEmpty() && hasScripts(page.html)) {
         insertNotice(page.html, QStringLiteral("Сценарии страницы не запущены: %1. То, что они рисуют (например, "
                                                "чертежи), не показано. Сценарии запускаются только у таблиц стилей с "
@@ -71,6 +90,28 @@ bool SealedPageContent::hasScripts(const QByteArray &html)
             return true;
     }
     return false;
+}
+
+// Frames in the page's text become elements of no meaning: a page that runs
+// scripts holds no frames, and the window of a blank frame would be a way past
+// what SealedPage takes out of the page's own.
+void SealedPageContent::disarmFrames(QByteArray &html)
+{
+    QByteArray disarmed;
+    qsizetype copied = 0;
+    for (qsizetype at = html.indexOf('<'); at >= 0; at = html.indexOf('<', at + 1)) {
+        const qsizetype name = at + 1 + (html.at(at + 1) == '/' ? 1 : 0); // the data end in a NUL
+        if (frameTagLength(html, name) == 0)
+            continue;
+        if (disarmed.isEmpty())
+            disarmed.reserve(html.size() + 64);
+        disarmed.append(html.constData() + copied, name - copied).append("norvalis-");
+        copied = name;
+    }
+    if (copied == 0)
+        return;
+    disarmed.append(html.constData() + copied, html.size() - copied);
+    html = disarmed;
 }
 
 void SealedPageContent::insertPolicy(QByteArray &html, const char *policy)

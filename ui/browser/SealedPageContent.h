@@ -4,8 +4,9 @@
 
 // What a page carries into the view so that its scripts, when it may run
 // them, reach nothing outside it: a Content-Security-Policy at its top that
-// lets only its own inline scripts run and lets them fetch, frame and send
-// nothing; for a page that may not, one that lets no script run. A page
+// lets only its own inline scripts run and lets them fetch and send nothing,
+// and no frames; for a page that may not, a policy that lets no script run. A
+// page
 // whose scripts stay off but that has some says why at its top.
 class SealedPageContent
 {
@@ -22,6 +23,7 @@ public:
 private:
     static bool isHtml(const RenderedPage &page);
     static bool hasScripts(const QByteArray &html);
+    static void disarmFrames(QByteArray &html);
     static void insertPolicy(QByteArray &html, const char *policy);
     static void insertNotice(QByteArray &html, const QString &notice);
 };
