@@ -5,9 +5,8 @@
 // What a page carries into the view so that its scripts, when it may run
 // them, reach nothing outside it: a Content-Security-Policy at its top that
 // lets only its own inline scripts run and lets them fetch and send nothing,
-// and no frames; for a page that may not, a policy that lets no script run. A
-// page
-// whose scripts stay off but that has some says why at its top.
+// and no frames; for a page that may not, a policy that lets no script run.
+// A page whose scripts stay off but that has some says why at its top.
 class SealedPageContent
 {
 public:
