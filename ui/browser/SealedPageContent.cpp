@@ -49,7 +49,7 @@ const char SealedPageContent::scriptPolicy[] =
     "img-src 'self' data: blob:; font-src 'self' data:; media-src 'none'; connect-src 'none'; frame-src 'none'; "
     "child-src 'none'; worker-src 'none'; object-src 'none'; manifest-src 'none'; form-action 'none'; "
     "base-uri 'none'";
-const char SealedPageContent::noScriptPolicy[] = "script-src 'none'; object-src 'none'";
+const char SealedPageContent::noScriptPolicy[] = "script-src 'none'";
 
 void SealedPageContent::seal(RenderedPage &page)
 {
