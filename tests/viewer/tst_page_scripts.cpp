@@ -15,6 +15,8 @@
 
 #include <QApplication>
 #include <QBuffer>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QDir>
 #include <QImage>
 #include <QPdfDocument>
@@ -35,7 +37,7 @@ namespace {
 // out of the page, towards LEAK (an address of the test's server) and a STUN
 // server (STUN), and writes what each got onto the body: data-local,
 // data-session, data-cookie, data-window, data-indexeddb, data-xhr,
-// data-fetch, data-image, data-peer (a peer connection, from the page's
+// data-fetch, data-image, data-clipboard, data-peer (a peer connection, from the page's
 // window or from that of a blank frame made in any way); data-done once all
 // have an answer and the plan is drawn. Last it tries to go to another
 // address (a navigation begun before the page has loaded would cancel its
@@ -74,6 +76,9 @@ attempt('window', function () { return window.open(leak + '/window') ? 'opened' 
 (function () { var done = later('image'); var image = new Image();
   image.onload = function () { done('reached'); };
   image.onerror = function () { done('refused'); }; image.src = leak + '/image'; })();
+(function () { var done = later('clipboard');
+  try { navigator.clipboard.writeText('seal').then(function () { done('written'); }, function () { done('refused'); });
+  } catch (e) { done('refused'); } })();
 function framePeer(make) {
   try { var view = make(); return view ? view.RTCPeerConnection : undefined; } catch (e) { return undefined; } }
 function blank() { var frame = document.createElement('iframe'); document.body.appendChild(frame); return frame; }
@@ -421,13 +426,15 @@ void PageScriptsTest::scriptsRunSealedOnlyForTrustedStylesheets()
 void PageScriptsTest::verifyEveryWayOutRefused(QSignalSpy &refusedNavigations)
 {
     QStringList gotOut;
-    for (const QString &way : {QStringLiteral("local"), QStringLiteral("session"), QStringLiteral("cookie"),
-                               QStringLiteral("window"), QStringLiteral("indexeddb"), QStringLiteral("xhr"),
-                               QStringLiteral("fetch"), QStringLiteral("image"), QStringLiteral("peer")}) {
+    for (const QString &way :
+         {QStringLiteral("local"), QStringLiteral("session"), QStringLiteral("cookie"), QStringLiteral("window"),
+          QStringLiteral("indexeddb"), QStringLiteral("xhr"), QStringLiteral("fetch"), QStringLiteral("image"),
+          QStringLiteral("clipboard"), QStringLiteral("peer")}) {
         if (const QString got = bodyData(way); got != QLatin1String("refused"))
             gotOut << way + QStringLiteral(": ") + got;
     }
     QVERIFY2(gotOut.isEmpty(), qPrintable(gotOut.join(QStringLiteral(", "))));
+    QVERIFY(QGuiApplication::clipboard()->text() != QLatin1String("seal"));
     QVERIFY2(!refusedNavigations.isEmpty() || refusedNavigations.wait(kDocumentTimeoutMs),
              "the page's own navigation was not refused");
     QCOMPARE(refusedNavigations.first().first().toUrl().path(), QStringLiteral("/leak/go"));
