@@ -6,10 +6,12 @@
 #include "engine/render/ExtractTemplates.h"
 #include "engine/render/HtmlPage.h"
 #include "engine/render/RenderSession.h"
+#include "engine/render/ScriptPermission.h"
 #include "engine/render/ResourceAddress.h"
 #include "engine/render/ResourceLoader.h"
 #include "engine/render/StylesheetCompiler.h"
 #include "engine/render/StylesheetInstruction.h"
+#include "engine/render/StylesheetParts.h"
 #include "engine/render/TransformGuard.h"
 #include "engine/render/XmlLibraries.h"
 #include "engine/render/XmlTreePage.h"
@@ -190,8 +192,12 @@ RenderedPage ExtractRenderer::Private::applyStylesheetAt(const ExtractDocument &
     RenderedPage page = XsltTransform::apply(compiled.stylesheet, extract.doc(), session, title,
                                              qsizetype(qMin<qint64>(extract.fileSize() * 2, 256LL * 1024 * 1024)),
                                              limitsFor(extract.fileSize()), stillWanted);
-    if (page.kind == RenderedPage::Kind::Transformed)
+    if (page.kind == RenderedPage::Kind::Transformed) {
         page.resourceOrigin = ResourceAddress::origin(address);
+        page.scriptsOffReason = ScriptPermission(settings.scriptHosts, settings.stylesheetDir, settings.templateDir)
+                                    .refusal(StylesheetParts::addressesOf(compiled.stylesheet.get()));
+        page.runsScripts = page.scriptsOffReason.isEmpty();
+    }
     return page;
 }
 

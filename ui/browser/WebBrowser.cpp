@@ -4,6 +4,7 @@
 
 #include "ui/browser/BrowserContext.h"
 #include "ui/browser/PageSchemeHandler.h"
+#include "ui/browser/SealedPage.h"
 #include "core/EventWait.h"
 #include "ui/print/PagePrinter.h"
 
@@ -33,6 +34,8 @@ const QString kBlankPage = QStringLiteral("about:blank");
 constexpr qint64 kPdfBaseTimeoutMs = 120000;
 constexpr qint64 kPdfTimeoutMsPerMegabyte = 60000;
 constexpr int kBusyBarHeight = 4;
+// Printing waits this long at most for what a page's scripts draw.
+constexpr int kDrawnTimeoutMs = 10000;
 
 // The registry's old stylesheets force a page break before every sheet, the
 // first one too, which would print a blank first page. Breaks forced before
@@ -80,7 +83,9 @@ WebBrowser::WebBrowser(BrowserContext &context, QWidget *parent)
         },
         [this] { return documentTitle(); }, this);
     m_view = new QWebEngineView(this);
-    m_view->setPage(new QWebEnginePage(context.profile(), m_view));
+    m_page = new SealedPage(context, m_view);
+    m_view->setPage(m_page);
+    connect(m_page, &SealedPage::scriptsStopped, this, &WebBrowser::showWithoutScripts);
     m_view->setContextMenuPolicy(Qt::NoContextMenu);
 
     auto *layout = new QVBoxLayout(this);
@@ -350,6 +355,20 @@ void WebBrowser::releasePreviousPage()
     m_shownPageUrl = m_targetUrl;
 }
 
+// The page whose scripts ran away, shown again without them; the document
+// completes (again) when it is.
+void WebBrowser::showWithoutScripts(const QUrl &url, const QString &notice)
+{
+    if (url != m_targetUrl)
+        return;
+    const QUrl again = m_pages->publishWithoutScripts(url, notice);
+    if (url != m_shownPageUrl)
+        m_pages->release(url);
+    if (m_readyState == Complete)
+        setReadyState(Interactive);
+    loadIntoView(again);
+}
+
 QPageLayout WebBrowser::pageLayout() const
 {
     return m_pagePrinter->pageLayout();
@@ -402,6 +421,7 @@ QByteArray WebBrowser::renderPdf(const QPageLayout &layout)
         QByteArray pdf;
     };
     m_pdfError.clear();
+    waitUntilPrintable();
     runScript(m_view->page(), kCancelLeadingPageBreaks);
     auto result = std::make_shared<PdfResult>();
     m_view->page()->printToPdf(
@@ -418,6 +438,16 @@ QByteArray WebBrowser::renderPdf(const QPageLayout &layout)
         return {};
     }
     return result->pdf;
+}
+
+// The page has loaded (again, without its scripts, when they ran away) and
+// its scripts have drawn.
+void WebBrowser::waitUntilPrintable()
+{
+    const auto loaded = [this] { return !isBusy(); };
+    EventWait::until(loaded, pdfTimeoutMs(m_pageBytes));
+    if (!m_page->waitUntilDrawn(kDrawnTimeoutMs))
+        EventWait::until(loaded, pdfTimeoutMs(m_pageBytes));
 }
 
 QString WebBrowser::documentTitle() const

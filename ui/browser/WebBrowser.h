@@ -21,6 +21,7 @@ class QWebEngineLoadingInfo;
 class QWebEngineView;
 class BrowserContext;
 class PageSchemeHandler;
+class SealedPage;
 
 // The embedded browser control: shows an extract file as a formatted page.
 // Navigate() returns at once; the extract is rendered on a worker thread and
@@ -118,11 +119,14 @@ private:
     void loadIntoView(const QUrl &url);
     void loadWhenIdle();
     void releasePreviousPage();
+    void showWithoutScripts(const QUrl &url, const QString &notice);
+    void waitUntilPrintable();
 
     QString documentTitle() const;
 
     BrowserContext &m_context;
     QWebEngineView *m_view = nullptr;
+    SealedPage *m_page = nullptr;
     PageSchemeHandler *m_pages = nullptr;
     std::unique_ptr<PagePrinter> m_pagePrinter;
     QProgressBar *m_busyBar = nullptr;
