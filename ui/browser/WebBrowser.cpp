@@ -191,14 +191,35 @@ void WebBrowser::navigate(const QString &url, ExtractRenderer::View view)
         loadIntoView(QUrl(kBlankPage));
         return;
     }
+    const std::shared_ptr<std::atomic<quint64>> current = m_currentNavigation;
+    const std::function<bool()> stillWanted = [current, navigation] { return current->load() == navigation; };
+    // A large extract shows its first sheets while the whole page is made.
+    if (view == ExtractRenderer::View::Document)
+        renderFirstSheets(navigation, url, stillWanted);
     auto *watcher = new QFutureWatcher<RenderedPage>(this);
     connect(watcher, &QFutureWatcher<RenderedPage>::finished, this, [this, watcher, navigation, url] {
         watcher->deleteLater();
         showRenderedPage(navigation, watcher->result(), url);
     });
-    const std::shared_ptr<std::atomic<quint64>> current = m_currentNavigation;
-    watcher->setFuture(m_context.renderService().renderAsync(
-        url, [current, navigation] { return current->load() == navigation; }, view));
+    watcher->setFuture(m_context.renderService().renderAsync(url, stillWanted, view));
+}
+
+void WebBrowser::renderFirstSheets(quint64 navigation, const QString &path, const std::function<bool()> &stillWanted)
+{
+    auto *watcher = new QFutureWatcher<RenderedPage>(this);
+    connect(watcher, &QFutureWatcher<RenderedPage>::finished, this, [this, watcher, navigation, path] {
+        watcher->deleteLater();
+        showFirstSheets(navigation, watcher->result(), path);
+    });
+    watcher->setFuture(m_context.renderService().renderFirstSheetsAsync(path, stillWanted));
+}
+
+// Only while the whole page has not come: it always takes the place of its first sheets.
+void WebBrowser::showFirstSheets(quint64 navigation, const RenderedPage &page, const QString &path)
+{
+    if (navigation != m_navigation || m_readyState >= Loaded || page.html.isEmpty())
+        return;
+    loadIntoView(m_pages->publish(page, path), true);
 }
 
 // A new page is wanted: pages still on their way are no longer shown, and the
@@ -211,6 +232,9 @@ quint64 WebBrowser::startNavigation()
     if (m_targetUrl.isValid() && m_targetUrl != m_shownPageUrl)
         m_pages->release(m_targetUrl);
     m_targetUrl = QUrl();
+    m_targetIsFirstSheets = false;
+    m_showsFirstSheets = false;
+    m_keptScrollPosition = QPointF();
     m_pageBytes = 0;
     m_loadWaiting = false;
     return navigation;
@@ -296,12 +320,17 @@ void WebBrowser::showRenderedPage(quint64 navigation, const RenderedPage &page, 
     setReadyState(Loaded);
     m_renderError = page.kind == RenderedPage::Kind::Error ? page.errorText : QString();
     m_pageBytes = page.html.size();
+    m_keptScrollPosition = m_showsFirstSheets ? m_view->page()->scrollPosition() : QPointF();
     loadIntoView(m_pages->publish(page, path));
 }
 
-void WebBrowser::loadIntoView(const QUrl &url)
+void WebBrowser::loadIntoView(const QUrl &url, bool firstSheets)
 {
+    // First sheets that never reached the view are let go.
+    if (m_targetUrl.isValid() && m_targetUrl != m_shownPageUrl)
+        m_pages->release(m_targetUrl);
     m_targetUrl = url;
+    m_targetIsFirstSheets = firstSheets;
     m_loadWaiting = true;
     // A page asked for while the view is still loading an earlier one may
     // arrive without any word from the engine (seen with the blank page a
@@ -332,6 +361,10 @@ void WebBrowser::onLoadingChanged(const QWebEngineLoadingInfo &info)
     }
     if (info.url() != m_targetUrl || m_readyState == Complete)
         return;
+    if (m_targetIsFirstSheets) {
+        onFirstSheetsLoaded(info);
+        return;
+    }
     if (info.status() == QWebEngineLoadingInfo::LoadStartedStatus) {
         setReadyState(Interactive);
         return;
@@ -339,8 +372,35 @@ void WebBrowser::onLoadingChanged(const QWebEngineLoadingInfo &info)
     // Succeeded, failed, or stopped by the engine: the document is as
     // complete as it will get.
     releasePreviousPage();
+    m_showsFirstSheets = false;
+    restoreScrollPosition();
     setReadyState(Complete);
     Q_EMIT documentComplete(m_targetUrl);
+}
+
+// The document is not complete with its first sheets: its ready state stays.
+void WebBrowser::onFirstSheetsLoaded(const QWebEngineLoadingInfo &info)
+{
+    if (info.status() == QWebEngineLoadingInfo::LoadStartedStatus)
+        return;
+    releasePreviousPage();
+    m_showsFirstSheets = info.status() == QWebEngineLoadingInfo::LoadSucceededStatus;
+    if (m_showsFirstSheets)
+        Q_EMIT firstSheetsShown(m_targetUrl);
+}
+
+// The whole page, laid out as its first sheets were, opens where the user had
+// scrolled them to.
+void WebBrowser::restoreScrollPosition()
+{
+    if (m_keptScrollPosition.isNull())
+        return;
+    const double zoom = m_view->zoomFactor() > 0 ? m_view->zoomFactor() : 1.0;
+    m_view->page()->runJavaScript(QStringLiteral("window.scrollTo(%1, %2);")
+                                      .arg(m_keptScrollPosition.x() / zoom)
+                                      .arg(m_keptScrollPosition.y() / zoom),
+                                  QWebEngineScript::ApplicationWorld);
+    m_keptScrollPosition = QPointF();
 }
 
 void WebBrowser::releasePreviousPage()

@@ -2,12 +2,14 @@
 
 #include <QFutureWatcher>
 #include <QPageLayout>
+#include <QPointF>
 #include <QTimer>
 #include <QUrl>
 #include <QVariant>
 #include <QWidget>
 
 #include <atomic>
+#include <functional>
 #include <memory>
 
 #include "engine/render/ExtractRenderer.h"
@@ -95,10 +97,16 @@ public:
     QWebEngineView *view() const { return m_view; }
     // The address the view shows for the current document.
     QUrl documentUrl() const { return m_targetUrl; }
+    // The view shows the first sheets of the document, not yet the whole of it.
+    bool showsFirstSheets() const { return m_showsFirstSheets; }
 
 Q_SIGNALS:
     // The document asked for by the last Navigate has loaded (or failed to).
     void documentComplete(const QUrl &url);
+    // The first sheets of the document asked for by the last Navigate are in
+    // the view (a large extract; see FirstSheets); the whole document follows
+    // in their place, and only it completes the document.
+    void firstSheetsShown(const QUrl &url);
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
@@ -114,8 +122,12 @@ private:
     void showBusy(bool shown);
     void updateBusyCursor();
     void showRenderedPage(quint64 navigation, const RenderedPage &page, const QString &path);
+    void renderFirstSheets(quint64 navigation, const QString &path, const std::function<bool()> &stillWanted);
+    void showFirstSheets(quint64 navigation, const RenderedPage &page, const QString &path);
     void onLoadingChanged(const QWebEngineLoadingInfo &info);
-    void loadIntoView(const QUrl &url);
+    void onFirstSheetsLoaded(const QWebEngineLoadingInfo &info);
+    void restoreScrollPosition();
+    void loadIntoView(const QUrl &url, bool firstSheets = false);
     void loadWhenIdle();
     void releasePreviousPage();
 
@@ -136,6 +148,11 @@ private:
     // m_targetUrl is to be loaded once the view has ended an earlier loading.
     bool m_loadWaiting = false;
     QUrl m_shownPageUrl;
+    // m_targetUrl holds the first sheets of the document; the view shows them.
+    bool m_targetIsFirstSheets = false;
+    bool m_showsFirstSheets = false;
+    // Where the user had scrolled the first sheets to, for the whole page.
+    QPointF m_keptScrollPosition;
     QString m_renderError;
     qint64 m_pageBytes = 0;
     QString m_pdfError;
