@@ -10,7 +10,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QAction>
+#include <QApplication>
 #include <QGuiApplication>
+#include <QLabel>
 #include <QMenu>
 #include <QProgressBar>
 #include <QTimer>
@@ -83,9 +85,16 @@ WebBrowser::WebBrowser(BrowserContext &context, QWidget *parent)
     m_view->setPage(new QWebEnginePage(context.profile(), m_view));
     m_view->setContextMenuPolicy(Qt::NoContextMenu);
 
+    QSizePolicy keepsItsPlace = m_view->sizePolicy();
+    keepsItsPlace.setRetainSizeWhenHidden(true);
+    m_view->setSizePolicy(keepsItsPlace);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_view);
+    m_cover = new QLabel(this);
+    m_cover->setObjectName(QStringLiteral("viewCover"));
+    m_cover->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    m_cover->hide();
     setFocusProxy(m_view);
 
     connect(m_view->page(), &QWebEnginePage::loadingChanged, this, &WebBrowser::onLoadingChanged);
@@ -237,6 +246,7 @@ quint64 WebBrowser::startNavigation()
     m_keptScrollPosition = QPointF();
     m_pageBytes = 0;
     m_loadWaiting = false;
+    uncoverView();
     return navigation;
 }
 
@@ -293,6 +303,7 @@ void WebBrowser::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
     m_busyBar->setGeometry(0, 0, width(), kBusyBarHeight);
+    m_cover->setGeometry(rect());
 }
 
 void WebBrowser::enterEvent(QEnterEvent *event)
@@ -339,7 +350,36 @@ void WebBrowser::loadIntoView(const QUrl &url, bool firstSheets)
     // page is loaded once the view has gone quiet.
     if (m_view->page()->isLoading())
         m_view->stop();
+    // The engine lays out and paints a page as it reads it, again and again:
+    // a page of megabytes takes many times longer in sight than out of it. So
+    // a large page loads out of sight, under the picture of what was shown.
+    if (!firstSheets && m_pageBytes >= kHiddenLoadBytes)
+        coverView();
     loadWhenIdle();
+}
+
+void WebBrowser::coverView()
+{
+    if (m_cover->isVisible() || !m_view->isVisible())
+        return;
+    m_refocusView = m_view->hasFocus() || m_view->isAncestorOf(QApplication::focusWidget());
+    m_cover->setPixmap(m_view->grab());
+    m_cover->setGeometry(m_view->geometry());
+    m_cover->show();
+    m_cover->raise();
+    m_busyBar->raise();
+    m_view->hide();
+}
+
+void WebBrowser::uncoverView()
+{
+    if (!m_cover->isVisible())
+        return;
+    m_view->show();
+    m_cover->hide();
+    m_cover->clear();
+    if (m_refocusView)
+        m_view->setFocus();
 }
 
 void WebBrowser::loadWhenIdle()
@@ -374,6 +414,7 @@ void WebBrowser::onLoadingChanged(const QWebEngineLoadingInfo &info)
     releasePreviousPage();
     m_showsFirstSheets = false;
     restoreScrollPosition();
+    uncoverView();
     setReadyState(Complete);
     Q_EMIT documentComplete(m_targetUrl);
 }

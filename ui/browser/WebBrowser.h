@@ -16,6 +16,7 @@
 #include "engine/render/RenderedPage.h"
 
 class QAction;
+class QLabel;
 class QMenu;
 class PagePrinter;
 class QProgressBar;
@@ -42,6 +43,8 @@ public:
     static constexpr short PrintWaitForCompletion = 2;
     // A load shorter than this passes without a sign.
     static constexpr int kBusyDelayMs = 300;
+    // A page from this size on loads out of sight (see loadIntoView).
+    static constexpr qint64 kHiddenLoadBytes = 512 * 1024;
 
     explicit WebBrowser(BrowserContext &context, QWidget *parent = nullptr);
     ~WebBrowser() override;
@@ -129,6 +132,8 @@ private:
     void restoreScrollPosition();
     void loadIntoView(const QUrl &url, bool firstSheets = false);
     void loadWhenIdle();
+    void coverView();
+    void uncoverView();
     void releasePreviousPage();
 
     QString documentTitle() const;
@@ -138,6 +143,10 @@ private:
     PageSchemeHandler *m_pages = nullptr;
     std::unique_ptr<PagePrinter> m_pagePrinter;
     QProgressBar *m_busyBar = nullptr;
+    // The view's last picture, shown in its place while it loads out of sight.
+    QLabel *m_cover = nullptr;
+    // The view had the keyboard focus when it went out of sight.
+    bool m_refocusView = false;
     QTimer m_busyDelay;
     bool m_busyCursor = false;
     int m_readyState = Uninitialized;
