@@ -174,6 +174,7 @@ void FirstSheetsTest::firstSheetsThenTheWholePage()
     QVERIFY2(complete.wait(kDocumentTimeoutMs), "the whole page of the large plan did not come");
     QVERIFY(m_pane->isReady());
     QVERIFY(!view()->showsFirstSheets());
+    QVERIFY2(view()->view()->isVisible(), "the whole page is out of sight");
     QCOMPARE(first.size(), 1);
     const QString wholeText = shownText();
     QVERIFY(!wholeText.contains(FirstSheets::noteText()));

@@ -25,6 +25,7 @@
 
 #include <limits>
 #include <memory>
+#include <utility>
 
 namespace {
 
@@ -244,6 +245,9 @@ quint64 WebBrowser::startNavigation()
     m_targetIsFirstSheets = false;
     m_showsFirstSheets = false;
     m_keptScrollPosition = QPointF();
+    if (m_wholePageWaiting.isValid())
+        m_pages->release(m_wholePageWaiting);
+    m_wholePageWaiting = QUrl();
     m_pageBytes = 0;
     m_loadWaiting = false;
     uncoverView();
@@ -331,8 +335,24 @@ void WebBrowser::showRenderedPage(quint64 navigation, const RenderedPage &page, 
     setReadyState(Loaded);
     m_renderError = page.kind == RenderedPage::Kind::Error ? page.errorText : QString();
     m_pageBytes = page.html.size();
+    const QUrl url = m_pages->publish(page, path);
+    // First sheets on their way into the view are let finish.
+    if (m_targetIsFirstSheets && !m_loadWaiting && m_view->page()->isLoading())
+        m_wholePageWaiting = url;
+    else
+        loadWholePage(url);
+}
+
+// Over its first sheets, the whole page loads out of sight: the engine lays
+// out and paints a page as it reads it, again and again, and a page of
+// megabytes takes many times longer in sight (7 s against 0.5 s for a 19 MB
+// plan). The first sheets stay in sight as a picture meanwhile.
+void WebBrowser::loadWholePage(const QUrl &url)
+{
     m_keptScrollPosition = m_showsFirstSheets ? m_view->page()->scrollPosition() : QPointF();
-    loadIntoView(m_pages->publish(page, path));
+    if (m_showsFirstSheets)
+        coverView();
+    loadIntoView(url);
 }
 
 void WebBrowser::loadIntoView(const QUrl &url, bool firstSheets)
@@ -350,11 +370,6 @@ void WebBrowser::loadIntoView(const QUrl &url, bool firstSheets)
     // page is loaded once the view has gone quiet.
     if (m_view->page()->isLoading())
         m_view->stop();
-    // The engine lays out and paints a page as it reads it, again and again:
-    // a page of megabytes takes many times longer in sight than out of it. So
-    // a large page loads out of sight, under the picture of what was shown.
-    if (!firstSheets && m_pageBytes >= kHiddenLoadBytes)
-        coverView();
     loadWhenIdle();
 }
 
@@ -428,6 +443,8 @@ void WebBrowser::onFirstSheetsLoaded(const QWebEngineLoadingInfo &info)
     m_showsFirstSheets = info.status() == QWebEngineLoadingInfo::LoadSucceededStatus;
     if (m_showsFirstSheets)
         Q_EMIT firstSheetsShown(m_targetUrl);
+    if (m_wholePageWaiting.isValid())
+        loadWholePage(std::exchange(m_wholePageWaiting, QUrl()));
 }
 
 // The whole page, laid out as its first sheets were, opens where the user had

@@ -43,8 +43,6 @@ public:
     static constexpr short PrintWaitForCompletion = 2;
     // A load shorter than this passes without a sign.
     static constexpr int kBusyDelayMs = 300;
-    // A page from this size on loads out of sight (see loadIntoView).
-    static constexpr qint64 kHiddenLoadBytes = 512 * 1024;
 
     explicit WebBrowser(BrowserContext &context, QWidget *parent = nullptr);
     ~WebBrowser() override;
@@ -131,6 +129,7 @@ private:
     void onFirstSheetsLoaded(const QWebEngineLoadingInfo &info);
     void restoreScrollPosition();
     void loadIntoView(const QUrl &url, bool firstSheets = false);
+    void loadWholePage(const QUrl &url);
     void loadWhenIdle();
     void coverView();
     void uncoverView();
@@ -162,6 +161,8 @@ private:
     bool m_showsFirstSheets = false;
     // Where the user had scrolled the first sheets to, for the whole page.
     QPointF m_keptScrollPosition;
+    // The whole page, come while its first sheets were still loading.
+    QUrl m_wholePageWaiting;
     QString m_renderError;
     qint64 m_pageBytes = 0;
     QString m_pdfError;
