@@ -65,6 +65,7 @@ private Q_SLOTS:
     void init();
     void cleanup();
 
+    void firstSheetsThenTheWholePage_data();
     void firstSheetsThenTheWholePage();
     void newChoiceTakesOver_data();
     void newChoiceTakesOver();
@@ -149,8 +150,17 @@ QString FirstSheetsTest::shownText() const
     return **text;
 }
 
+void FirstSheetsTest::firstSheetsThenTheWholePage_data()
+{
+    QTest::addColumn<double>("zoom");
+    QTest::newRow("at 100 %") << 1.0;
+    QTest::newRow("at 150 %") << 1.5;
+}
+
 void FirstSheetsTest::firstSheetsThenTheWholePage()
 {
+    QFETCH(double, zoom);
+    view()->view()->setZoomFactor(zoom);
     QSignalSpy first(view(), &WebBrowser::firstSheetsShown);
     QSignalSpy complete(view(), &WebBrowser::documentComplete);
     m_pane->open(m_large);
@@ -170,6 +180,7 @@ void FirstSheetsTest::firstSheetsThenTheWholePage()
                                           QWebEngineScript::ApplicationWorld);
     QTRY_VERIFY2_WITH_TIMEOUT(view()->view()->page()->scrollPosition().y() > 500, "the first sheets did not scroll",
                               kDocumentTimeoutMs);
+    const double scrolled = view()->view()->page()->scrollPosition().y();
     m_gate->open.release();
     QVERIFY2(complete.wait(kDocumentTimeoutMs), "the whole page of the large plan did not come");
     QVERIFY(m_pane->isReady());
@@ -179,8 +190,10 @@ void FirstSheetsTest::firstSheetsThenTheWholePage()
     const QString wholeText = shownText();
     QVERIFY(!wholeText.contains(FirstSheets::noteText()));
     QVERIFY(wholeText.contains(QStringLiteral("77:01:0001001:%1").arg(kRecords)));
-    QTRY_VERIFY2_WITH_TIMEOUT(view()->view()->page()->scrollPosition().y() > 500,
-                              "the whole page did not open where the first sheets were scrolled to",
+    QTRY_VERIFY2_WITH_TIMEOUT(qAbs(view()->view()->page()->scrollPosition().y() - scrolled) < 2,
+                              qPrintable(QStringLiteral("the whole page opened at %1, the first sheets were at %2")
+                                             .arg(view()->view()->page()->scrollPosition().y())
+                                             .arg(scrolled)),
                               kDocumentTimeoutMs);
 }
 
