@@ -203,8 +203,9 @@ void WebBrowser::navigate(const QString &url, ExtractRenderer::View view)
     }
     const std::shared_ptr<std::atomic<quint64>> current = m_currentNavigation;
     const std::function<bool()> stillWanted = [current, navigation] { return current->load() == navigation; };
-    // A large extract shows its first sheets while the whole page is made.
-    if (view == ExtractRenderer::View::Document)
+    // A large extract shows its first sheets while the whole page is made;
+    // a browser out of sight (printing, PDF) has no use for them.
+    if (view == ExtractRenderer::View::Document && isVisible())
         renderFirstSheets(navigation, url, stillWanted);
     auto *watcher = new QFutureWatcher<RenderedPage>(this);
     connect(watcher, &QFutureWatcher<RenderedPage>::finished, this, [this, watcher, navigation, url] {
