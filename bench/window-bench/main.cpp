@@ -9,8 +9,9 @@
 // of the new page's content as the page itself records it
 // (first-contentful-paint against the click's wall-clock time), and to the
 // commands enabled, against `norvalis-render` on the same file run in the same
-// session; and the user-interface thread's longest stall meanwhile (a 10 ms
-// timer that should never wait much longer).
+// session, and to the whole page's own first paint; and the user-interface
+// thread's longest stall meanwhile (a 10 ms timer that should never wait much
+// longer).
 //
 // Usage: norvalis-window-bench --old FILE --land FILE --stylesheets DIR [--plan FILE]... [--styled FILE]
 //        [--render-tool PATH] [--rounds N] [--plan-rounds N]
@@ -65,7 +66,8 @@ const char kFirstPaintQuery[] =
 struct ScreenWatch
 {
     bool asking = false;
-    double epochMs = -1;
+    double epochMs = -1;      // the first paint of any new page (the first sheets, or the whole page)
+    double wholeEpochMs = -1; // the first paint of the whole page, once the document is complete
 };
 
 double median(QVector<double> values)
@@ -113,10 +115,11 @@ public:
     // What a click on a large extract gives, in ms after the click; -1: it did not come.
     struct Click
     {
-        double firstScreen = -1;  // the page's own first contentful paint
+        double firstScreen = -1;  // the first new page's own first contentful paint
         double firstSheets = -1;  // the first sheets in the view
         double rendered = -1;     // the whole page made and handed to the view
         double commands = -1;     // the print commands enabled
+        double wholeScreen = -1;  // the whole page's own first contentful paint
         double longestStall = -1; // the longest wait of the UI thread's 10 ms timer
     };
 
@@ -158,16 +161,22 @@ public:
         QTimer asker;
         asker.setInterval(25);
         QObject::connect(&asker, &QTimer::timeout, &asker, [paint, browser, before] {
-            if (paint->asking || paint->epochMs > 0)
+            if (paint->asking || paint->wholeEpochMs > 0)
                 return;
             paint->asking = true;
+            const bool complete = browser->ReadyState() == WebBrowser::Complete;
+            const QString whole = browser->documentUrl().toString();
             browser->view()->page()->runJavaScript(
                 QString::fromLatin1(kFirstPaintQuery), QWebEngineScript::ApplicationWorld,
-                [paint, before](const QVariant &v) {
+                [paint, before, complete, whole](const QVariant &v) {
                     paint->asking = false;
                     const QVariantList answer = v.toList();
-                    if (answer.size() == 2 && answer[0].toString() != before && answer[1].toDouble() > 0)
+                    if (answer.size() != 2 || answer[0].toString() == before || answer[1].toDouble() <= 0)
+                        return;
+                    if (paint->epochMs < 0)
                         paint->epochMs = answer[1].toDouble();
+                    if (complete && answer[0].toString() == whole)
+                        paint->wholeEpochMs = answer[1].toDouble();
                 });
         });
         const double clickEpochMs = double(QDateTime::currentMSecsSinceEpoch());
@@ -181,13 +190,15 @@ public:
             [&] {
                 if (click.rendered < 0 && browser->ReadyState() >= WebBrowser::Loaded)
                     click.rendered = ms(clock);
-                return click.commands >= 0 && (!watchScreen || paint->epochMs > 0);
+                return click.commands >= 0 && (!watchScreen || paint->wholeEpochMs > 0);
             },
             kTimeoutMs, "the commands after a click");
         QObject::disconnect(commands);
         QObject::disconnect(sheets);
-        if (watchScreen && paint->epochMs > 0)
+        if (watchScreen && paint->wholeEpochMs > 0) {
             click.firstScreen = paint->epochMs - clickEpochMs;
+            click.wholeScreen = paint->wholeEpochMs - clickEpochMs;
+        }
         if (!done)
             click.commands = -1;
         return click;
@@ -292,12 +303,13 @@ void reportPlan(const QString &plan, const QVector<Bench::Click> &clicks, double
 {
     const double commands = median(figures(clicks, &Bench::Click::commands));
     std::printf("  %-28s first screen %5.0f ms after the click (goal <= 1500; first sheets in the view at %5.0f ms); "
-                "commands enabled %6.0f ms, norvalis-render %6.0f ms, ratio %.2f (goal <= 2); longest UI stall "
-                "%3.0f ms (goal <= 100)\n",
+                "commands enabled %6.0f ms, norvalis-render %6.0f ms, ratio %.2f (goal <= 2); whole page painted at "
+                "%6.0f ms; longest UI stall %3.0f ms (goal <= 100)\n",
                 qPrintable(QStringLiteral("cadastral plan, %1").arg(sizeName(plan))),
                 median(figures(clicks, &Bench::Click::firstScreen)),
                 median(figures(clicks, &Bench::Click::firstSheets)), commands, renderMs,
-                renderMs > 0 ? commands / renderMs : 0.0, longestStall(clicks));
+                renderMs > 0 ? commands / renderMs : 0.0, median(figures(clicks, &Bench::Click::wholeScreen)),
+                longestStall(clicks));
 }
 
 // An extract with a stylesheet of its own: first screen after its transform.
@@ -308,10 +320,11 @@ void reportStyled(const QString &extract, const QVector<Bench::Click> &clicks, d
         afterTransform.append(click.firstScreen - click.rendered);
     const double commands = median(figures(clicks, &Bench::Click::commands));
     std::printf("  %-28s page made %5.0f ms after the click, first screen %5.0f ms after that (goal <= 1000); "
-                "commands enabled %6.0f ms, norvalis-render %6.0f ms, ratio %.2f (goal <= 2)\n",
+                "commands enabled %6.0f ms, norvalis-render %6.0f ms, ratio %.2f (goal <= 2); longest UI stall "
+                "%3.0f ms (goal <= 100)\n",
                 qPrintable(QStringLiteral("own stylesheet, %1").arg(sizeName(extract))),
                 median(figures(clicks, &Bench::Click::rendered)), median(afterTransform), commands, renderMs,
-                renderMs > 0 ? commands / renderMs : 0.0);
+                renderMs > 0 ? commands / renderMs : 0.0, longestStall(clicks));
 }
 
 } // namespace
