@@ -10,6 +10,7 @@
 #include "ui/browser/WebBrowser.h"
 
 #include <QFile>
+#include <QRegularExpression>
 #include <QSemaphore>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -69,10 +70,11 @@ private Q_SLOTS:
     void firstSheetsThenTheWholePage();
     void newChoiceTakesOver_data();
     void newChoiceTakesOver();
+    void largePageWithoutFirstSheetsEndsInSight();
 
 private:
     WebBrowser *view() const { return m_pane->view(); }
-    // The text the view shows now.
+    // The text of the page the view shows now.
     QString shownText() const;
     // Lets the workers end and hands their results to the view.
     bool settle();
@@ -80,6 +82,7 @@ private:
     QTemporaryDir m_dir;
     QString m_large;
     QString m_small;
+    QString m_tree; // a large extract no template knows: its XML tree, without first sheets
     std::shared_ptr<WholePageGate> m_gate = std::make_shared<WholePageGate>();
     std::unique_ptr<BrowserContext> m_browsers;
     std::unique_ptr<DocumentPane> m_pane;
@@ -92,6 +95,10 @@ void FirstSheetsTest::initTestCase()
     m_small = m_dir.filePath(QStringLiteral("small.xml"));
     QFile largeFile(m_large);
     QVERIFY(largeFile.open(QIODevice::WriteOnly) && largeFile.write(largePlan()) > FirstSheets::minFileBytes);
+    m_tree = m_dir.filePath(QStringLiteral("tree.xml"));
+    QFile treeFile(m_tree);
+    QVERIFY(treeFile.open(QIODevice::WriteOnly)
+            && treeFile.write(largePlan().replace("extract_cadastral_plan_territory", "unknown_register_export")) > 0);
     QFile smallFile(m_small);
     QVERIFY(
         smallFile.open(QIODevice::WriteOnly)
@@ -142,7 +149,7 @@ bool FirstSheetsTest::settle()
 QString FirstSheetsTest::shownText() const
 {
     auto text = std::make_shared<std::optional<QString>>();
-    view()->view()->page()->runJavaScript(QStringLiteral("document.body ? document.body.innerText : ''"),
+    view()->view()->page()->runJavaScript(QStringLiteral("document.body ? document.body.textContent : ''"),
                                           QWebEngineScript::ApplicationWorld,
                                           [text](const QVariant &result) { *text = result.toString(); });
     if (!QTest::qWaitFor([text] { return text->has_value(); }, kDocumentTimeoutMs))
@@ -171,8 +178,7 @@ void FirstSheetsTest::firstSheetsThenTheWholePage()
     QVERIFY(view()->ReadyState() != WebBrowser::Complete);
     const QString firstText = shownText();
     QVERIFY2(firstText.contains(FirstSheets::noteText()), qPrintable(firstText.right(300)));
-    QVERIFY(firstText.contains(QStringLiteral("77:01:0001001:1\n"))
-            || firstText.contains(QStringLiteral("77:01:0001001:1\t")));
+    QVERIFY(firstText.contains(QRegularExpression(QStringLiteral("77:01:0001001:1(?!\\d)"))));
     QVERIFY(!firstText.contains(QStringLiteral("77:01:0001001:%1").arg(kRecords)));
 
     // The user scrolls the first sheets; the whole page opens at the same place.
@@ -226,6 +232,18 @@ void FirstSheetsTest::newChoiceTakesOver()
     const QString text = shownText();
     QVERIFY2(text.contains(QStringLiteral("Маленькая")) && !text.contains(QStringLiteral("77:01:0001001")),
              qPrintable(text.left(300)));
+}
+
+// The page loads in sight, goes out of sight once painted, and ends in sight.
+void FirstSheetsTest::largePageWithoutFirstSheetsEndsInSight()
+{
+    QSignalSpy first(view(), &WebBrowser::firstSheetsShown);
+    m_pane->open(m_tree);
+    QTRY_VERIFY2_WITH_TIMEOUT(m_pane->isReady(), "the large tree was not shown", kDocumentTimeoutMs);
+    QVERIFY(first.isEmpty());
+    QVERIFY2(view()->view()->isVisible(), "the page is out of sight");
+    const QString text = shownText();
+    QVERIFY2(text.contains(QStringLiteral("unknown_register_export")), qPrintable(text.left(300)));
 }
 
 NORVALIS_GUI_TEST_MAIN(FirstSheetsTest)

@@ -3,6 +3,7 @@
 #include "engine/render/ErrorPage.h"
 
 #include "ui/browser/BrowserContext.h"
+#include "ui/browser/FirstPaintWatch.h"
 #include "ui/browser/PageSchemeHandler.h"
 #include "core/EventWait.h"
 #include "ui/print/PagePrinter.h"
@@ -36,6 +37,9 @@ const QString kBlankPage = QStringLiteral("about:blank");
 constexpr qint64 kPdfBaseTimeoutMs = 120000;
 constexpr qint64 kPdfTimeoutMsPerMegabyte = 60000;
 constexpr int kBusyBarHeight = 4;
+// A page from this size on that has no first sheets loads out of sight once
+// its first screen is painted.
+constexpr qint64 kOutOfSightAfterPaintBytes = 1024 * 1024;
 
 // The registry's old stylesheets force a page break before every sheet, the
 // first one too, which would print a blank first page. Breaks forced before
@@ -96,6 +100,11 @@ WebBrowser::WebBrowser(BrowserContext &context, QWidget *parent)
     m_cover->setObjectName(QStringLiteral("viewCover"));
     m_cover->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     m_cover->hide();
+    m_paintWatch = new FirstPaintWatch(m_view->page(), this);
+    connect(m_paintWatch, &FirstPaintWatch::painted, this, [this] {
+        if (m_readyState != Complete)
+            coverView();
+    });
     setFocusProxy(m_view);
 
     connect(m_view->page(), &QWebEnginePage::loadingChanged, this, &WebBrowser::onLoadingChanged);
@@ -251,6 +260,7 @@ quint64 WebBrowser::startNavigation()
     m_wholePageWaiting = QUrl();
     m_pageBytes = 0;
     m_loadWaiting = false;
+    m_paintWatch->stop();
     uncoverView();
     return navigation;
 }
@@ -354,6 +364,9 @@ void WebBrowser::loadWholePage(const QUrl &url)
     if (m_showsFirstSheets)
         coverView();
     loadIntoView(url);
+    // Without first sheets the page loads in sight until its first screen is painted.
+    if (!m_cover->isVisible() && m_pageBytes >= kOutOfSightAfterPaintBytes && isVisible())
+        m_paintWatch->watch(url);
 }
 
 void WebBrowser::loadIntoView(const QUrl &url, bool firstSheets)
@@ -430,6 +443,7 @@ void WebBrowser::onLoadingChanged(const QWebEngineLoadingInfo &info)
     releasePreviousPage();
     m_showsFirstSheets = false;
     restoreScrollPosition();
+    m_paintWatch->stop();
     uncoverView();
     setReadyState(Complete);
     Q_EMIT documentComplete(m_targetUrl);

@@ -24,6 +24,7 @@ class QWebEngineLoadingInfo;
 class QWebEngineView;
 class BrowserContext;
 class PageSchemeHandler;
+class FirstPaintWatch;
 
 // The embedded browser control: shows an extract file as a formatted page.
 // Navigate() returns at once; the extract is rendered on a worker thread and
@@ -144,6 +145,8 @@ private:
     QProgressBar *m_busyBar = nullptr;
     // The view's last picture, shown in its place while it loads out of sight.
     QLabel *m_cover = nullptr;
+    // A large page without first sheets goes out of sight once it has painted.
+    FirstPaintWatch *m_paintWatch = nullptr;
     // The view had the keyboard focus when it went out of sight.
     bool m_refocusView = false;
     QTimer m_busyDelay;
