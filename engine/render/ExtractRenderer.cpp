@@ -4,6 +4,7 @@
 #include "engine/render/ErrorPage.h"
 #include "engine/render/ExtractDocument.h"
 #include "engine/render/ExtractTemplates.h"
+#include "engine/render/FirstSheets.h"
 #include "engine/render/HtmlPage.h"
 #include "engine/render/RenderSession.h"
 #include "engine/render/ScriptPermission.h"
@@ -51,6 +52,7 @@ struct ExtractRenderer::Private
     explicit Private(RenderSettings renderSettings) : settings(std::move(renderSettings)), loader(settings) {}
 
     RenderedPage renderExtract(const QString &extractPath, const std::function<bool()> &stillWanted, View view);
+    RenderedPage renderFirstSheets(const QString &extractPath, const std::function<bool()> &stillWanted);
     RenderedPage applyStylesheet(const ExtractDocument &extract, const QString &href, const QString &extractPath,
                                  RenderSession &session, const QString &title,
                                  const std::function<bool()> &stillWanted);
@@ -103,6 +105,37 @@ RenderedPage ExtractRenderer::render(const QString &extractPath, const std::func
         return ErrorPage::make(QFileInfo(extractPath).fileName(),
                                {QStringLiteral("Внутренняя ошибка при показе выписки"), {}});
     }
+}
+
+RenderedPage ExtractRenderer::renderFirstSheets(const QString &extractPath,
+                                                const std::function<bool()> &stillWanted) const
+{
+    try {
+        return d->renderFirstSheets(extractPath, stillWanted);
+    } catch (...) {
+        return {}; // the whole document says what went wrong
+    }
+}
+
+RenderedPage ExtractRenderer::Private::renderFirstSheets(const QString &extractPath,
+                                                         const std::function<bool()> &stillWanted)
+{
+    if (QFileInfo(extractPath).size() < FirstSheets::minFileBytes)
+        return {};
+    RenderSession session(loader);
+    const ExtractDocument head =
+        ExtractDocument::loadHead(extractPath, session.log(), parseBounds(stillWanted), FirstSheets::readBytes);
+    if (!head.isLoaded() || !head.isPartial() || !StylesheetInstruction::findHref(head.doc()).isEmpty())
+        return {};
+    const QByteArray address = ExtractTemplates::addressFor(head.doc(), settings.templateDir);
+    if (!ExtractTemplates::isBuiltIn(address))
+        return {};
+    FirstSheets::dropUnfinishedItem(head.doc());
+    RenderedPage page = applyStylesheetAt(head, address, session, QFileInfo(extractPath).fileName(), stillWanted);
+    if (page.kind != RenderedPage::Kind::Transformed || !page.mimeType.startsWith("text/html"))
+        return {};
+    FirstSheets::markPage(page.html);
+    return page;
 }
 
 RenderedPage ExtractRenderer::Private::renderExtract(const QString &extractPath,
