@@ -3,6 +3,7 @@
 #include "engine/render/ErrorPage.h"
 
 #include "ui/browser/BrowserContext.h"
+#include "ui/browser/FramedPdfPrinter.h"
 #include "ui/browser/PageSchemeHandler.h"
 #include "core/EventWait.h"
 #include "ui/print/PagePrinter.h"
@@ -23,6 +24,7 @@
 
 #include <limits>
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -402,6 +404,10 @@ QByteArray WebBrowser::renderPdf(const QPageLayout &layout)
         QByteArray pdf;
     };
     m_pdfError.clear();
+    const int timeout = pdfTimeoutMs(m_pageBytes);
+    // Our templates' pages print as the registry's sheets, part by part.
+    if (std::optional<QByteArray> framed = FramedPdfPrinter(m_view->page(), m_pages).print(layout, timeout, &m_pdfError))
+        return *framed;
     runScript(m_view->page(), kCancelLeadingPageBreaks);
     auto result = std::make_shared<PdfResult>();
     m_view->page()->printToPdf(
@@ -410,7 +416,6 @@ QByteArray WebBrowser::renderPdf(const QPageLayout &layout)
             result->pdf = pdf;
         },
         layout);
-    const int timeout = pdfTimeoutMs(m_pageBytes);
     if (!EventWait::until([result] { return result->finished; }, timeout)) {
         m_pdfError = QStringLiteral("Страницы документа не были подготовлены к печати за %1 мин. "
                                     "Документ слишком велик или программа занята; повторите позже.")

@@ -1,0 +1,153 @@
+#include "ui/browser/SheetPageScript.h"
+
+namespace {
+
+const char kRead[] = R"JS(
+(function (partHeight) {
+    var doc = document.querySelector('body > .doc');
+    if (!doc || !document.querySelector('meta[name="generator"][content="Norvalis"]'))
+        return null;
+    var text = function (el) { return el ? el.textContent.replace(/\s+/g, ' ').trim() : ''; };
+    var off = 'nv-sheet-off';
+    var style = document.createElement('style');
+    style.id = 'nv-sheet-style';
+    style.textContent = '@media print { .' + off + ' { display: none !important; } }';
+    document.head.appendChild(style);
+
+    var sections = [], sectionOf = new Map();
+    doc.querySelectorAll('[data-razdel]').forEach(function (el) {
+        var own = Array.prototype.some.call(el.querySelectorAll('.secno'), function (no) {
+            return no.closest('[data-razdel]') === el;
+        });
+        sectionOf.set(el, sections.length);
+        sections.push({number: el.getAttribute('data-razdel'), numbersItself: own});
+    });
+    if (!sections.length)
+        sections.push({number: '1', numbersItself: false});
+
+    // The closing lines and the stamp move into the frame of every sheet.
+    var always = Array.prototype.slice.call(doc.querySelectorAll('table.sign, .mp'));
+    always = always.concat(Array.prototype.slice.call(document.querySelectorAll('.norvalis-print-stamp')));
+    always.forEach(function (el) { el.classList.add(off); });
+    var alwaysSet = new Set(always);
+
+    var furniture = /^(THEAD|COLGROUP|COL|CAPTION|STYLE|SCRIPT|TEMPLATE)$/;
+    var whole = /^(TR|P|H1|H2|H3|H4|H5|H6|SVG|IMG|CANVAS|SPAN|A|svg)$/;
+    var keepNext = 'h1, h2, h3, h4, .secno, .organ, .caption, .basis, .kind, .reqline, .cadline, .sheet-head, .keep-next';
+    var blocks = [], current = 0, sectionDepth = 0;
+    function walk(el) {
+        var entered = sectionOf.has(el), outer = current;
+        if (entered) {
+            current = sectionOf.get(el);
+            ++sectionDepth;
+        }
+        var node = {el: el, first: blocks.length, kids: []};
+        var height = el.getBoundingClientRect().height;
+        var divisible = el.children.length > 0 && !whole.test(el.tagName) && !el.classList.contains('keep')
+            && !el.classList.contains('plan');
+        if (divisible && (height > partHeight || el.querySelector('[data-razdel]'))) {
+            for (var child = el.firstElementChild; child; child = child.nextElementSibling) {
+                if (!furniture.test(child.tagName) && !alwaysSet.has(child))
+                    node.kids.push(walk(child));
+            }
+        }
+        if (!node.kids.length)
+            blocks.push([current, height, el.matches(keepNext)]);
+        node.last = blocks.length - 1;
+        if (entered) {
+            --sectionDepth;
+            if (sectionDepth > 0)
+                current = outer;
+        }
+        return node;
+    }
+    var root = walk(doc);
+
+    var kind = document.querySelector('.kind');
+    var numberRow = null;
+    var labels = ['Кадастровый номер:', 'Номер кадастрового квартала:', 'Реестровый номер границы:'];
+    var numbers = [];
+    document.querySelectorAll('table.kv th').forEach(function (th) {
+        var label = text(th);
+        if (labels.indexOf(label) < 0 || (numberRow && label !== numberRow))
+            return;
+        numberRow = label;
+        var value = text(th.nextElementSibling);
+        if (value && numbers.indexOf(value) < 0)
+            numbers.push(value);
+    });
+    var sign = doc.querySelectorAll('table.sign tr:first-child td.v');
+    var stamp = document.querySelector('.norvalis-print-stamp');
+    if (stamp) {
+        stamp = stamp.cloneNode(true);
+        stamp.querySelectorAll('style').forEach(function (s) { s.remove(); });
+    }
+    window.__nvSheets = {root: root, hidden: [], off: off, always: always};
+    return JSON.stringify({
+        sections: sections,
+        blocks: blocks,
+        header: {
+            kind: kind ? text(kind.querySelector('.kind-box')) : '',
+            kindCaption: kind ? text(kind.querySelector('.caption')) : '',
+            request: text(document.querySelector('.reqline')),
+            numberLabel: numberRow || '',
+            number: numbers.join(', ')
+        },
+        closing: {
+            position: sign.length ? text(sign[0]) : '',
+            initials: sign.length ? text(sign[sign.length - 1]) : ''
+        },
+        stamp: stamp ? stamp.innerHTML.trim() : ''
+    });
+})(%1)
+)JS";
+
+const char kShowBlocks[] = R"JS(
+(function (first, last) {
+    var state = window.__nvSheets;
+    if (!state)
+        return false;
+    state.hidden.forEach(function (el) { el.classList.remove(state.off); });
+    state.hidden = [];
+    (function show(node) {
+        if (node.last < first || node.first > last) {
+            node.el.classList.add(state.off);
+            state.hidden.push(node.el);
+        } else if (node.first < first || node.last > last) {
+            node.kids.forEach(show);
+        }
+    })(state.root);
+    return true;
+})(%1, %2)
+)JS";
+
+const char kFinish[] = R"JS(
+(function () {
+    var state = window.__nvSheets;
+    if (state) {
+        state.hidden.concat(state.always).forEach(function (el) { el.classList.remove(state.off); });
+        delete window.__nvSheets;
+    }
+    var style = document.getElementById('nv-sheet-style');
+    if (style)
+        style.remove();
+    return true;
+})()
+)JS";
+
+} // namespace
+
+QString SheetPageScript::read(double partHeight)
+{
+    return QString::fromUtf8(kRead).arg(partHeight, 0, 'f', 0);
+}
+
+QString SheetPageScript::showBlocks(int first, int last)
+{
+    return QString::fromUtf8(kShowBlocks).arg(first).arg(last);
+}
+
+QString SheetPageScript::finish()
+{
+    return QString::fromUtf8(kFinish);
+}
