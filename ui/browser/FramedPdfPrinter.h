@@ -16,7 +16,7 @@ class PageSchemeHandler;
 // (and each stretch of a long one) is printed on its own by hiding the rest,
 // its pages are counted, the frame of every sheet (see SheetFrameBuilder) is
 // printed by the same engine on the same paper, and qpdf joins the parts and
-// lays the frames over them. Printing in parts keeps the engine's memory
+// lays the frames under them. Printing in parts keeps the engine's memory
 // bounded by a part, whatever the length of the document.
 class FramedPdfPrinter
 {

@@ -27,8 +27,10 @@ std::vector<QPDFPageObjectHelper> pagesOf(QPDF &document)
     return QPDFPageDocumentHelper(document).getAllPages();
 }
 
-// Draws frame (a page of another document) over page, in page's coordinates.
-void overlay(QPDF &out, QPDFPageObjectHelper page, QPDFPageObjectHelper frame, int serial)
+// Draws frame (a page of another document) under page, in page's coordinates:
+// the engine paints a white sheet under every page, which would hide the body
+// if the frame lay over it, while the body paints only within its margins.
+void underlay(QPDF &out, QPDFPageObjectHelper page, QPDFPageObjectHelper frame, int serial)
 {
     QPDFObjectHandle form = out.copyForeignObject(frame.getFormXObjectForPage());
     QPDFObjectHandle resources = page.getAttribute("/Resources", true);
@@ -45,8 +47,7 @@ void overlay(QPDF &out, QPDFPageObjectHelper page, QPDFPageObjectHelper frame, i
     const std::string name = resources.getUniqueResourceName("/NvSheet", suffix);
     xobjects.replaceKey(name, form);
     const std::string placed = page.placeFormXObject(form, name, page.getMediaBox().getArrayAsRectangle());
-    page.addPageContents(QPDFObjectHandle::newStream(&out, "q\n"), true);
-    page.addPageContents(QPDFObjectHandle::newStream(&out, "\nQ\nq\n" + placed + "\nQ\n"), false);
+    page.addPageContents(QPDFObjectHandle::newStream(&out, "q\n" + placed + "\nQ\n"), true);
 }
 
 QByteArray written(QPDF &document)
@@ -99,7 +100,7 @@ QByteArray PdfSheetJoiner::join(const QList<QByteArray> &parts, const QList<QByt
             throw std::runtime_error(std::to_string(sheets.size()) + " pages, " + std::to_string(framePages.size())
                                      + " frames");
         for (size_t sheet = 0; sheet < sheets.size(); ++sheet)
-            overlay(out, sheets[sheet], framePages[sheet], int(sheet));
+            underlay(out, sheets[sheet], framePages[sheet], int(sheet));
         return written(out);
     } catch (const std::exception &failure) {
         const QString what = QString::fromLocal8Bit(failure.what());

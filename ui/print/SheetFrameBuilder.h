@@ -5,7 +5,7 @@
 #include <QString>
 
 // The registry's sheet frame as pages of HTML, one sheet of the paper per
-// page, to be printed with frameLayout() and laid over the body's pages:
+// page, to be printed with frameLayout() and laid under the body's pages:
 // at the top of every sheet "Лист N" and the row "Лист № K раздела N ·
 // Всего листов раздела N · Всего разделов · Всего листов выписки"; on later
 // sheets of a section the header of the form (kind box, date and number,
