@@ -68,9 +68,10 @@ std::optional<QByteArray> FramedPdfPrinter::print(const QPageLayout &layout, int
 {
     m_deadline = QDeadlineTimer(timeoutMs);
     m_timeoutMs = timeoutMs;
-    const double partHeight = layout.paintRect(QPageLayout::Millimeter).height() * kCssPixelsPerMm * kSheetsPerPart;
+    const double pageHeight = layout.paintRect(QPageLayout::Millimeter).height() * kCssPixelsPerMm;
+    const double partHeight = pageHeight * kSheetsPerPart;
     bool finished = false;
-    const QVariant json = runScript(SheetPageScript::read(partHeight), &finished);
+    const QVariant json = runScript(SheetPageScript::read(partHeight, pageHeight), &finished);
     std::optional<QByteArray> pdf;
     if (!finished) {
         *error = timeoutText();

@@ -3,7 +3,7 @@
 namespace {
 
 const char kRead[] = R"JS(
-(function (partHeight) {
+(function (partHeight, pageHeight) {
     var doc = document.querySelector('body > .doc');
     if (!doc || !document.querySelector('meta[name="generator"][content="Norvalis"]'))
         return null;
@@ -11,8 +11,15 @@ const char kRead[] = R"JS(
     var off = 'nv-sheet-off';
     var style = document.createElement('style');
     style.id = 'nv-sheet-style';
-    style.textContent = '@media print { .' + off + ' { display: none !important; } }';
+    var long = 'nv-sheet-long';
+    style.textContent = '@media print { .' + off + ' { display: none !important; } .' + long
+        + ' { break-inside: auto !important; page-break-inside: auto !important; } }';
     document.head.appendChild(style);
+    // A block kept whole that is longer than a sheet would only leave a blank sheet before it.
+    var longBlocks = Array.prototype.filter.call(doc.querySelectorAll('.part, .keep'), function (el) {
+        return el.getBoundingClientRect().height > pageHeight;
+    });
+    longBlocks.forEach(function (el) { el.classList.add(long); });
 
     var sections = [], sectionOf = new Map();
     doc.querySelectorAll('[data-razdel]').forEach(function (el) {
@@ -82,7 +89,7 @@ const char kRead[] = R"JS(
         stamp = stamp.cloneNode(true);
         stamp.querySelectorAll('style').forEach(function (s) { s.remove(); });
     }
-    window.__nvSheets = {root: root, hidden: [], off: off, always: always};
+    window.__nvSheets = {root: root, hidden: [], off: off, always: always, long: long, longBlocks: longBlocks};
     return JSON.stringify({
         sections: sections,
         blocks: blocks,
@@ -99,7 +106,7 @@ const char kRead[] = R"JS(
         },
         stamp: stamp ? stamp.innerHTML.trim() : ''
     });
-})(%1)
+})(%1, %2)
 )JS";
 
 const char kShowBlocks[] = R"JS(
@@ -126,6 +133,7 @@ const char kFinish[] = R"JS(
     var state = window.__nvSheets;
     if (state) {
         state.hidden.concat(state.always).forEach(function (el) { el.classList.remove(state.off); });
+        state.longBlocks.forEach(function (el) { el.classList.remove(state.long); });
         delete window.__nvSheets;
     }
     var style = document.getElementById('nv-sheet-style');
@@ -137,9 +145,9 @@ const char kFinish[] = R"JS(
 
 } // namespace
 
-QString SheetPageScript::read(double partHeight)
+QString SheetPageScript::read(double partHeight, double pageHeight)
 {
-    return QString::fromUtf8(kRead).arg(partHeight, 0, 'f', 0);
+    return QString::fromUtf8(kRead).arg(QString::number(partHeight, 'f', 0), QString::number(pageHeight, 'f', 0));
 }
 
 QString SheetPageScript::showBlocks(int first, int last)

@@ -12,8 +12,9 @@ public:
     // its sections ({number, numbersItself}), its blocks in order ([section,
     // estimated height in CSS pixels, keeps with the next]), the header of the
     // form, the closing lines and the signature stamp. Blocks are cut finer
-    // where a block is taller than partHeight pixels.
-    static QString read(double partHeight);
+    // where a block is taller than partHeight pixels; a block kept whole that
+    // is taller than a sheet (pageHeight) may break when printed.
+    static QString read(double partHeight, double pageHeight);
     // Lets only the blocks first…last (from 0) print; the screen stays as it is.
     static QString showBlocks(int first, int last);
     // Undoes what read and showBlocks did.

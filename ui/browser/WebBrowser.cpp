@@ -406,7 +406,8 @@ QByteArray WebBrowser::renderPdf(const QPageLayout &layout)
     m_pdfError.clear();
     const int timeout = pdfTimeoutMs(m_pageBytes);
     // Our templates' pages print as the registry's sheets, part by part.
-    if (std::optional<QByteArray> framed = FramedPdfPrinter(m_view->page(), m_pages).print(layout, timeout, &m_pdfError))
+    if (std::optional<QByteArray> framed =
+            FramedPdfPrinter(m_view->page(), m_pages).print(layout, timeout, &m_pdfError))
         return *framed;
     runScript(m_view->page(), kCancelLeadingPageBreaks);
     auto result = std::make_shared<PdfResult>();

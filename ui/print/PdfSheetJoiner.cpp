@@ -104,12 +104,13 @@ QByteArray PdfSheetJoiner::join(const QList<QByteArray> &parts, const QList<QByt
         return written(out);
     } catch (const std::exception &failure) {
         const QString what = QString::fromLocal8Bit(failure.what());
-        *error = step >= 0 ? QStringLiteral("Не удалось собрать документ для печати: часть %1 из %2 не читается.\n%3")
-                                 .arg(step + 1)
-                                 .arg(parts.size())
-                                 .arg(what)
-                           : QStringLiteral("Не удалось собрать документ для печати: листы не сходятся с рамками.\n%1")
-                                 .arg(what);
+        *error =
+            step >= 0
+                ? QStringLiteral("Не удалось собрать документ для печати: часть %1 из %2 не читается.\n%3")
+                      .arg(step + 1)
+                      .arg(parts.size())
+                      .arg(what)
+                : QStringLiteral("Не удалось собрать документ для печати: листы не сходятся с рамками.\n%1").arg(what);
         return {};
     }
 }

@@ -134,7 +134,9 @@ QString SheetFrameBuilder::style() const
                "overflow:hidden}"
                "table.sign td.gap{border:none}"
                ".seal{display:flex;justify-content:space-between;align-items:flex-start;margin-top:0.5mm}"
-               ".stamp{zoom:0.72;max-width:95mm;overflow:hidden}"
+               ".mp{flex:none;margin-right:8mm}"
+               // the stamp's own lengths are for a page of the screen's scale
+               ".stamp{zoom:0.72;overflow:hidden}"
                ".stamp>div{margin:0!important}")
         .arg(mm(paper.width()), mm(paper.height() - kSheetSlackMm), mm(margins.left()), mm(margins.right()),
              mm(margins.top()), mm(qMax(0.0, margins.bottom() - kSheetSlackMm)));
@@ -176,8 +178,9 @@ QString SheetFrameBuilder::laterSheetHeader(const QString &countRow) const
 {
     QString html;
     if (!m_header.kind.isEmpty()) {
-        html += QStringLiteral("<div class=\"kind\"><div class=\"kind-box\">%1</div><div class=\"caption\">%2</div></div>")
-                    .arg(escaped(m_header.kind), escaped(m_header.kindCaption));
+        html +=
+            QStringLiteral("<div class=\"kind\"><div class=\"kind-box\">%1</div><div class=\"caption\">%2</div></div>")
+                .arg(escaped(m_header.kind), escaped(m_header.kindCaption));
     }
     html += countRow;
     if (!m_header.request.isEmpty())
@@ -200,5 +203,6 @@ QString SheetFrameBuilder::foot() const
                "<td class=\"gap\"></td><td>инициалы, фамилия</td></tr></table>"
                "<div class=\"seal\"><div class=\"mp\">М.П.</div>%3</div></div>")
         .arg(escaped(m_closing.position), escaped(m_closing.initials),
-             m_stamp.isEmpty() ? QString() : QStringLiteral("<div class=\"stamp\">") + m_stamp + QStringLiteral("</div>"));
+             m_stamp.isEmpty() ? QString()
+                               : QStringLiteral("<div class=\"stamp\">") + m_stamp + QStringLiteral("</div>"));
 }
