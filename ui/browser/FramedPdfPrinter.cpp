@@ -40,6 +40,7 @@ struct FramedPdfPrinter::Reading
     SheetFrameBuilder::Closing closing;
     QString stamp;
     double partHeight = 0;
+    double pageHeight = 0;
 
     static Reading from(const QJsonObject &json)
     {
@@ -79,6 +80,7 @@ std::optional<QByteArray> FramedPdfPrinter::print(const QPageLayout &layout, int
     } else if (json.typeId() == QMetaType::QString) {
         Reading reading = Reading::from(QJsonDocument::fromJson(json.toString().toUtf8()).object());
         reading.partHeight = partHeight;
+        reading.pageHeight = pageHeight;
         pdf = printFramed(reading, layout, error);
     }
     m_deadline = QDeadlineTimer(10000);
@@ -107,31 +109,41 @@ QByteArray FramedPdfPrinter::printFramed(const Reading &reading, const QPageLayo
     return PdfSheetJoiner::join(parts, frames, error);
 }
 
+// Parts are planned one at a time: the sheets each one took correct the
+// estimate of the next one's height, so that parts stay near their size
+// where the view's heights are far from the printed ones.
 bool FramedPdfPrinter::printParts(const Reading &reading, const QPageLayout &bodyLayout, QList<QByteArray> *parts,
                                   QList<int> *sectionSheets, QString *error)
 {
-    const QList<PrintPartPlanner::Part> plan = PrintPartPlanner::plan(reading.blocks, reading.partHeight);
     *sectionSheets = QList<int>(reading.sections.size(), 0);
-    for (int index = 0; index < plan.size(); ++index) {
-        const PrintPartPlanner::Part &part = plan[index];
-        const QString which = QStringLiteral("Часть %1 из %2 (раздел %3)")
-                                  .arg(QString::number(index + 1), QString::number(plan.size()),
-                                       reading.sections.value(part.section).number);
+    double estimated = 0;
+    double wholeHeight = 0;
+    for (const PrintPartPlanner::Block &block : reading.blocks)
+        wholeHeight += block.height;
+    double printedSheets = 0;
+    double correction = 1;
+    for (int first = 0; first < reading.blocks.size();) {
+        const PrintPartPlanner::Part part =
+            PrintPartPlanner::partFrom(reading.blocks, first, reading.partHeight / correction);
         bool finished = false;
         runScript(SheetPageScript::showBlocks(part.firstBlock, part.lastBlock), &finished);
         QString failure;
         const QByteArray pdf = finished ? printPage(m_page, bodyLayout, &failure) : QByteArray();
         const int sheets = pdf.isEmpty() ? -1 : PdfSheetJoiner::pageCount(pdf, &failure);
         if (sheets <= 0) {
-            *error = QStringLiteral("%1 не напечатана; документ не напечатан.\n%2")
-                         .arg(which, failure.isEmpty() ? timeoutText() : failure);
+            *error = QStringLiteral("Часть %1 документа (раздел %2) не напечатана; документ не напечатан.\n%3")
+                         .arg(QString::number(parts->size() + 1), reading.sections.value(part.section).number,
+                              failure.isEmpty() ? timeoutText() : failure);
             return false;
         }
         parts->append(pdf);
-        if (part.section >= 0 && part.section < sectionSheets->size())
-            (*sectionSheets)[part.section] += sheets;
+        (*sectionSheets)[part.section] += sheets;
+        estimated += PrintPartPlanner::heightOf(reading.blocks, part);
+        printedSheets += sheets;
+        correction = qBound(0.5, printedSheets * reading.pageHeight / qMax(estimated, reading.pageHeight), 16.0);
         if (m_progress)
-            m_progress(index + 1, int(plan.size()));
+            m_progress(int(100 * estimated / qMax(wholeHeight, 1.0)));
+        first = part.lastBlock + 1;
     }
     return true;
 }

@@ -24,8 +24,8 @@ public:
     // Pages that fill about this many sheets print as one part.
     static constexpr int kSheetsPerPart = 60;
 
-    // Told how many parts are printed out of how many.
-    using Progress = std::function<void(int printed, int parts)>;
+    // Told how much of the document has been printed, in per cent.
+    using Progress = std::function<void(int percent)>;
 
     FramedPdfPrinter(QWebEnginePage *page, PageSchemeHandler *pages);
 

@@ -16,8 +16,10 @@ const char kRead[] = R"JS(
         + ' { break-inside: auto !important; page-break-inside: auto !important; } }';
     document.head.appendChild(style);
     // A block kept whole that is longer than a sheet would only leave a blank sheet before it.
+    // Blocks the screen skips laying out (.cv) are measured by their own
+    // estimate and never looked into: that would lay them all out at once.
     var longBlocks = Array.prototype.filter.call(doc.querySelectorAll('.part, .keep'), function (el) {
-        return el.getBoundingClientRect().height > pageHeight;
+        return !el.closest('.cv') && el.getBoundingClientRect().height > pageHeight;
     });
     longBlocks.forEach(function (el) { el.classList.add(long); });
 
@@ -42,21 +44,31 @@ const char kRead[] = R"JS(
     var whole = /^(TR|P|H1|H2|H3|H4|H5|H6|SVG|IMG|CANVAS|SPAN|A|svg)$/;
     var keepNext = 'h1, h2, h3, h4, .secno, .organ, .caption, .basis, .kind, .reqline, .cadline, .sheet-head, .keep-next';
     var blocks = [], current = 0, sectionDepth = 0;
-    function walk(el) {
+    // Heights are measured, except within a block the screen skips laying
+    // out (.cv): measuring there would lay them all out at once, so its own
+    // estimate is shared among its children by their size.
+    function walk(el, estimate) {
         var entered = sectionOf.has(el), outer = current;
         if (entered) {
             current = sectionOf.get(el);
             ++sectionDepth;
         }
         var node = {el: el, first: blocks.length, kids: []};
-        var height = el.getBoundingClientRect().height;
+        var height = estimate === undefined ? el.getBoundingClientRect().height : estimate;
+        var skipped = estimate !== undefined || el.classList.contains('cv');
         var divisible = el.children.length > 0 && !whole.test(el.tagName) && !el.classList.contains('keep')
             && !el.classList.contains('plan');
         if (divisible && (height > partHeight || el.querySelector('[data-razdel]'))) {
+            var kids = [];
             for (var child = el.firstElementChild; child; child = child.nextElementSibling) {
                 if (!furniture.test(child.tagName) && !alwaysSet.has(child))
-                    node.kids.push(walk(child));
+                    kids.push(child);
             }
+            var sizes = kids.map(function (kid) { return skipped ? kid.getElementsByTagName('*').length + 1 : 0; });
+            var total = sizes.reduce(function (sum, size) { return sum + size; }, 0);
+            kids.forEach(function (kid, i) {
+                node.kids.push(walk(kid, skipped ? height * sizes[i] / total : undefined));
+            });
         }
         if (!node.kids.length)
             blocks.push([current, height, el.matches(keepNext)]);

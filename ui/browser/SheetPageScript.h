@@ -13,7 +13,8 @@ public:
     // estimated height in CSS pixels, keeps with the next]), the header of the
     // form, the closing lines and the signature stamp. Blocks are cut finer
     // where a block is taller than partHeight pixels; a block kept whole that
-    // is taller than a sheet (pageHeight) may break when printed.
+    // is taller than a sheet's body (pageHeight pixels) may break when printed.
+    // The heights are those of the view's width.
     static QString read(double partHeight, double pageHeight);
     // Lets only the blocks first…last (from 0) print; the screen stays as it is.
     static QString showBlocks(int first, int last);

@@ -3,16 +3,27 @@
 QList<PrintPartPlanner::Part> PrintPartPlanner::plan(const QList<Block> &blocks, double budget)
 {
     QList<Part> parts;
-    int first = 0;
-    while (first < blocks.size()) {
-        int sectionEnd = first + 1;
-        while (sectionEnd < blocks.size() && blocks[sectionEnd].section == blocks[first].section)
-            ++sectionEnd;
-        const int end = cutBefore(blocks, first, sectionEnd, budget);
-        parts.append({blocks[first].section, first, end - 1});
-        first = end;
-    }
+    for (int first = 0; first < blocks.size(); first = parts.last().lastBlock + 1)
+        parts.append(partFrom(blocks, first, budget));
     return parts;
+}
+
+PrintPartPlanner::Part PrintPartPlanner::partFrom(const QList<Block> &blocks, int first, double budget)
+{
+    if (first < 0 || first >= blocks.size())
+        return {0, first, first - 1};
+    int sectionEnd = first + 1;
+    while (sectionEnd < blocks.size() && blocks[sectionEnd].section == blocks[first].section)
+        ++sectionEnd;
+    return {blocks[first].section, first, cutBefore(blocks, first, sectionEnd, budget) - 1};
+}
+
+double PrintPartPlanner::heightOf(const QList<Block> &blocks, const Part &part)
+{
+    double height = 0;
+    for (int block = part.firstBlock; block <= part.lastBlock; ++block)
+        height += blocks[block].height;
+    return height;
 }
 
 // The block that begins the next part: as many blocks as the budget holds

@@ -29,6 +29,10 @@ public:
     };
 
     static QList<Part> plan(const QList<Block> &blocks, double budget);
+    // The one part that begins with block first (of blocks' size: none).
+    static Part partFrom(const QList<Block> &blocks, int first, double budget);
+    // The estimated height of the part's blocks.
+    static double heightOf(const QList<Block> &blocks, const Part &part);
 
 private:
     static int cutBefore(const QList<Block> &blocks, int first, int end, double budget);
