@@ -88,6 +88,8 @@ private slots:
     void everySheetCountsItsPlace();
     void laterSheetsRepeatTheHeader();
     void frameMakesRoomInTheBodyMargins();
+    void frameNeedsRoomForTheBody_data();
+    void frameNeedsRoomForTheBody();
     void framePrintsSheetsInPieces();
     void joinedPdfKeepsOrderAndFrames();
     void joinFailsWithoutHalfADocument_data();
@@ -189,6 +191,32 @@ void SheetFrameTest::frameMakesRoomInTheBodyMargins()
     QVERIFY(stamped.html(2, 1).contains(QStringLiteral("ДОКУМЕНТ ПОДПИСАН")));
     QCOMPARE(plain.frameLayout().margins(QPageLayout::Millimeter), QMarginsF());
     QCOMPARE(plain.frameLayout().fullRect(QPageLayout::Millimeter), kA4.fullRect(QPageLayout::Millimeter));
+}
+
+void SheetFrameTest::frameNeedsRoomForTheBody_data()
+{
+    QTest::addColumn<QPageLayout>("layout");
+    QTest::addColumn<bool>("fits");
+
+    QTest::newRow("A4, 10 mm") << kA4 << true;
+    QTest::newRow("A5 on its side, 12 mm") << QPageLayout(QPageSize(QPageSize::A5), QPageLayout::Landscape,
+                                                          QMarginsF(12, 12, 12, 12), QPageLayout::Millimeter)
+                                           << true;
+    QTest::newRow("A4, 125 mm") << QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait,
+                                               QMarginsF(10, 125, 10, 125), QPageLayout::Millimeter)
+                                << false;
+    QTest::newRow("A6 on its side, 20 mm") << QPageLayout(QPageSize(QPageSize::A6), QPageLayout::Landscape,
+                                                          QMarginsF(20, 20, 20, 20), QPageLayout::Millimeter)
+                                           << false;
+}
+
+void SheetFrameTest::frameNeedsRoomForTheBody()
+{
+    QFETCH(QPageLayout, layout);
+    QFETCH(bool, fits);
+    const SheetFrameBuilder frame(layout, {QStringLiteral("Здание"), {}, {}, QStringLiteral("Кадастровый номер:"), {}},
+                                  {}, QString());
+    QCOMPARE(frame.fits(), fits);
 }
 
 void SheetFrameTest::framePrintsSheetsInPieces()

@@ -85,8 +85,10 @@ private slots:
     void everySheetCarriesTheFrame();
     void pagesNotOursPrintWithoutFrame_data();
     void pagesNotOursPrintWithoutFrame();
+    void noRoomForTheFrameWritesNothing();
 
 private:
+    ToolRun runPdf(const QString &folder, const QString &extract, const QStringList &layout) const;
     QString printed(const QString &extract, const QStringList &layout = {});
 
     QTemporaryDir m_work;
@@ -101,24 +103,33 @@ void RenderSheetsTest::initTestCase()
     QVERIFY(m_work.isValid());
 }
 
-// The PDF that norvalis-render writes of extract (a file or a ZIP delivery).
-QString RenderSheetsTest::printed(const QString &extract, const QStringList &layout)
+ToolRun RenderSheetsTest::runPdf(const QString &folder, const QString &extract, const QStringList &layout) const
 {
-    const QString folder = m_work.filePath(QString::number(++m_runs));
     ToolRun::Options options;
     options.environment.insert(QStringLiteral("XDG_CACHE_HOME"), m_work.filePath(QStringLiteral("cache")));
     options.environment.insert(QStringLiteral("XDG_CONFIG_HOME"), m_work.filePath(QStringLiteral("config")));
     options.environment.insert(QStringLiteral("TMPDIR"), m_work.path());
     options.timeoutMs = 300000;
 #ifdef NORVALIS_RENDER_TOOL
-    const ToolRun run =
-        ToolRun::run(QStringLiteral(NORVALIS_RENDER_TOOL),
-                     QStringList{QStringLiteral("--pdf"), folder} + layout + QStringList{extract}, options);
+    return ToolRun::run(QStringLiteral(NORVALIS_RENDER_TOOL),
+                        QStringList{QStringLiteral("--pdf"), folder} + layout + QStringList{extract}, options);
+#else
+    Q_UNUSED(folder);
+    Q_UNUSED(extract);
+    Q_UNUSED(layout);
+    return {};
+#endif
+}
+
+// The PDF that norvalis-render writes of extract (a file or a ZIP delivery).
+QString RenderSheetsTest::printed(const QString &extract, const QStringList &layout)
+{
+    const QString folder = m_work.filePath(QString::number(++m_runs));
+    const ToolRun run = runPdf(folder, extract, layout);
     if (run.exitCode != 0) {
         qWarning("%s", qPrintable(run.err));
         return QString();
     }
-#endif
     const QStringList pdfs = QDir(folder).entryList({QStringLiteral("*.pdf")});
     return pdfs.size() == 1 ? QDir(folder).filePath(pdfs.first()) : QString();
 }
@@ -262,6 +273,18 @@ void RenderSheetsTest::pagesNotOursPrintWithoutFrame()
     const QString text = pagesOf(pdf).join(QLatin1Char(' '));
     QVERIFY2(text.contains(shown), qPrintable(text.left(400)));
     QVERIFY2(!text.contains(QStringLiteral("Всего листов выписки")), qPrintable(text.left(400)));
+}
+
+// Margins that leave the body no room under the frame print nothing, and say why.
+void RenderSheetsTest::noRoomForTheFrameWritesNothing()
+{
+    const QString folder = m_work.filePath(QStringLiteral("no-room"));
+    const ToolRun run = runPdf(folder, fixture("extract_about_property_build.xml"),
+                               {QStringLiteral("--margins"), QStringLiteral("10,125,10,125")});
+    QVERIFY(run.finished);
+    QVERIFY(run.exitCode != 0);
+    QVERIFY2(run.err.contains(QStringLiteral("Уменьшите поля страницы")), qPrintable(run.err));
+    QVERIFY(QDir(folder).entryList({QStringLiteral("*.pdf")}).isEmpty());
 }
 
 QTEST_GUILESS_MAIN(RenderSheetsTest)

@@ -91,6 +91,11 @@ std::optional<QByteArray> FramedPdfPrinter::print(const QPageLayout &layout, int
 QByteArray FramedPdfPrinter::printFramed(const Reading &reading, const QPageLayout &layout, QString *error)
 {
     SheetFrameBuilder frame(layout, reading.header, reading.closing, reading.stamp);
+    if (!frame.fits()) {
+        *error = QStringLiteral("С такими полями на листе не остаётся места для выписки под рамкой листа "
+                                "(номер листа, заголовок, подписи). Уменьшите поля страницы.");
+        return {};
+    }
     QList<QByteArray> parts;
     QList<int> sectionSheets;
     if (!printParts(reading, frame.bodyLayout(), &parts, &sectionSheets, error))

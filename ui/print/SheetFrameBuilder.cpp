@@ -14,6 +14,8 @@ constexpr double kGapMm = 2;
 constexpr double kSignMm = 11;
 constexpr double kSealMm = 5;
 constexpr double kStampMm = 27;
+// The least body a sheet must hold besides its frame.
+constexpr double kLeastBodyMm = 30;
 // A sheet a little shorter than its paper, so that rounding never spills onto a blank page.
 constexpr double kSheetSlackMm = 1;
 
@@ -51,6 +53,14 @@ double SheetFrameBuilder::headerHeightMm() const
 double SheetFrameBuilder::footHeightMm() const
 {
     return kGapMm + kSignMm + (m_stamp.isEmpty() ? kSealMm : kStampMm);
+}
+
+bool SheetFrameBuilder::fits() const
+{
+    const QRectF paper = m_layout.fullRect(QPageLayout::Millimeter);
+    const QMarginsF margins = m_layout.margins(QPageLayout::Millimeter);
+    return paper.height() - margins.top() - margins.bottom() - headerHeightMm() - footHeightMm() >= kLeastBodyMm
+           && paper.width() - margins.left() - margins.right() >= kLeastBodyMm;
 }
 
 QPageLayout SheetFrameBuilder::bodyLayout() const

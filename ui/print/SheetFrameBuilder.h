@@ -39,6 +39,8 @@ public:
     SheetFrameBuilder(const QPageLayout &layout, const Header &header, const Closing &closing,
                       const QString &stampHtml);
 
+    // Whether the paper with its margins leaves room for the body under the frame.
+    bool fits() const;
     QPageLayout bodyLayout() const;
     QPageLayout frameLayout() const;
 
