@@ -262,18 +262,24 @@ void PrintingTest::previewShowsTheRealPages()
 void PrintingTest::previewSaysPagesAreBeingPrepared()
 {
     QPrinter printer;
-    QString seen;
+    QStringList seen;
+    const auto status = [&seen] {
+        for (QWidget *widget : QApplication::topLevelWidgets()) {
+            if (auto *dialog = qobject_cast<PrintPreviewDialog *>(widget); dialog && dialog->isVisible())
+                seen.append(dialog->statusText());
+        }
+    };
     PrintPreviewDialog preview(
         &printer,
-        [&seen] {
-            for (QWidget *widget : QApplication::topLevelWidgets()) {
-                if (auto *dialog = qobject_cast<PrintPreviewDialog *>(widget); dialog && dialog->isVisible())
-                    seen = dialog->statusText();
-            }
+        [&status](const std::function<void(int)> &progress) {
+            status();
+            progress(40);
+            status();
             return QByteArray();
         },
         [] {});
-    QCOMPARE(seen, QStringLiteral("Подготовка страниц к просмотру…"));
+    QCOMPARE(seen, (QStringList{QStringLiteral("Подготовка страниц к просмотру…"),
+                                QStringLiteral("Подготовка страниц к просмотру… 40 %")}));
     QCOMPARE(preview.statusText(), QStringLiteral("Нет страниц"));
 }
 

@@ -75,8 +75,8 @@ WebBrowser::WebBrowser(BrowserContext &context, QWidget *parent)
     : QWidget(parent), m_context(context), m_pages(context.pages())
 {
     m_pagePrinter = std::make_unique<PagePrinter>(
-        [this](const QPageLayout &layout, QString *error) {
-            QByteArray pdf = renderPdf(layout);
+        [this](const QPageLayout &layout, const PagePrinter::Progress &progress, QString *error) {
+            QByteArray pdf = renderPdf(layout, progress);
             *error = m_pdfError;
             return pdf;
         },
@@ -394,7 +394,7 @@ QByteArray WebBrowser::renderPdf()
     return renderPdf(pageLayout());
 }
 
-QByteArray WebBrowser::renderPdf(const QPageLayout &layout)
+QByteArray WebBrowser::renderPdf(const QPageLayout &layout, const std::function<void(int percent)> &progress)
 {
     // The engine lays the page out with our page settings and returns a PDF
     // whose text is text. It answers asynchronously: wait for the answer.
@@ -406,9 +406,10 @@ QByteArray WebBrowser::renderPdf(const QPageLayout &layout)
     m_pdfError.clear();
     const int timeout = pdfTimeoutMs(m_pageBytes);
     // Our templates' pages print as the registry's sheets, part by part.
-    if (std::optional<QByteArray> framed =
-            FramedPdfPrinter(m_view->page(), m_pages).print(layout, timeout, &m_pdfError))
-        return *framed;
+    FramedPdfPrinter framed(m_view->page(), m_pages);
+    framed.setProgress(progress);
+    if (std::optional<QByteArray> pdf = framed.print(layout, timeout, &m_pdfError))
+        return *pdf;
     runScript(m_view->page(), kCancelLeadingPageBreaks);
     auto result = std::make_shared<PdfResult>();
     m_view->page()->printToPdf(
