@@ -15,6 +15,7 @@
 #include <QWebEnginePage>
 #include <QWebEngineScript>
 
+#include <malloc.h>
 #include <memory>
 
 namespace {
@@ -69,6 +70,9 @@ std::optional<QByteArray> FramedPdfPrinter::print(const QPageLayout &layout, int
 {
     m_deadline = QDeadlineTimer(timeoutMs);
     m_timeoutMs = timeoutMs;
+    // Rendering a large extract leaves much freed memory with the allocator;
+    // the engine's processes need it more while they print.
+    malloc_trim(0);
     const double pageHeight = layout.paintRect(QPageLayout::Millimeter).height() * kCssPixelsPerMm;
     const double partHeight = pageHeight * kSheetsPerPart;
     bool finished = false;

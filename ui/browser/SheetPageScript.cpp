@@ -44,6 +44,14 @@ const char kRead[] = R"JS(
     var whole = /^(TR|P|H1|H2|H3|H4|H5|H6|SVG|IMG|CANVAS|SPAN|A|svg)$/;
     var keepNext = 'h1, h2, h3, h4, .secno, .organ, .caption, .basis, .kind, .reqline, .cadline, .sheet-head, .keep-next';
     var blocks = [], current = 0, sectionDepth = 0;
+    // Text of its own would print with every part of a block cut into parts.
+    function ownText(el) {
+        for (var node = el.firstChild; node; node = node.nextSibling) {
+            if (node.nodeType === Node.TEXT_NODE && node.textContent.trim())
+                return true;
+        }
+        return false;
+    }
     // Heights are measured, except within a block the screen skips laying
     // out (.cv): measuring there would lay them all out at once, so its own
     // estimate is shared among its children by their size.
@@ -57,7 +65,7 @@ const char kRead[] = R"JS(
         var height = estimate === undefined ? el.getBoundingClientRect().height : estimate;
         var skipped = estimate !== undefined || el.classList.contains('cv');
         var divisible = el.children.length > 0 && !whole.test(el.tagName) && !el.classList.contains('keep')
-            && !el.classList.contains('plan');
+            && !el.classList.contains('plan') && !ownText(el);
         if (divisible && (height > partHeight || el.querySelector('[data-razdel]'))) {
             var kids = [];
             for (var child = el.firstElementChild; child; child = child.nextElementSibling) {
@@ -101,7 +109,7 @@ const char kRead[] = R"JS(
         stamp = stamp.cloneNode(true);
         stamp.querySelectorAll('style').forEach(function (s) { s.remove(); });
     }
-    window.__nvSheets = {root: root, hidden: [], off: off, always: always, long: long, longBlocks: longBlocks};
+    window.__nvSheets = {root: root, hidden: new Set(), off: off, always: always, long: long, longBlocks: longBlocks};
     return JSON.stringify({
         sections: sections,
         blocks: blocks,
@@ -121,21 +129,29 @@ const char kRead[] = R"JS(
 })(%1, %2)
 )JS";
 
+// Only what changes from the last part is touched: the page's styles are
+// worked out again only for those elements.
 const char kShowBlocks[] = R"JS(
 (function (first, last) {
     var state = window.__nvSheets;
     if (!state)
         return false;
-    state.hidden.forEach(function (el) { el.classList.remove(state.off); });
-    state.hidden = [];
+    var hidden = new Set();
     (function show(node) {
-        if (node.last < first || node.first > last) {
-            node.el.classList.add(state.off);
-            state.hidden.push(node.el);
-        } else if (node.first < first || node.last > last) {
+        if (node.last < first || node.first > last)
+            hidden.add(node.el);
+        else if (node.first < first || node.last > last)
             node.kids.forEach(show);
-        }
     })(state.root);
+    state.hidden.forEach(function (el) {
+        if (!hidden.has(el))
+            el.classList.remove(state.off);
+    });
+    hidden.forEach(function (el) {
+        if (!state.hidden.has(el))
+            el.classList.add(state.off);
+    });
+    state.hidden = hidden;
     return true;
 })(%1, %2)
 )JS";
@@ -144,7 +160,8 @@ const char kFinish[] = R"JS(
 (function () {
     var state = window.__nvSheets;
     if (state) {
-        state.hidden.concat(state.always).forEach(function (el) { el.classList.remove(state.off); });
+        state.hidden.forEach(function (el) { el.classList.remove(state.off); });
+        state.always.forEach(function (el) { el.classList.remove(state.off); });
         state.longBlocks.forEach(function (el) { el.classList.remove(state.long); });
         delete window.__nvSheets;
     }
