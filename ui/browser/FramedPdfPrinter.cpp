@@ -23,6 +23,8 @@ namespace {
 // Frame sheets printed as one page of HTML.
 constexpr int kFrameSheetsPerPrint = 100;
 constexpr double kCssPixelsPerMm = 96.0 / 25.4;
+// The share of the work, in per cent, that printing the parts takes (the frames take the rest).
+constexpr int kPartsShare = 90;
 
 SheetFrameBuilder::Header headerFrom(const QJsonObject &json)
 {
@@ -85,7 +87,9 @@ std::optional<QByteArray> FramedPdfPrinter::print(const QPageLayout &layout, int
         Reading reading = Reading::from(QJsonDocument::fromJson(json.toString().toUtf8()).object());
         reading.partHeight = partHeight;
         reading.pageHeight = pageHeight;
-        pdf = printFramed(reading, layout, error);
+        // A page with nothing to print prints as it is.
+        if (!reading.blocks.isEmpty())
+            pdf = printFramed(reading, layout, error);
     }
     m_deadline = QDeadlineTimer(10000);
     runScript(SheetPageScript::finish(), &finished);
@@ -151,7 +155,7 @@ bool FramedPdfPrinter::printParts(const Reading &reading, const QPageLayout &bod
         printedSheets += sheets;
         correction = qBound(0.5, printedSheets * reading.pageHeight / qMax(estimated, reading.pageHeight), 16.0);
         if (m_progress)
-            m_progress(int(100 * estimated / qMax(wholeHeight, 1.0)));
+            m_progress(int(kPartsShare * estimated / qMax(wholeHeight, 1.0)));
         first = part.lastBlock + 1;
     }
     return true;
@@ -168,6 +172,9 @@ QList<QByteArray> FramedPdfPrinter::printFrames(const SheetFrameBuilder &frame, 
             return {};
         }
         frames.append(pdf);
+        if (m_progress)
+            m_progress(qMin(
+                100, kPartsShare + (100 - kPartsShare) * (first + kFrameSheetsPerPrint) / (frame.sheetCount() + 1)));
     }
     return frames;
 }
