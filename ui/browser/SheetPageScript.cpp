@@ -109,7 +109,14 @@ const char kRead[] = R"JS(
         stamp = stamp.cloneNode(true);
         stamp.querySelectorAll('style').forEach(function (s) { s.remove(); });
     }
-    window.__nvSheets = {root: root, hidden: new Set(), off: off, always: always, long: long, longBlocks: longBlocks};
+    // Takes a mark off and leaves no empty class attribute behind.
+    var unmark = function (el, mark) {
+        el.classList.remove(mark);
+        if (!el.classList.length)
+            el.removeAttribute('class');
+    };
+    window.__nvSheets = {root: root, hidden: new Set(), off: off, always: always, long: long, longBlocks: longBlocks,
+                         unmark: unmark};
     return JSON.stringify({
         sections: sections,
         blocks: blocks,
@@ -145,7 +152,7 @@ const char kShowBlocks[] = R"JS(
     })(state.root);
     state.hidden.forEach(function (el) {
         if (!hidden.has(el))
-            el.classList.remove(state.off);
+            state.unmark(el, state.off);
     });
     hidden.forEach(function (el) {
         if (!state.hidden.has(el))
@@ -160,9 +167,9 @@ const char kFinish[] = R"JS(
 (function () {
     var state = window.__nvSheets;
     if (state) {
-        state.hidden.forEach(function (el) { el.classList.remove(state.off); });
-        state.always.forEach(function (el) { el.classList.remove(state.off); });
-        state.longBlocks.forEach(function (el) { el.classList.remove(state.long); });
+        state.hidden.forEach(function (el) { state.unmark(el, state.off); });
+        state.always.forEach(function (el) { state.unmark(el, state.off); });
+        state.longBlocks.forEach(function (el) { state.unmark(el, state.long); });
         delete window.__nvSheets;
     }
     var style = document.getElementById('nv-sheet-style');
