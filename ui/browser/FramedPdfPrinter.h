@@ -22,7 +22,7 @@ class FramedPdfPrinter
 {
 public:
     // Pages that fill about this many sheets print as one part.
-    static constexpr int kSheetsPerPart = 60;
+    static constexpr int kSheetsPerPart = 100;
 
     // Told how much of the document has been printed, in per cent.
     using Progress = std::function<void(int percent)>;
