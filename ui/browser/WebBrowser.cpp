@@ -4,6 +4,7 @@
 
 #include "ui/browser/BrowserContext.h"
 #include "ui/browser/FirstPaintWatch.h"
+#include "ui/browser/FramedPdfPrinter.h"
 #include "ui/browser/PageSchemeHandler.h"
 #include "ui/browser/SealedPage.h"
 #include "core/EventWait.h"
@@ -28,6 +29,7 @@
 #include <limits>
 #include <memory>
 #include <utility>
+#include <optional>
 
 namespace {
 
@@ -83,8 +85,8 @@ WebBrowser::WebBrowser(BrowserContext &context, QWidget *parent)
     : QWidget(parent), m_context(context), m_pages(context.pages())
 {
     m_pagePrinter = std::make_unique<PagePrinter>(
-        [this](const QPageLayout &layout, QString *error) {
-            QByteArray pdf = renderPdf(layout);
+        [this](const QPageLayout &layout, const PagePrinter::Progress &progress, QString *error) {
+            QByteArray pdf = renderPdf(layout, progress);
             *error = m_pdfError;
             return pdf;
         },
@@ -544,7 +546,7 @@ QByteArray WebBrowser::renderPdf()
     return renderPdf(pageLayout());
 }
 
-QByteArray WebBrowser::renderPdf(const QPageLayout &layout)
+QByteArray WebBrowser::renderPdf(const QPageLayout &layout, const std::function<void(int percent)> &progress)
 {
     // The engine lays the page out with our page settings and returns a PDF
     // whose text is text. It answers asynchronously: wait for the answer.
@@ -555,6 +557,12 @@ QByteArray WebBrowser::renderPdf(const QPageLayout &layout)
     };
     m_pdfError.clear();
     waitUntilPrintable();
+    const int timeout = pdfTimeoutMs(m_pageBytes);
+    // Our templates' pages print as the registry's sheets, part by part.
+    FramedPdfPrinter framed(m_view->page(), m_pages);
+    framed.setProgress(progress);
+    if (std::optional<QByteArray> pdf = framed.print(layout, timeout, &m_pdfError))
+        return *pdf;
     runScript(m_view->page(), kCancelLeadingPageBreaks);
     auto result = std::make_shared<PdfResult>();
     m_view->page()->printToPdf(
@@ -563,7 +571,6 @@ QByteArray WebBrowser::renderPdf(const QPageLayout &layout)
             result->pdf = pdf;
         },
         layout);
-    const int timeout = pdfTimeoutMs(m_pageBytes);
     if (!EventWait::until([result] { return result->finished; }, timeout)) {
         m_pdfError = QStringLiteral("Страницы документа не были подготовлены к печати за %1 мин. "
                                     "Документ слишком велик или программа занята; повторите позже.")

@@ -89,8 +89,9 @@ public:
 
     // The current document as PDF, laid out with the page settings; empty
     // when the engine gives none. pdfError() says so when it gave none in time.
+    // progress, when set, hears how far a long document has got, in per cent.
     QByteArray renderPdf();
-    QByteArray renderPdf(const QPageLayout &layout);
+    QByteArray renderPdf(const QPageLayout &layout, const std::function<void(int percent)> &progress = {});
     QString pdfError() const { return m_pdfError; }
     // How long renderPdf waits for a page of pageBytes bytes of HTML.
     static int pdfTimeoutMs(qint64 pageBytes);
