@@ -3,6 +3,7 @@
 // the whole extract, the counts of the sheet row matching the pages printed,
 // every section from a sheet of its own, the header repeated on later sheets
 // and the closing lines (and a signed extract's stamp) on every sheet.
+#include "LatinWords.h"
 #include "ToolRun.h"
 
 #include <QDir>
@@ -243,6 +244,12 @@ void RenderSheetsTest::everySheetCarriesTheFrame()
     }
     for (const QString &page : pages)
         QCOMPARE(rowOf(page).sections, int(sectionsSeen.size()));
+    // Russian words only, beside the Latin of the extract's own values (a ZIP's
+    // stamp carries the certificate's Latin names and numbers).
+    if (extract.endsWith(QLatin1String(".xml"))) {
+        const QStringList foreign = LatinWords::foreign(pages.join(u' '), LatinWords::ofValues(extract));
+        QVERIFY2(foreign.isEmpty(), qPrintable(QStringLiteral("Latin words in the PDF: ") + foreign.join(u' ')));
+    }
     if (sections > 0)
         QCOMPARE(int(sectionsSeen.size()), sections);
 }
