@@ -1,33 +1,13 @@
 #include "engine/render/ScriptPermission.h"
 
 #include "engine/render/ExtractTemplates.h"
+#include "engine/render/ResolvedPath.h"
 #include "engine/render/ResourceAddress.h"
 
-#include <QDir>
-#include <QFileInfo>
 #include <QRegularExpression>
 #include <QUrl>
 
 namespace {
-
-QString canonicalFolder(const QString &folder)
-{
-    return folder.isEmpty() ? QString() : QFileInfo(folder).canonicalFilePath();
-}
-
-// The file's path with links resolved; for a file that does not exist its
-// cleaned absolute path.
-QString realPath(const QString &path)
-{
-    const QFileInfo file(path);
-    const QString canonical = file.canonicalFilePath();
-    return canonical.isEmpty() ? QDir::cleanPath(file.absoluteFilePath()) : canonical;
-}
-
-bool isInside(const QString &path, const QString &folder)
-{
-    return !folder.isEmpty() && path.startsWith(folder + QLatin1Char('/'));
-}
 
 QString shown(const QByteArray &address)
 {
@@ -37,8 +17,8 @@ QString shown(const QByteArray &address)
 } // namespace
 
 ScriptPermission::ScriptPermission(const QStringList &hosts, const QString &stylesheetDir, const QString &templateDir)
-    : m_hosts(hostsFrom(hosts.join(QLatin1Char(' ')))), m_stylesheetDir(canonicalFolder(stylesheetDir)),
-      m_templateDir(canonicalFolder(templateDir))
+    : m_hosts(hostsFrom(hosts.join(QLatin1Char(' ')))), m_stylesheetDir(ResolvedPath::folder(stylesheetDir)),
+      m_templateDir(ResolvedPath::folder(templateDir))
 {}
 
 QStringList ScriptPermission::hostsFrom(const QString &value)
@@ -90,10 +70,10 @@ QString ScriptPermission::partRefusal(const QByteArray &part) const
 
 QString ScriptPermission::localPartRefusal(const QByteArray &part) const
 {
-    const QString path = realPath(ResourceAddress::localPath(part));
-    if (isInside(path, m_templateDir))
+    const QString path = ResolvedPath::file(ResourceAddress::localPath(part));
+    if (ResolvedPath::isInside(path, m_templateDir))
         return QStringLiteral("таблица стилей %1 взята из папки шаблонов пользователя").arg(shown(part));
-    if (!isInside(path, m_stylesheetDir))
+    if (!ResolvedPath::isInside(path, m_stylesheetDir))
         return QStringLiteral("таблица стилей %1 пришла вместе с выпиской, а не с сайта Росреестра").arg(shown(part));
     // <stylesheet folder>/<host>/<path>
     const QString host = path.mid(m_stylesheetDir.size() + 1).section(QLatin1Char('/'), 0, 0).toLower();
