@@ -4,10 +4,17 @@
 // the print commands being enabled, median over repeated clicks, for an old
 // extract with a local stylesheet and for a new-format land extract; against
 // the floor: the same web view loading the page already rendered, from a file.
-// The large cadastral plan: from the click to its first screen drawn, and to
-// the commands enabled.
+// Large extracts (cadastral plans of 3.6, 19 and 64 MB, and an old plan with a
+// stylesheet of its own): from the click to the first screen, the first paint
+// of the new page's content as the page itself records it
+// (first-contentful-paint against the click's wall-clock time), and to the
+// commands enabled, against `norvalis-render` on the same file run in the same
+// session, and to the whole page's own first paint; and the user-interface
+// thread's longest stall meanwhile (a 10 ms timer that should never wait much
+// longer).
 //
-// Usage: norvalis-window-bench --old FILE --land FILE --plan FILE --stylesheets DIR [--rounds N]
+// Usage: norvalis-window-bench --old FILE --land FILE --stylesheets DIR [--plan FILE]... [--styled FILE]
+//        [--render-tool PATH] [--rounds N] [--plan-rounds N]
 // (bench/window prepares the files and runs it).
 
 #include "app/APPMain.h"
@@ -27,7 +34,8 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
-#include <QImage>
+#include <QDateTime>
+#include <QProcess>
 #include <QStandardPaths>
 #include <QSysInfo>
 #include <QTemporaryDir>
@@ -35,15 +43,32 @@
 #include <QTimer>
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
+#include <QWebEngineScript>
 #include <QWebEngineView>
 
 #include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <memory>
 
 namespace {
 
-constexpr int kTimeoutMs = 120000;
+constexpr int kTimeoutMs = 300000;
+
+// The address of the page in the view and the wall-clock time of its first
+// contentful paint in ms since the epoch (-1: none yet).
+const char kFirstPaintQuery[] =
+    "(function () {"
+    "  var paint = performance.getEntriesByName('first-contentful-paint');"
+    "  return [location.href, paint.length ? performance.timeOrigin + paint[0].startTime : -1];"
+    "})()";
+
+struct ScreenWatch
+{
+    bool asking = false;
+    double epochMs = -1;      // the first paint of any new page (the first sheets, or the whole page)
+    double wholeEpochMs = -1; // the first paint of the whole page, once the document is complete
+};
 
 double median(QVector<double> values)
 {
@@ -80,57 +105,103 @@ public:
     Bench(TformMain &window) : m_window(window), m_print(window.findChild<QAction *>(QStringLiteral("actPrint"))) {}
 
     // From the click on the file's row to the commands enabled, in ms; -1 on failure.
-    double clickToCommands(const QString &fileName, double *firstScreen = nullptr)
+    double clickToCommands(const QString &fileName)
     {
-        QAbstractItemView *view = m_window.fileList()->currentView();
-        const QModelIndex index = rowOf(view, fileName);
+        const Click click = clickAndWatch(fileName, false);
+        lastRendered = click.rendered;
+        return click.commands;
+    }
+
+    // What a click on a large extract gives, in ms after the click; -1: it did not come.
+    struct Click
+    {
+        double firstScreen = -1;  // the first new page's own first contentful paint
+        double firstSheets = -1;  // the first sheets in the view
+        double rendered = -1;     // the whole page made and handed to the view
+        double commands = -1;     // the print commands enabled
+        double wholeScreen = -1;  // the whole page's own first contentful paint
+        double longestStall = -1; // the longest wait of the UI thread's 10 ms timer
+    };
+
+    Click clickAndWatch(const QString &fileName, bool watchScreen)
+    {
+        Click click;
+        QAbstractItemView *list = m_window.fileList()->currentView();
+        const QModelIndex index = rowOf(list, fileName);
         if (!index.isValid()) {
             std::fprintf(stderr, "window-bench: %s is not in the list\n", qPrintable(fileName));
-            return -1;
+            return click;
         }
-        view->scrollTo(index);
+        list->scrollTo(index);
         // A click on the row already selected would open nothing.
-        if (view->selectionModel()->isSelected(index))
-            view->clearSelection();
-        const QImage before = firstScreen ? grabView() : QImage();
-        double enabledAt = -1;
-        double screenAt = -1;
+        if (list->selectionModel()->isSelected(index))
+            list->clearSelection();
+        WebBrowser *browser = m_window.documentView();
+        const QString before = browser->view()->url().toString();
         QElapsedTimer clock;
-        const QMetaObject::Connection watch =
+        const QMetaObject::Connection commands =
             QObject::connect(m_print, &QAction::enabledChanged, m_print, [&](bool enabled) {
-                if (enabled && enabledAt < 0)
-                    enabledAt = ms(clock);
+                if (enabled && click.commands < 0)
+                    click.commands = ms(clock);
             });
-        QTimer painter;
-        if (firstScreen) {
-            // The view's picture, looked at every 100 ms (a grab costs the engine time): the first
-            // one that differs from the page before and shows text.
-            painter.setInterval(100);
-            QObject::connect(&painter, &QTimer::timeout, &painter, [&] {
-                if (screenAt >= 0 || m_window.documentView()->ReadyState() < WebBrowser::Interactive)
-                    return;
-                const QImage now = grabView();
-                if (now != before && hasText(now))
-                    screenAt = ms(clock);
-            });
-        }
+        const QMetaObject::Connection sheets = QObject::connect(browser, &WebBrowser::firstSheetsShown, browser, [&] {
+            if (click.firstSheets < 0)
+                click.firstSheets = ms(clock);
+        });
+        QTimer heartbeat;
+        heartbeat.setInterval(10);
+        QElapsedTimer sinceBeat;
+        QObject::connect(&heartbeat, &QTimer::timeout, &heartbeat, [&] {
+            click.longestStall = qMax(click.longestStall, ms(sinceBeat));
+            sinceBeat.start();
+        });
+        // The page's first paint, asked of the page in the application's world
+        // (the page's own scripts are off) every 25 ms until the new page has one.
+        auto paint = std::make_shared<ScreenWatch>();
+        QTimer asker;
+        asker.setInterval(25);
+        QObject::connect(&asker, &QTimer::timeout, &asker, [paint, browser, before] {
+            if (paint->asking || paint->wholeEpochMs > 0)
+                return;
+            paint->asking = true;
+            const bool complete = browser->ReadyState() == WebBrowser::Complete;
+            const QString whole = browser->documentUrl().toString();
+            browser->view()->page()->runJavaScript(
+                QString::fromLatin1(kFirstPaintQuery), QWebEngineScript::ApplicationWorld,
+                [paint, before, complete, whole](const QVariant &v) {
+                    paint->asking = false;
+                    const QVariantList answer = v.toList();
+                    if (answer.size() != 2 || answer[0].toString() == before || answer[1].toDouble() <= 0)
+                        return;
+                    if (paint->epochMs < 0)
+                        paint->epochMs = answer[1].toDouble();
+                    if (complete && answer[0].toString() == whole)
+                        paint->wholeEpochMs = answer[1].toDouble();
+                });
+        });
+        const double clickEpochMs = double(QDateTime::currentMSecsSinceEpoch());
         clock.start();
-        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(index).center());
-        if (firstScreen)
-            painter.start();
-        double renderedAt = -1;
+        sinceBeat.start();
+        heartbeat.start();
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(index).center());
+        if (watchScreen)
+            asker.start();
         const bool done = waitUntil(
             [&] {
-                if (renderedAt < 0 && m_window.documentView()->ReadyState() >= WebBrowser::Loaded)
-                    renderedAt = ms(clock);
-                return enabledAt >= 0 && (!firstScreen || screenAt >= 0);
+                if (click.rendered < 0 && browser->ReadyState() >= WebBrowser::Loaded)
+                    click.rendered = ms(clock);
+                return click.commands >= 0 && (!watchScreen || paint->wholeEpochMs > 0);
             },
             kTimeoutMs, "the commands after a click");
-        lastRendered = renderedAt;
-        QObject::disconnect(watch);
-        if (firstScreen)
-            *firstScreen = screenAt;
-        return done ? enabledAt : -1;
+        QObject::disconnect(commands);
+        QObject::disconnect(sheets);
+        if (watchScreen && paint->wholeEpochMs > 0) {
+            click.firstScreen = paint->epochMs - clickEpochMs;
+            click.wholeScreen = paint->wholeEpochMs - clickEpochMs;
+        }
+        if (!done)
+            click.commands = -1;
+        return click;
     }
 
     // The same web view loading an already rendered page from a file, in ms.
@@ -177,18 +248,6 @@ private:
         return {};
     }
 
-    QImage grabView() const { return m_window.documentView()->view()->grab().toImage(); }
-
-    static bool hasText(const QImage &image)
-    {
-        int dark = 0;
-        for (int y = 0; y < image.height(); y += 3) {
-            for (int x = 0; x < image.width(); x += 3)
-                dark += qGray(image.pixel(x, y)) < 96;
-        }
-        return dark > 50;
-    }
-
     TformMain &m_window;
     QAction *m_print;
 };
@@ -201,6 +260,71 @@ void report(const char *name, const QVector<double> &clicks, const QVector<doubl
                 "median %5.0f ms; ratio %.2f  (goals <= 250 ms, <= 1.3)\n",
                 name, click, *std::min_element(clicks.begin(), clicks.end()),
                 *std::max_element(clicks.begin(), clicks.end()), floor, floor > 0 ? click / floor : 0.0);
+}
+
+// The best wall time of `norvalis-render -o OUT FILE` in two runs, in ms; -1 when it fails.
+double renderToolMs(const QString &tool, const QString &extract, const QString &out)
+{
+    double best = -1;
+    for (int run = 0; run < 2; ++run) {
+        QProcess process;
+        QElapsedTimer clock;
+        clock.start();
+        process.start(tool, {QStringLiteral("-o"), out, extract});
+        if (!process.waitForFinished(kTimeoutMs) || process.exitStatus() != QProcess::NormalExit)
+            return -1;
+        const double took = ms(clock);
+        best = best < 0 ? took : qMin(best, took);
+    }
+    return best;
+}
+
+QVector<double> figures(const QVector<Bench::Click> &clicks, double Bench::Click::*figure)
+{
+    QVector<double> values;
+    for (const Bench::Click &click : clicks)
+        values.append(click.*figure);
+    return values;
+}
+
+double longestStall(const QVector<Bench::Click> &clicks)
+{
+    const QVector<double> stalls = figures(clicks, &Bench::Click::longestStall);
+    return *std::max_element(stalls.begin(), stalls.end());
+}
+
+QString sizeName(const QString &path)
+{
+    return QStringLiteral("%1 MB").arg(QFileInfo(path).size() / 1e6, 0, 'f', 1);
+}
+
+// A plan our template shows: first screen after the click, commands against norvalis-render.
+void reportPlan(const QString &plan, const QVector<Bench::Click> &clicks, double renderMs)
+{
+    const double commands = median(figures(clicks, &Bench::Click::commands));
+    std::printf("  %-28s first screen %5.0f ms after the click (goal <= 1500; first sheets in the view at %5.0f ms); "
+                "commands enabled %6.0f ms, norvalis-render %6.0f ms, ratio %.2f (goal <= 2); whole page painted at "
+                "%6.0f ms; longest UI stall %3.0f ms (goal <= 100)\n",
+                qPrintable(QStringLiteral("cadastral plan, %1").arg(sizeName(plan))),
+                median(figures(clicks, &Bench::Click::firstScreen)),
+                median(figures(clicks, &Bench::Click::firstSheets)), commands, renderMs,
+                renderMs > 0 ? commands / renderMs : 0.0, median(figures(clicks, &Bench::Click::wholeScreen)),
+                longestStall(clicks));
+}
+
+// An extract with a stylesheet of its own: first screen after its transform.
+void reportStyled(const QString &extract, const QVector<Bench::Click> &clicks, double renderMs)
+{
+    QVector<double> afterTransform;
+    for (const Bench::Click &click : clicks)
+        afterTransform.append(click.firstScreen - click.rendered);
+    const double commands = median(figures(clicks, &Bench::Click::commands));
+    std::printf("  %-28s page made %5.0f ms after the click, first screen %5.0f ms after that (goal <= 1000); "
+                "commands enabled %6.0f ms, norvalis-render %6.0f ms, ratio %.2f (goal <= 2); longest UI stall "
+                "%3.0f ms (goal <= 100)\n",
+                qPrintable(QStringLiteral("own stylesheet, %1").arg(sizeName(extract))),
+                median(figures(clicks, &Bench::Click::rendered)), median(afterTransform), commands, renderMs,
+                renderMs > 0 ? commands / renderMs : 0.0, longestStall(clicks));
 }
 
 } // namespace
@@ -220,21 +344,39 @@ int main(int argc, char *argv[])
     parser.addOption(
         {QStringLiteral("old"), QStringLiteral("Old extract naming a stylesheet."), QStringLiteral("file")});
     parser.addOption({QStringLiteral("land"), QStringLiteral("New-format land extract."), QStringLiteral("file")});
-    parser.addOption({QStringLiteral("plan"), QStringLiteral("Large cadastral plan."), QStringLiteral("file")});
+    parser.addOption(
+        {QStringLiteral("plan"), QStringLiteral("Large cadastral plan (repeatable)."), QStringLiteral("file")});
+    parser.addOption({QStringLiteral("styled"), QStringLiteral("Large extract with a stylesheet (repeatable)."),
+                      QStringLiteral("file")});
     parser.addOption(
         {QStringLiteral("stylesheets"), QStringLiteral("Local stylesheet folder."), QStringLiteral("dir")});
+    parser.addOption({QStringLiteral("render-tool"), QStringLiteral("norvalis-render, timed on the large extracts."),
+                      QStringLiteral("path")});
     parser.addOption(
         {QStringLiteral("rounds"), QStringLiteral("Clicks per extract."), QStringLiteral("n"), QStringLiteral("15")});
+    parser.addOption({QStringLiteral("plan-rounds"), QStringLiteral("Clicks per large extract."), QStringLiteral("n"),
+                      QStringLiteral("3")});
     parser.process(app);
     const QString old = parser.value(QStringLiteral("old"));
     const QString land = parser.value(QStringLiteral("land"));
-    const QString plan = parser.value(QStringLiteral("plan"));
+    const QStringList plans = parser.values(QStringLiteral("plan"));
+    const QStringList styled = parser.values(QStringLiteral("styled"));
+    const QString renderTool = parser.value(QStringLiteral("render-tool"));
     const int rounds = qMax(3, parser.value(QStringLiteral("rounds")).toInt());
+    const int planRounds = qMax(1, parser.value(QStringLiteral("plan-rounds")).toInt());
     if (old.isEmpty() || land.isEmpty() || QFileInfo(old).absolutePath() != QFileInfo(land).absolutePath()) {
         std::fprintf(stderr, "window-bench: --old and --land must name files of one folder\n");
         return 2;
     }
+    for (const QString &large : plans + styled) {
+        if (QFileInfo(large).absolutePath() != QFileInfo(old).absolutePath()) {
+            std::fprintf(stderr, "window-bench: %s is not in the folder of --old\n", qPrintable(large));
+            return 2;
+        }
+    }
 
+    // norvalis-render finds the stylesheets where the window does.
+    qputenv("NORVALIS_STYLESHEET_DIR", QFile::encodeName(parser.value(QStringLiteral("stylesheets"))));
     RenderSettings settings = RenderSettings::fromEnvironment();
     settings.stylesheetDir = parser.value(QStringLiteral("stylesheets"));
     settings.cacheDir = home.filePath(QStringLiteral("cache"));
@@ -244,9 +386,7 @@ int main(int argc, char *argv[])
     QStringList floorPages;
     {
         ExtractRenderer renderer(settings);
-        for (const QString &extract : {old, land, plan}) {
-            if (extract.isEmpty())
-                continue;
+        for (const QString &extract : {old, land}) {
             const QString path = home.filePath(QFileInfo(extract).completeBaseName() + QStringLiteral(".html"));
             QFile page(path);
             if (!page.open(QIODevice::WriteOnly) || page.write(renderer.render(extract).html) < 0)
@@ -257,9 +397,7 @@ int main(int argc, char *argv[])
 
     {
         ExtractRenderer renderer(settings);
-        for (const QString &extract : {old, land, plan}) {
-            if (extract.isEmpty())
-                continue;
+        for (const QString &extract : {old, land}) {
             renderer.render(extract);
             QElapsedTimer clock;
             clock.start();
@@ -337,29 +475,37 @@ int main(int argc, char *argv[])
     std::printf("  %-28s the land page through the program's scheme instead of a file: median %.0f ms\n", "",
                 throughScheme(floorPages[1], land, rounds));
 
-    if (!plan.isEmpty() && QFileInfo(plan).absolutePath() == QFileInfo(old).absolutePath()) {
-        QVector<double> screens, commands, floors, rendered;
-        for (int round = 0; round < 3; ++round) {
-            // Looking at the screen slows the engine: the commands are timed on clicks of their own.
+    // Large extracts: each click comes after a click on the land extract, as
+    // a user comes to a large file from another one; norvalis-render runs on
+    // the same file in between.
+    const auto clicksOn = [&](const QString &extract, double *renderMs) {
+        *renderMs =
+            renderTool.isEmpty() ? -1 : renderToolMs(renderTool, extract, home.filePath(QStringLiteral("out.html")));
+        QVector<Bench::Click> clicks;
+        for (int round = 0; round < planRounds; ++round) {
             bench.clickToCommands(QFileInfo(land).fileName());
-            const double enabled = bench.clickToCommands(QFileInfo(plan).fileName());
-            rendered.append(bench.lastRendered);
-            bench.clickToCommands(QFileInfo(land).fileName());
-            double screen = -1;
-            bench.clickToCommands(QFileInfo(plan).fileName(), &screen);
-            if (enabled < 0 || screen < 0)
-                return 1;
-            screens.append(screen);
-            commands.append(enabled);
-            floors.append(bench.floorLoad(floorPages.value(2)));
+            const Bench::Click click = bench.clickAndWatch(QFileInfo(extract).fileName(), true);
+            if (click.commands < 0 || click.firstScreen < 0)
+                return QVector<Bench::Click>();
+            clicks.append(click);
         }
-        std::printf("  %-28s first screen: median %5.0f ms (goal <= 1500); commands enabled: median %5.0f ms "
-                    "(goal <= 4000); floor (rendered page from a file): median %5.0f ms; 3 clicks\n",
-                    qPrintable(QStringLiteral("cadastral plan, %1 MB").arg(QFileInfo(plan).size() / 1e6, 0, 'f', 1)),
-                    median(screens), median(commands), median(floors));
-        std::printf("  %-28s the plan page through the program's scheme instead of a file: median %.0f ms\n", "",
-                    throughScheme(floorPages[2], plan, 3));
-        std::printf("  %-28s of which click to page rendered: median %.0f ms\n", "", median(rendered));
+        return clicks;
+    };
+    if (!plans.isEmpty() || !styled.isEmpty())
+        std::printf("Large extracts, medians of %d clicks each:\n", planRounds);
+    for (const QString &plan : plans) {
+        double renderMs = -1;
+        const QVector<Bench::Click> clicks = clicksOn(plan, &renderMs);
+        if (clicks.isEmpty())
+            return 1;
+        reportPlan(plan, clicks, renderMs);
+    }
+    for (const QString &extract : styled) {
+        double renderMs = -1;
+        const QVector<Bench::Click> clicks = clicksOn(extract, &renderMs);
+        if (clicks.isEmpty())
+            return 1;
+        reportStyled(extract, clicks, renderMs);
     }
     return 0;
 }

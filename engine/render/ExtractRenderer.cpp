@@ -4,12 +4,15 @@
 #include "engine/render/ErrorPage.h"
 #include "engine/render/ExtractDocument.h"
 #include "engine/render/ExtractTemplates.h"
+#include "engine/render/FirstSheets.h"
 #include "engine/render/HtmlPage.h"
 #include "engine/render/RenderSession.h"
+#include "engine/render/ScriptPermission.h"
 #include "engine/render/ResourceAddress.h"
 #include "engine/render/ResourceLoader.h"
 #include "engine/render/StylesheetCompiler.h"
 #include "engine/render/StylesheetInstruction.h"
+#include "engine/render/StylesheetParts.h"
 #include "engine/render/TransformGuard.h"
 #include "engine/render/XmlLibraries.h"
 #include "engine/render/XmlTreePage.h"
@@ -51,6 +54,7 @@ struct ExtractRenderer::Private
     RenderedPage renderExtract(const QString &extractPath, const std::function<bool()> &stillWanted, View view);
     RenderedPage renderLoaded(const ExtractDocument &extract, const QString &extractPath, RenderSession &session,
                               const QString &title, const std::function<bool()> &stillWanted, View view);
+    RenderedPage renderFirstSheets(const QString &extractPath, const std::function<bool()> &stillWanted);
     RenderedPage applyStylesheet(const ExtractDocument &extract, const QString &href, const QString &extractPath,
                                  RenderSession &session, const QString &title,
                                  const std::function<bool()> &stillWanted);
@@ -107,6 +111,37 @@ RenderedPage ExtractRenderer::render(const QString &extractPath, const std::func
         return ErrorPage::make(QFileInfo(extractPath).fileName(),
                                {QStringLiteral("Внутренняя ошибка при показе выписки"), {}});
     }
+}
+
+RenderedPage ExtractRenderer::renderFirstSheets(const QString &extractPath,
+                                                const std::function<bool()> &stillWanted) const
+{
+    try {
+        return d->renderFirstSheets(extractPath, stillWanted);
+    } catch (...) {
+        return {}; // the whole document says what went wrong
+    }
+}
+
+RenderedPage ExtractRenderer::Private::renderFirstSheets(const QString &extractPath,
+                                                         const std::function<bool()> &stillWanted)
+{
+    if (QFileInfo(extractPath).size() < FirstSheets::minFileBytes)
+        return {};
+    RenderSession session(loader);
+    const ExtractDocument head =
+        ExtractDocument::loadHead(extractPath, session.log(), parseBounds(stillWanted), FirstSheets::readBytes);
+    if (!head.isLoaded() || !head.isPartial() || !StylesheetInstruction::findHref(head.doc()).isEmpty())
+        return {};
+    const QByteArray address = ExtractTemplates::addressFor(head.doc(), settings.templateDir);
+    if (!ExtractTemplates::isBuiltIn(address))
+        return {};
+    FirstSheets::dropUnfinishedItem(head.doc());
+    RenderedPage page = applyStylesheetAt(head, address, session, QFileInfo(extractPath).fileName(), stillWanted);
+    if (page.kind != RenderedPage::Kind::Transformed || !page.mimeType.startsWith("text/html"))
+        return {};
+    FirstSheets::markPage(page.html);
+    return page;
 }
 
 RenderedPage ExtractRenderer::Private::renderExtract(const QString &extractPath,
@@ -206,8 +241,12 @@ RenderedPage ExtractRenderer::Private::applyStylesheetAt(const ExtractDocument &
         compiled.stylesheet, extract.doc(), session, title,
         qsizetype(qMin<qint64>(extract.fileSize() * 2, 256LL * 1024 * 1024)), limitsFor(extract.fileSize()),
         stillWanted, settings.leavesMemoryToExit ? XsltTransform::Memory::LeftToExit : XsltTransform::Memory::Freed);
-    if (page.kind == RenderedPage::Kind::Transformed)
+    if (page.kind == RenderedPage::Kind::Transformed) {
         page.resourceOrigin = ResourceAddress::origin(address);
+        page.scriptsOffReason = ScriptPermission(settings.scriptHosts, settings.stylesheetDir, settings.templateDir)
+                                    .refusal(StylesheetParts::addressesOf(compiled.stylesheet.get()));
+        page.runsScripts = page.scriptsOffReason.isEmpty();
+    }
     return page;
 }
 

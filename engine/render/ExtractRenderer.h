@@ -25,6 +25,12 @@ public:
     RenderedPage render(const QString &extractPath, const std::function<bool()> &stillWanted = {},
                         View view = View::Document) const;
 
+    // The first sheets of a large extract that a built-in template shows
+    // (FirstSheets): its beginning rendered with that template, marked as
+    // such. An empty page (no html) when the extract has no such pass: a
+    // small file, a stylesheet of its own, a template of the user's.
+    RenderedPage renderFirstSheets(const QString &extractPath, const std::function<bool()> &stillWanted = {}) const;
+
     const RenderSettings &settings() const;
 
 private:

@@ -4,9 +4,10 @@
 
 RenderService::RenderService(const RenderSettings &settings) : m_renderer(std::make_shared<ExtractRenderer>(settings))
 {
-    // Two workers, and superseded renders are skipped before they start: a
-    // new navigation waits at most for a render already running.
-    m_workers.setMaxThreadCount(2);
+    // Three workers: a navigation's first sheets and its whole page side by
+    // side, and superseded renders are skipped before they start, so a new
+    // navigation waits at most for a render already running.
+    m_workers.setMaxThreadCount(3);
     m_workers.setExpiryTimeout(-1);
 }
 
@@ -28,6 +29,17 @@ QFuture<RenderedPage> RenderService::renderAsync(const QString &extractPath, std
         if (stillWanted && !stillWanted())
             return RenderedPage();
         return renderer->render(extractPath, stillWanted, view);
+    });
+}
+
+QFuture<RenderedPage> RenderService::renderFirstSheetsAsync(const QString &extractPath,
+                                                            std::function<bool()> stillWanted)
+{
+    std::shared_ptr<ExtractRenderer> renderer = m_renderer;
+    return QtConcurrent::run(&m_workers, [renderer, extractPath, stillWanted] {
+        if (stillWanted && !stillWanted())
+            return RenderedPage();
+        return renderer->renderFirstSheets(extractPath, stillWanted);
     });
 }
 

@@ -24,8 +24,13 @@ public:
     // that is running stops its stylesheet when it says no.
     QFuture<RenderedPage> renderAsync(const QString &extractPath, std::function<bool()> stillWanted = {},
                                       ExtractRenderer::View view = ExtractRenderer::View::Document);
+    // The first sheets of a large extract (ExtractRenderer::renderFirstSheets)
+    // on a worker thread, skipped as renderAsync is.
+    QFuture<RenderedPage> renderFirstSheetsAsync(const QString &extractPath, std::function<bool()> stillWanted = {});
     // Drops the renders that no worker has taken up yet.
     void cancelPending();
+    // Waits until no render runs or waits; false when one still does after msecs.
+    bool waitForIdle(int msecs) { return m_workers.waitForDone(msecs); }
 
 private:
     std::shared_ptr<ExtractRenderer> m_renderer;

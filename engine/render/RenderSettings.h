@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 
@@ -33,6 +34,14 @@ struct RenderSettings
     // No parse or transform takes more memory than this, however large the
     // extract; a file that cannot fit is refused before it is read. 0: no cap.
     qint64 maxMemoryBytes = 0;
+    // Hosts whose stylesheets' scripts run (see ScriptPermission): the
+    // registry's sites, with their subdomains.
+    QStringList scriptHosts{QStringLiteral("portal.rosreestr.ru"), QStringLiteral("rosreestr.ru"),
+                            QStringLiteral("rosreestr.gov.ru")};
+    // Scripts that keep their page busy this long without a break are
+    // stopped; a large page gets more, this much for every megabyte of it.
+    int scriptTimeLimitMs = 10 * 1000;
+    int scriptTimePerMegabyteMs = 5 * 1000;
     // HTML added at the end of an extract's page (not of an error page): the
     // signature stamp for print. Called on the render's worker thread with the
     // extract's path; empty: nothing. Unset: nothing is added.

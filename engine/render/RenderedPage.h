@@ -23,6 +23,10 @@ struct RenderedPage
     // ("https://host:443"), whose pictures and style sheets the page may
     // load; empty for a stylesheet from a file.
     QByteArray resourceOrigin;
+    // For Kind::Transformed: the page may run its scripts (ScriptPermission);
+    // when it may not, why, in Russian. Other pages run none.
+    bool runsScripts = false;
+    QString scriptsOffReason;
     // What the failing library said, in its own words; may be empty.
     QString errorDetail;
 };

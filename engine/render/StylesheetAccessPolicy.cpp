@@ -1,44 +1,24 @@
 #include "engine/render/StylesheetAccessPolicy.h"
 
 #include "engine/render/ExtractTemplates.h"
+#include "engine/render/ResolvedPath.h"
 #include "engine/render/ResourceAddress.h"
 
-#include <QDir>
 #include <QFileInfo>
 #include <QUrl>
 
 namespace {
 
-QString canonicalFolder(const QString &folder)
-{
-    return folder.isEmpty() ? QString() : QFileInfo(folder).canonicalFilePath();
-}
-
-// The file's path with links resolved; for a file that does not exist (it
-// cannot be read anyway) its cleaned absolute path.
-QString realPath(const QString &path)
-{
-    const QFileInfo file(path);
-    const QString canonical = file.canonicalFilePath();
-    return canonical.isEmpty() ? QDir::cleanPath(file.absoluteFilePath()) : canonical;
-}
-
-bool isInside(const QString &path, const QString &folder)
-{
-    if (folder.isEmpty())
-        return false;
-    return path.startsWith(folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/'));
-}
-
 bool isLocalFileInside(const QByteArray &address, const QString &folder)
 {
-    return ResourceAddress::isLocalFile(address) && isInside(realPath(ResourceAddress::localPath(address)), folder);
+    return ResourceAddress::isLocalFile(address)
+           && ResolvedPath::isInside(ResolvedPath::file(ResourceAddress::localPath(address)), folder);
 }
 
 } // namespace
 
 StylesheetAccessPolicy::StylesheetAccessPolicy(const QString &templateDir, const QString &stylesheetDir)
-    : m_templateDir(canonicalFolder(templateDir)), m_stylesheetDir(canonicalFolder(stylesheetDir))
+    : m_templateDir(ResolvedPath::folder(templateDir)), m_stylesheetDir(ResolvedPath::folder(stylesheetDir))
 {}
 
 StylesheetAccessPolicy::Standing StylesheetAccessPolicy::standingOf(const QByteArray &codeAddress) const
@@ -52,10 +32,10 @@ StylesheetAccessPolicy::Standing StylesheetAccessPolicy::standingOf(const QByteA
         standing.source = Source::Site;
         standing.site = ResourceAddress::origin(codeAddress);
     } else if (ResourceAddress::isLocalFile(codeAddress)) {
-        const QString path = realPath(ResourceAddress::localPath(codeAddress));
-        if (isInside(path, m_templateDir)) {
+        const QString path = ResolvedPath::file(ResourceAddress::localPath(codeAddress));
+        if (ResolvedPath::isInside(path, m_templateDir)) {
             standing.source = Source::UserTemplate;
-        } else if (isInside(path, m_stylesheetDir)) {
+        } else if (ResolvedPath::isInside(path, m_stylesheetDir)) {
             // <stylesheet folder>/<host>/<path>
             const QString host = path.mid(m_stylesheetDir.size() + 1).section(QLatin1Char('/'), 0, 0);
             standing.source = Source::SiteCopy;

@@ -18,6 +18,10 @@
 #include <QAction>
 #include <QBuffer>
 #include <QPdfDocument>
+#include <QPdfSelection>
+#include <QWebEnginePage>
+#include <QWebEngineScript>
+#include <QWebEngineView>
 #include <QComboBox>
 #include <QDir>
 #include <QFileInfo>
@@ -56,6 +60,7 @@ private Q_SLOTS:
     void printToFileGivesTextPdf();
     void previewShowsTheRealPages();
     void previewSaysPagesAreBeingPrepared();
+    void sheetFramePrintsAndTheScreenStays();
     void pageSetupAppliesToTheNextPrint();
     void forcedBreakBeforeTheFirstSheetPrintsNoBlankPage_data();
     void forcedBreakBeforeTheFirstSheetPrintsNoBlankPage();
@@ -262,19 +267,61 @@ void PrintingTest::previewShowsTheRealPages()
 void PrintingTest::previewSaysPagesAreBeingPrepared()
 {
     QPrinter printer;
-    QString seen;
+    QStringList seen;
+    const auto status = [&seen] {
+        for (QWidget *widget : QApplication::topLevelWidgets()) {
+            if (auto *dialog = qobject_cast<PrintPreviewDialog *>(widget); dialog && dialog->isVisible())
+                seen.append(dialog->statusText());
+        }
+    };
     PrintPreviewDialog preview(
         &printer,
-        [&seen] {
-            for (QWidget *widget : QApplication::topLevelWidgets()) {
-                if (auto *dialog = qobject_cast<PrintPreviewDialog *>(widget); dialog && dialog->isVisible())
-                    seen = dialog->statusText();
-            }
+        [&status](const std::function<void(int)> &progress) {
+            status();
+            progress(40);
+            status();
             return QByteArray();
         },
         [] {});
-    QCOMPARE(seen, QStringLiteral("Подготовка страниц к просмотру…"));
+    QCOMPARE(seen, (QStringList{QStringLiteral("Подготовка страниц к просмотру…"),
+                                QStringLiteral("Подготовка страниц к просмотру… 40 %")}));
     QCOMPARE(preview.statusText(), QStringLiteral("Нет страниц"));
+}
+
+// Our templates' pages print as framed sheets; the page on the screen is the
+// same document after printing as before, to the last attribute.
+void PrintingTest::sheetFramePrintsAndTheScreenStays()
+{
+    showExtract(QDir::cleanPath(
+        QStringLiteral(NORVALIS_TEST_DATA_DIR "/../../render/data/newformat/extract_about_property_land-rows.xml")));
+    WebBrowser *view = window->documentView();
+    const auto pageSource = [view] {
+        auto source = std::make_shared<QString>();
+        auto done = std::make_shared<bool>(false);
+        view->view()->page()->runJavaScript(QStringLiteral("document.documentElement.outerHTML"),
+                                            QWebEngineScript::ApplicationWorld, [source, done](const QVariant &html) {
+                                                *source = html.toString();
+                                                *done = true;
+                                            });
+        return QTest::qWaitFor([done] { return *done; }, kDocumentTimeoutMs) ? *source : QString();
+    };
+    const QString before = pageSource();
+    QVERIFY(before.contains(QStringLiteral("data-razdel")));
+
+    const QByteArray pdf = view->renderPdf();
+    QVERIFY2(!pdf.isEmpty(), qPrintable(view->pdfError()));
+    QBuffer buffer;
+    buffer.setData(pdf);
+    buffer.open(QIODevice::ReadOnly);
+    QPdfDocument document;
+    document.load(&buffer);
+    QVERIFY(document.pageCount() > 1);
+    for (int page = 0; page < document.pageCount(); ++page) {
+        const QString text = document.getAllText(page).text().simplified();
+        QVERIFY2(text.contains(QStringLiteral("Всего листов выписки: %1").arg(document.pageCount())), qPrintable(text));
+        QVERIFY2(text.contains(QStringLiteral("Лист %1 ").arg(page + 1)), qPrintable(text));
+    }
+    QCOMPARE(pageSource(), before);
 }
 
 void PrintingTest::pageSetupAppliesToTheNextPrint()

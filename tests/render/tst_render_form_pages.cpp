@@ -2,62 +2,18 @@
 // its wording, Russian words only, plans that hold on real data. Each real
 // current-format extract beside the project is one case (skipped when absent).
 #include "FixtureFiles.h"
+#include "LatinWords.h"
 #include "engine/render/ExtractRenderer.h"
 
 #include <QFile>
 #include <QRegularExpression>
-#include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QXmlStreamReader>
 
 namespace {
 
 const QString realDir = QStringLiteral(NORVALIS_REALDATA_DIR "/");
 const QString fixtureDir = QStringLiteral(NORVALIS_TEST_DATA_DIR "/newformat/");
-
-const QRegularExpression &latinWord()
-{
-    static const QRegularExpression word(QStringLiteral("[A-Za-z]{2,}"));
-    return word;
-}
-
-// The Latin words of the extract's own texts and attribute values, lower case:
-// the only Latin a page may carry.
-QSet<QString> latinWordsOfValues(const QString &path)
-{
-    QSet<QString> words;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return words;
-    QXmlStreamReader xml(&file);
-    const auto add = [&words](QStringView text) {
-        auto it = latinWord().globalMatch(text);
-        while (it.hasNext())
-            words.insert(it.next().captured().toLower());
-    };
-    while (!xml.atEnd()) {
-        xml.readNext();
-        if (xml.isCharacters())
-            add(xml.text());
-        else if (xml.isStartElement())
-            for (const QXmlStreamAttribute &attribute : xml.attributes())
-                add(attribute.value());
-    }
-    return words;
-}
-
-QStringList foreignWords(const QString &text, const QSet<QString> &allowed)
-{
-    QStringList found;
-    auto it = latinWord().globalMatch(text);
-    while (it.hasNext()) {
-        const QString word = it.next().captured();
-        if (!allowed.contains(word.toLower()) && !found.contains(word))
-            found << word;
-    }
-    return found;
-}
 
 // Section 2 of the "об объекте" form, rows 1 to 11 in their order.
 const QStringList aboutRightsRows{
@@ -258,7 +214,7 @@ void FormPagesTest::realExtractReadsAsTheForm()
     QCOMPARE(page.kind, RenderedPage::Kind::Transformed);
     const QString text = FixtureFiles::visibleText(page.html);
 
-    const QStringList foreign = foreignWords(text, latinWordsOfValues(path));
+    const QStringList foreign = LatinWords::foreign(text, LatinWords::ofValues(path));
     QVERIFY2(foreign.isEmpty(), qPrintable(QStringLiteral("Latin words on the page: ") + foreign.join(u' ')));
 
     const int missing = firstOutOfOrder(text, rows);
@@ -297,7 +253,7 @@ void FormPagesTest::rowsPrintWhatTheExtractCarries()
     QVERIFY(!text.contains(QStringLiteral("Уточненная площадь")));
 
     QVERIFY(text.contains(QStringLiteral("Иные сведения: Пометка формата, которого шаблоны еще не знают")));
-    const QStringList foreign = foreignWords(text, latinWordsOfValues(path));
+    const QStringList foreign = LatinWords::foreign(text, LatinWords::ofValues(path));
     QVERIFY2(foreign.isEmpty(), qPrintable(foreign.join(u' ')));
 }
 

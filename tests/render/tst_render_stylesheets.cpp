@@ -3,16 +3,13 @@
 // they cannot be had, and what a stylesheet is not allowed to do.
 #include "FixtureFiles.h"
 #include "LocalHttpServer.h"
+#include "TestCertificate.h"
 #include "engine/render/ExtractRenderer.h"
 #include "engine/render/ResourceAddress.h"
 
 #include <QDirIterator>
 #include <QElapsedTimer>
-#include <QProcess>
 #include <QRegularExpression>
-#include <QSslKey>
-#include <QSslSocket>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QUrl>
@@ -39,21 +36,6 @@ QByteArray minimalStylesheet(const QByteArray &output, const QByteArray &body)
            "<xsl:stylesheet version=\"1.0\" xmlns:xsl=\"http://www.w3.org/1999/XSL/Transform\"\n"
            "    xmlns:exsl=\"http://exslt.org/common\" extension-element-prefixes=\"exsl\">\n"
            + output + "\n<xsl:template match=\"/\">" + body + "</xsl:template>\n</xsl:stylesheet>\n";
-}
-
-// A self-signed certificate for 127.0.0.1.
-bool makeCertificate(const QString &keyPath, const QString &certificatePath)
-{
-    QProcess openssl;
-    openssl.setStandardOutputFile(QProcess::nullDevice());
-    openssl.setStandardErrorFile(QProcess::nullDevice());
-    openssl.start(QStringLiteral("openssl"),
-                  {QStringLiteral("req"), QStringLiteral("-x509"), QStringLiteral("-newkey"), QStringLiteral("ec"),
-                   QStringLiteral("-pkeyopt"), QStringLiteral("ec_paramgen_curve:prime256v1"), QStringLiteral("-nodes"),
-                   QStringLiteral("-keyout"), keyPath, QStringLiteral("-out"), certificatePath, QStringLiteral("-days"),
-                   QStringLiteral("2"), QStringLiteral("-subj"), QStringLiteral("/CN=127.0.0.1"),
-                   QStringLiteral("-addext"), QStringLiteral("subjectAltName=IP:127.0.0.1")});
-    return openssl.waitForFinished(30000) && openssl.exitStatus() == QProcess::NormalExit && openssl.exitCode() == 0;
 }
 
 } // namespace
@@ -748,15 +730,10 @@ void StylesheetRenderTest::httpsTrustsSystemAndExtraCertificates()
     QFETCH(QString, caFile);
     QFETCH(bool, shown);
     QFETCH(QString, reason);
-    if (!QSslSocket::supportsSsl() || QStandardPaths::findExecutable(QStringLiteral("openssl")).isEmpty())
+    TestCertificate certificate; // key.pem and cert.pem beside the test's other files
+    if (!certificate.make(QFileInfo(path(QStringLiteral("cert.pem"))).absolutePath()))
         QSKIP("no TLS support or no openssl command to make a certificate");
-    const QString key = path(QStringLiteral("key.pem"));
-    const QString certificate = path(QStringLiteral("cert.pem"));
-    QVERIFY(makeCertificate(key, certificate));
-    QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
-    tls.setLocalCertificate(QSslCertificate(FixtureFiles::read(certificate)));
-    tls.setPrivateKey(QSslKey(FixtureFiles::read(key), QSsl::Ec));
-    LocalHttpServer httpsServer(tls);
+    LocalHttpServer httpsServer(certificate.serverConfiguration());
     QVERIFY(httpsServer.start());
     serveStylesheetSet(httpsServer);
     RenderSettings withCa = settings();

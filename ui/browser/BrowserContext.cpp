@@ -2,6 +2,7 @@
 
 #include "ui/browser/PageResourcePolicy.h"
 #include "ui/browser/PageSchemeHandler.h"
+#include "ui/browser/SealedPage.h"
 
 #include <QCoreApplication>
 #include <QWebEngineProfile>
@@ -25,6 +26,8 @@ BrowserContext::BrowserContext(const RenderSettings &settings, QObject *parent)
     m_profile->installUrlSchemeHandler(PageSchemeHandler::schemeName, m_pages);
     // Pages load pictures and style sheets only from their stylesheet's site.
     PageResourcePolicy::forProfile(m_profile, m_pages);
+    // Pages that run scripts run them sealed (SealedPage); none keeps anything.
+    SealedPage::sealProfile(m_profile);
     // Renders nobody will look at any more must not hold up the end.
     connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, this,
             [this] { m_renderService.cancelPending(); });

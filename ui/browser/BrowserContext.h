@@ -8,7 +8,8 @@ class PageSchemeHandler;
 class QWebEngineProfile;
 
 // What the program's browsers share: the renderer with its worker threads,
-// and one web profile (kept in memory, JavaScript off) with the page scheme
+// and one web profile (kept in memory, JavaScript off but for the pages that
+// SealedPage lets run their scripts) with the page scheme
 // that serves rendered extracts and the pages' resource policy. Made once after the application object and
 // handed to every browser; it must outlive them.
 class BrowserContext : public QObject

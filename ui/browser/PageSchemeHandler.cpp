@@ -1,5 +1,6 @@
 #include "ui/browser/PageSchemeHandler.h"
 
+#include "ui/browser/SealedPageContent.h"
 #include "core/RegularFileReader.h"
 
 #include <QBuffer>
@@ -33,7 +34,13 @@ void PageSchemeHandler::registerScheme()
 
 PageSchemeHandler::PageSchemeHandler(QObject *parent) : QWebEngineUrlSchemeHandler(parent) {}
 
-QUrl PageSchemeHandler::publish(const RenderedPage &page, const QString &extractPath)
+QUrl PageSchemeHandler::publish(RenderedPage page, const QString &extractPath)
+{
+    SealedPageContent::seal(page);
+    return store(page, extractPath);
+}
+
+QUrl PageSchemeHandler::store(const RenderedPage &page, const QString &extractPath)
 {
     // Each page has an origin of its own, but all of them are one site (the
     // engine takes the site from the name under a known top-level domain, and
@@ -46,6 +53,15 @@ QUrl PageSchemeHandler::publish(const RenderedPage &page, const QString &extract
     url.setHost(host);
     url.setPath(QLatin1Char('/') + QFileInfo(extractPath).fileName());
     return url;
+}
+
+QUrl PageSchemeHandler::publishWithoutScripts(const QUrl &pageUrl, const QString &notice)
+{
+    const auto found = m_pages.constFind(pageUrl.host());
+    if (found == m_pages.constEnd())
+        return {};
+    const PublishedPage published = *found;
+    return store(SealedPageContent::withoutScripts(published.page, notice), published.extractPath);
 }
 
 void PageSchemeHandler::release(const QUrl &pageUrl)
@@ -98,5 +114,17 @@ void PageSchemeHandler::serveNeighbourFile(QWebEngineUrlRequestJob *job, const P
 QByteArray PageSchemeHandler::resourceOrigin(const QUrl &pageUrl) const
 {
     const auto found = m_pages.constFind(pageUrl.host());
-    return found == m_pages.constEnd() ? QByteArray() : found->page.resourceOrigin;
+    return found == m_pages.constEnd() || found->page.runsScripts ? QByteArray() : found->page.resourceOrigin;
+}
+
+bool PageSchemeHandler::runsScripts(const QUrl &pageUrl) const
+{
+    const auto found = m_pages.constFind(pageUrl.host());
+    return found != m_pages.constEnd() && found->page.runsScripts;
+}
+
+qint64 PageSchemeHandler::pageBytes(const QUrl &pageUrl) const
+{
+    const auto found = m_pages.constFind(pageUrl.host());
+    return found == m_pages.constEnd() ? 0 : found->page.html.size();
 }

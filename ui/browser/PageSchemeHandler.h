@@ -23,12 +23,20 @@ public:
 
     explicit PageSchemeHandler(QObject *parent = nullptr);
 
-    // Keeps the page until it is released and returns the address that serves it.
-    QUrl publish(const RenderedPage &page, const QString &extractPath);
+    // Keeps the page, sealed (SealedPageContent), until it is released and
+    // returns the address that serves it.
+    QUrl publish(RenderedPage page, const QString &extractPath);
+    // Publishes the page at pageUrl again with its scripts off and notice at
+    // its top; empty when there is no such page.
+    QUrl publishWithoutScripts(const QUrl &pageUrl, const QString &notice);
     void release(const QUrl &pageUrl);
     // The site whose resources the page at pageUrl (or any address under its
     // host) may load; empty: none, or no such page.
+    // A page that runs scripts loads nothing from the web.
     QByteArray resourceOrigin(const QUrl &pageUrl) const;
+    // The page at pageUrl runs its scripts; its size in bytes.
+    bool runsScripts(const QUrl &pageUrl) const;
+    qint64 pageBytes(const QUrl &pageUrl) const;
 
     void requestStarted(QWebEngineUrlRequestJob *job) override;
 
@@ -39,6 +47,7 @@ private:
         QString extractPath;
     };
 
+    QUrl store(const RenderedPage &page, const QString &extractPath);
     void serveNeighbourFile(QWebEngineUrlRequestJob *job, const PublishedPage &published);
 
     QHash<QString, PublishedPage> m_pages; // by host

@@ -3,14 +3,19 @@
 #include "engine/render/ErrorPage.h"
 
 #include "ui/browser/BrowserContext.h"
+#include "ui/browser/FirstPaintWatch.h"
+#include "ui/browser/FramedPdfPrinter.h"
 #include "ui/browser/PageSchemeHandler.h"
+#include "ui/browser/SealedPage.h"
 #include "core/EventWait.h"
 #include "ui/print/PagePrinter.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QAction>
+#include <QApplication>
 #include <QGuiApplication>
+#include <QLabel>
 #include <QMenu>
 #include <QProgressBar>
 #include <QTimer>
@@ -23,6 +28,8 @@
 
 #include <limits>
 #include <memory>
+#include <utility>
+#include <optional>
 
 namespace {
 
@@ -33,6 +40,11 @@ const QString kBlankPage = QStringLiteral("about:blank");
 constexpr qint64 kPdfBaseTimeoutMs = 120000;
 constexpr qint64 kPdfTimeoutMsPerMegabyte = 60000;
 constexpr int kBusyBarHeight = 4;
+// Printing waits this long at most for what a page's scripts draw.
+constexpr int kDrawnTimeoutMs = 10000;
+// A page from this size on that has no first sheets loads out of sight once
+// its first screen is painted.
+constexpr qint64 kOutOfSightAfterPaintBytes = 1024 * 1024;
 
 // The registry's old stylesheets force a page break before every sheet, the
 // first one too, which would print a blank first page. Breaks forced before
@@ -73,19 +85,33 @@ WebBrowser::WebBrowser(BrowserContext &context, QWidget *parent)
     : QWidget(parent), m_context(context), m_pages(context.pages())
 {
     m_pagePrinter = std::make_unique<PagePrinter>(
-        [this](const QPageLayout &layout, QString *error) {
-            QByteArray pdf = renderPdf(layout);
+        [this](const QPageLayout &layout, const PagePrinter::Progress &progress, QString *error) {
+            QByteArray pdf = renderPdf(layout, progress);
             *error = m_pdfError;
             return pdf;
         },
         [this] { return documentTitle(); }, this);
     m_view = new QWebEngineView(this);
-    m_view->setPage(new QWebEnginePage(context.profile(), m_view));
+    m_page = new SealedPage(context, m_view);
+    m_view->setPage(m_page);
+    connect(m_page, &SealedPage::scriptsStopped, this, &WebBrowser::showWithoutScripts);
     m_view->setContextMenuPolicy(Qt::NoContextMenu);
 
+    QSizePolicy keepsItsPlace = m_view->sizePolicy();
+    keepsItsPlace.setRetainSizeWhenHidden(true);
+    m_view->setSizePolicy(keepsItsPlace);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_view);
+    m_cover = new QLabel(this);
+    m_cover->setObjectName(QStringLiteral("viewCover"));
+    m_cover->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    m_cover->hide();
+    m_paintWatch = new FirstPaintWatch(m_view->page(), this);
+    connect(m_paintWatch, &FirstPaintWatch::painted, this, [this] {
+        if (m_readyState != Complete)
+            coverView();
+    });
     setFocusProxy(m_view);
 
     connect(m_view->page(), &QWebEnginePage::loadingChanged, this, &WebBrowser::onLoadingChanged);
@@ -191,14 +217,36 @@ void WebBrowser::navigate(const QString &url, ExtractRenderer::View view)
         loadIntoView(QUrl(kBlankPage));
         return;
     }
+    const std::shared_ptr<std::atomic<quint64>> current = m_currentNavigation;
+    const std::function<bool()> stillWanted = [current, navigation] { return current->load() == navigation; };
+    // A large extract shows its first sheets while the whole page is made;
+    // a browser out of sight (printing, PDF) has no use for them.
+    if (view == ExtractRenderer::View::Document && isVisible())
+        renderFirstSheets(navigation, url, stillWanted);
     auto *watcher = new QFutureWatcher<RenderedPage>(this);
     connect(watcher, &QFutureWatcher<RenderedPage>::finished, this, [this, watcher, navigation, url] {
         watcher->deleteLater();
         showRenderedPage(navigation, watcher->result(), url);
     });
-    const std::shared_ptr<std::atomic<quint64>> current = m_currentNavigation;
-    watcher->setFuture(m_context.renderService().renderAsync(
-        url, [current, navigation] { return current->load() == navigation; }, view));
+    watcher->setFuture(m_context.renderService().renderAsync(url, stillWanted, view));
+}
+
+void WebBrowser::renderFirstSheets(quint64 navigation, const QString &path, const std::function<bool()> &stillWanted)
+{
+    auto *watcher = new QFutureWatcher<RenderedPage>(this);
+    connect(watcher, &QFutureWatcher<RenderedPage>::finished, this, [this, watcher, navigation, path] {
+        watcher->deleteLater();
+        showFirstSheets(navigation, watcher->result(), path);
+    });
+    watcher->setFuture(m_context.renderService().renderFirstSheetsAsync(path, stillWanted));
+}
+
+// Only while the whole page has not come: it always takes the place of its first sheets.
+void WebBrowser::showFirstSheets(quint64 navigation, const RenderedPage &page, const QString &path)
+{
+    if (navigation != m_navigation || m_readyState >= Loaded || page.html.isEmpty())
+        return;
+    loadIntoView(m_pages->publish(page, path), true);
 }
 
 // A new page is wanted: pages still on their way are no longer shown, and the
@@ -211,8 +259,16 @@ quint64 WebBrowser::startNavigation()
     if (m_targetUrl.isValid() && m_targetUrl != m_shownPageUrl)
         m_pages->release(m_targetUrl);
     m_targetUrl = QUrl();
+    m_targetIsFirstSheets = false;
+    m_showsFirstSheets = false;
+    m_keptScrollPosition = QPointF();
+    if (m_wholePageWaiting.isValid())
+        m_pages->release(m_wholePageWaiting);
+    m_wholePageWaiting = QUrl();
     m_pageBytes = 0;
     m_loadWaiting = false;
+    m_paintWatch->stop();
+    uncoverView();
     return navigation;
 }
 
@@ -269,6 +325,7 @@ void WebBrowser::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
     m_busyBar->setGeometry(0, 0, width(), kBusyBarHeight);
+    m_cover->setGeometry(rect());
 }
 
 void WebBrowser::enterEvent(QEnterEvent *event)
@@ -296,12 +353,36 @@ void WebBrowser::showRenderedPage(quint64 navigation, const RenderedPage &page, 
     setReadyState(Loaded);
     m_renderError = page.kind == RenderedPage::Kind::Error ? page.errorText : QString();
     m_pageBytes = page.html.size();
-    loadIntoView(m_pages->publish(page, path));
+    const QUrl url = m_pages->publish(page, path);
+    // First sheets on their way into the view are let finish.
+    if (m_targetIsFirstSheets && !m_loadWaiting && m_view->page()->isLoading())
+        m_wholePageWaiting = url;
+    else
+        loadWholePage(url);
 }
 
-void WebBrowser::loadIntoView(const QUrl &url)
+// Over its first sheets, the whole page loads out of sight: the engine lays
+// out and paints a page as it reads it, again and again, and a page of
+// megabytes takes many times longer in sight (7 s against 0.5 s for a 19 MB
+// plan). The first sheets stay in sight as a picture meanwhile.
+void WebBrowser::loadWholePage(const QUrl &url)
 {
+    m_keptScrollPosition = m_showsFirstSheets ? m_view->page()->scrollPosition() : QPointF();
+    if (m_showsFirstSheets)
+        coverView();
+    loadIntoView(url);
+    // Without first sheets the page loads in sight until its first screen is painted.
+    if (!m_cover->isVisible() && m_pageBytes >= kOutOfSightAfterPaintBytes && isVisible())
+        m_paintWatch->watch(url);
+}
+
+void WebBrowser::loadIntoView(const QUrl &url, bool firstSheets)
+{
+    // First sheets that never reached the view are let go.
+    if (m_targetUrl.isValid() && m_targetUrl != m_shownPageUrl)
+        m_pages->release(m_targetUrl);
     m_targetUrl = url;
+    m_targetIsFirstSheets = firstSheets;
     m_loadWaiting = true;
     // A page asked for while the view is still loading an earlier one may
     // arrive without any word from the engine (seen with the blank page a
@@ -311,6 +392,30 @@ void WebBrowser::loadIntoView(const QUrl &url)
     if (m_view->page()->isLoading())
         m_view->stop();
     loadWhenIdle();
+}
+
+void WebBrowser::coverView()
+{
+    if (m_cover->isVisible() || !m_view->isVisible())
+        return;
+    m_refocusView = m_view->hasFocus() || m_view->isAncestorOf(QApplication::focusWidget());
+    m_cover->setPixmap(m_view->grab());
+    m_cover->setGeometry(m_view->geometry());
+    m_cover->show();
+    m_cover->raise();
+    m_busyBar->raise();
+    m_view->hide();
+}
+
+void WebBrowser::uncoverView()
+{
+    if (!m_cover->isVisible())
+        return;
+    m_view->show();
+    m_cover->hide();
+    m_cover->clear();
+    if (m_refocusView)
+        m_view->setFocus();
 }
 
 void WebBrowser::loadWhenIdle()
@@ -332,6 +437,10 @@ void WebBrowser::onLoadingChanged(const QWebEngineLoadingInfo &info)
     }
     if (info.url() != m_targetUrl || m_readyState == Complete)
         return;
+    if (m_targetIsFirstSheets) {
+        onFirstSheetsLoaded(info);
+        return;
+    }
     if (info.status() == QWebEngineLoadingInfo::LoadStartedStatus) {
         setReadyState(Interactive);
         return;
@@ -339,8 +448,39 @@ void WebBrowser::onLoadingChanged(const QWebEngineLoadingInfo &info)
     // Succeeded, failed, or stopped by the engine: the document is as
     // complete as it will get.
     releasePreviousPage();
+    m_showsFirstSheets = false;
+    restoreScrollPosition();
+    m_paintWatch->stop();
+    uncoverView();
     setReadyState(Complete);
     Q_EMIT documentComplete(m_targetUrl);
+}
+
+// The document is not complete with its first sheets: its ready state stays.
+void WebBrowser::onFirstSheetsLoaded(const QWebEngineLoadingInfo &info)
+{
+    if (info.status() == QWebEngineLoadingInfo::LoadStartedStatus)
+        return;
+    releasePreviousPage();
+    m_showsFirstSheets = info.status() == QWebEngineLoadingInfo::LoadSucceededStatus;
+    if (m_showsFirstSheets)
+        Q_EMIT firstSheetsShown(m_targetUrl);
+    if (m_wholePageWaiting.isValid())
+        loadWholePage(std::exchange(m_wholePageWaiting, QUrl()));
+}
+
+// The whole page, laid out as its first sheets were, opens where the user had
+// scrolled them to.
+void WebBrowser::restoreScrollPosition()
+{
+    if (m_keptScrollPosition.isNull())
+        return;
+    const double zoom = m_view->zoomFactor() > 0 ? m_view->zoomFactor() : 1.0;
+    m_view->page()->runJavaScript(QStringLiteral("window.scrollTo(%1, %2);")
+                                      .arg(m_keptScrollPosition.x() / zoom)
+                                      .arg(m_keptScrollPosition.y() / zoom),
+                                  QWebEngineScript::ApplicationWorld);
+    m_keptScrollPosition = QPointF();
 }
 
 void WebBrowser::releasePreviousPage()
@@ -348,6 +488,20 @@ void WebBrowser::releasePreviousPage()
     if (m_shownPageUrl.isValid() && m_shownPageUrl != m_targetUrl)
         m_pages->release(m_shownPageUrl);
     m_shownPageUrl = m_targetUrl;
+}
+
+// The page whose scripts ran away, shown again without them; the document
+// completes (again) when it is.
+void WebBrowser::showWithoutScripts(const QUrl &url, const QString &notice)
+{
+    if (url != m_targetUrl)
+        return;
+    const QUrl again = m_pages->publishWithoutScripts(url, notice);
+    if (url != m_shownPageUrl)
+        m_pages->release(url);
+    if (m_readyState == Complete)
+        setReadyState(Interactive);
+    loadIntoView(again);
 }
 
 QPageLayout WebBrowser::pageLayout() const
@@ -392,7 +546,7 @@ QByteArray WebBrowser::renderPdf()
     return renderPdf(pageLayout());
 }
 
-QByteArray WebBrowser::renderPdf(const QPageLayout &layout)
+QByteArray WebBrowser::renderPdf(const QPageLayout &layout, const std::function<void(int percent)> &progress)
 {
     // The engine lays the page out with our page settings and returns a PDF
     // whose text is text. It answers asynchronously: wait for the answer.
@@ -402,6 +556,13 @@ QByteArray WebBrowser::renderPdf(const QPageLayout &layout)
         QByteArray pdf;
     };
     m_pdfError.clear();
+    waitUntilPrintable();
+    const int timeout = pdfTimeoutMs(m_pageBytes);
+    // Our templates' pages print as the registry's sheets, part by part.
+    FramedPdfPrinter framed(m_view->page(), m_pages);
+    framed.setProgress(progress);
+    if (std::optional<QByteArray> pdf = framed.print(layout, timeout, &m_pdfError))
+        return *pdf;
     runScript(m_view->page(), kCancelLeadingPageBreaks);
     auto result = std::make_shared<PdfResult>();
     m_view->page()->printToPdf(
@@ -410,7 +571,6 @@ QByteArray WebBrowser::renderPdf(const QPageLayout &layout)
             result->pdf = pdf;
         },
         layout);
-    const int timeout = pdfTimeoutMs(m_pageBytes);
     if (!EventWait::until([result] { return result->finished; }, timeout)) {
         m_pdfError = QStringLiteral("Страницы документа не были подготовлены к печати за %1 мин. "
                                     "Документ слишком велик или программа занята; повторите позже.")
@@ -418,6 +578,16 @@ QByteArray WebBrowser::renderPdf(const QPageLayout &layout)
         return {};
     }
     return result->pdf;
+}
+
+// The page has loaded (again, without its scripts, when they ran away) and
+// its scripts have drawn.
+void WebBrowser::waitUntilPrintable()
+{
+    const auto loaded = [this] { return !isBusy(); };
+    EventWait::until(loaded, pdfTimeoutMs(m_pageBytes));
+    if (!m_page->waitUntilDrawn(kDrawnTimeoutMs))
+        EventWait::until(loaded, pdfTimeoutMs(m_pageBytes));
 }
 
 QString WebBrowser::documentTitle() const

@@ -2,18 +2,21 @@
 
 #include <QFutureWatcher>
 #include <QPageLayout>
+#include <QPointF>
 #include <QTimer>
 #include <QUrl>
 #include <QVariant>
 #include <QWidget>
 
 #include <atomic>
+#include <functional>
 #include <memory>
 
 #include "engine/render/ExtractRenderer.h"
 #include "engine/render/RenderedPage.h"
 
 class QAction;
+class QLabel;
 class QMenu;
 class PagePrinter;
 class QProgressBar;
@@ -21,6 +24,8 @@ class QWebEngineLoadingInfo;
 class QWebEngineView;
 class BrowserContext;
 class PageSchemeHandler;
+class SealedPage;
+class FirstPaintWatch;
 
 // The embedded browser control: shows an extract file as a formatted page.
 // Navigate() returns at once; the extract is rendered on a worker thread and
@@ -84,8 +89,9 @@ public:
 
     // The current document as PDF, laid out with the page settings; empty
     // when the engine gives none. pdfError() says so when it gave none in time.
+    // progress, when set, hears how far a long document has got, in per cent.
     QByteArray renderPdf();
-    QByteArray renderPdf(const QPageLayout &layout);
+    QByteArray renderPdf(const QPageLayout &layout, const std::function<void(int percent)> &progress = {});
     QString pdfError() const { return m_pdfError; }
     // How long renderPdf waits for a page of pageBytes bytes of HTML.
     static int pdfTimeoutMs(qint64 pageBytes);
@@ -95,10 +101,16 @@ public:
     QWebEngineView *view() const { return m_view; }
     // The address the view shows for the current document.
     QUrl documentUrl() const { return m_targetUrl; }
+    // The view shows the first sheets of the document, not yet the whole of it.
+    bool showsFirstSheets() const { return m_showsFirstSheets; }
 
 Q_SIGNALS:
     // The document asked for by the last Navigate has loaded (or failed to).
     void documentComplete(const QUrl &url);
+    // The first sheets of the document asked for by the last Navigate are in
+    // the view (a large extract; see FirstSheets); the whole document follows
+    // in their place, and only it completes the document.
+    void firstSheetsShown(const QUrl &url);
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
@@ -114,18 +126,34 @@ private:
     void showBusy(bool shown);
     void updateBusyCursor();
     void showRenderedPage(quint64 navigation, const RenderedPage &page, const QString &path);
+    void renderFirstSheets(quint64 navigation, const QString &path, const std::function<bool()> &stillWanted);
+    void showFirstSheets(quint64 navigation, const RenderedPage &page, const QString &path);
     void onLoadingChanged(const QWebEngineLoadingInfo &info);
-    void loadIntoView(const QUrl &url);
+    void onFirstSheetsLoaded(const QWebEngineLoadingInfo &info);
+    void restoreScrollPosition();
+    void loadIntoView(const QUrl &url, bool firstSheets = false);
+    void loadWholePage(const QUrl &url);
     void loadWhenIdle();
+    void coverView();
+    void uncoverView();
     void releasePreviousPage();
+    void showWithoutScripts(const QUrl &url, const QString &notice);
+    void waitUntilPrintable();
 
     QString documentTitle() const;
 
     BrowserContext &m_context;
     QWebEngineView *m_view = nullptr;
+    SealedPage *m_page = nullptr;
     PageSchemeHandler *m_pages = nullptr;
     std::unique_ptr<PagePrinter> m_pagePrinter;
     QProgressBar *m_busyBar = nullptr;
+    // The view's last picture, shown in its place while it loads out of sight.
+    QLabel *m_cover = nullptr;
+    // A large page without first sheets goes out of sight once it has painted.
+    FirstPaintWatch *m_paintWatch = nullptr;
+    // The view had the keyboard focus when it went out of sight.
+    bool m_refocusView = false;
     QTimer m_busyDelay;
     bool m_busyCursor = false;
     int m_readyState = Uninitialized;
@@ -136,6 +164,13 @@ private:
     // m_targetUrl is to be loaded once the view has ended an earlier loading.
     bool m_loadWaiting = false;
     QUrl m_shownPageUrl;
+    // m_targetUrl holds the first sheets of the document; the view shows them.
+    bool m_targetIsFirstSheets = false;
+    bool m_showsFirstSheets = false;
+    // Where the user had scrolled the first sheets to, for the whole page.
+    QPointF m_keptScrollPosition;
+    // The whole page, come while its first sheets were still loading.
+    QUrl m_wholePageWaiting;
     QString m_renderError;
     qint64 m_pageBytes = 0;
     QString m_pdfError;

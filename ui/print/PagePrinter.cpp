@@ -40,7 +40,7 @@ void PagePrinter::pageSetup()
 QByteArray PagePrinter::pdf()
 {
     QString error;
-    const QByteArray document = m_pdf(m_printer->pageLayout(), &error);
+    const QByteArray document = m_pdf(m_printer->pageLayout(), {}, &error);
     if (!error.isEmpty())
         throw AppError(error);
     return document;
@@ -73,8 +73,9 @@ void PagePrinter::preview()
 {
     QString error;
     PrintPreviewDialog preview(
-        m_printer.get(), [this, &error] { return m_pdf(m_printer->pageLayout(), &error); }, [this] { pageSetup(); },
-        dialogParent());
+        m_printer.get(),
+        [this, &error](const Progress &progress) { return m_pdf(m_printer->pageLayout(), progress, &error); },
+        [this] { pageSetup(); }, dialogParent());
     if (!error.isEmpty())
         throw AppError(error);
     if (preview.exec() == PrintPreviewDialog::PrintRequested)

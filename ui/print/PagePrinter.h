@@ -17,9 +17,11 @@ class QWidget;
 class PagePrinter
 {
 public:
+    // Told how much of the PDF has been made, in per cent.
+    using Progress = std::function<void(int percent)>;
     // The page as PDF laid out with layout; empty with *error set when it
-    // could not be had.
-    using PdfSource = std::function<QByteArray(const QPageLayout &layout, QString *error)>;
+    // could not be had. progress, when set, hears how far it has got.
+    using PdfSource = std::function<QByteArray(const QPageLayout &layout, const Progress &progress, QString *error)>;
     // The title of the print job.
     using TitleSource = std::function<QString()>;
 

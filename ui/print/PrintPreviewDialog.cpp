@@ -17,8 +17,8 @@ constexpr int kPreviewDpi = 150;
 
 } // namespace
 
-PrintPreviewDialog::PrintPreviewDialog(QPrinter *printer, std::function<QByteArray()> makePdf,
-                                       std::function<void()> runPageSetup, QWidget *parent)
+PrintPreviewDialog::PrintPreviewDialog(QPrinter *printer, PdfMaker makePdf, std::function<void()> runPageSetup,
+                                       QWidget *parent)
     : QDialog(parent), m_printer(printer), m_makePdf(std::move(makePdf)), m_runPageSetup(std::move(runPageSetup)),
       m_pdfBuffer(new QBuffer(this))
 {
@@ -139,7 +139,9 @@ void PrintPreviewDialog::reload()
     QCoreApplication::processEvents(); // the word shows before the work starts
     m_document.close();
     m_pdfBuffer->close();
-    m_pdfBuffer->setData(m_makePdf());
+    m_pdfBuffer->setData(m_makePdf([this](int percent) {
+        m_status->setText(QStringLiteral("Подготовка страниц к просмотру… %1 %").arg(percent));
+    }));
     m_pdfBuffer->open(QIODevice::ReadOnly);
     m_document.load(m_pdfBuffer);
     m_preview->updatePreview();

@@ -19,7 +19,10 @@ class PrintPreviewDialog : public QDialog
 public:
     enum Outcome { Closed, PrintRequested };
 
-    PrintPreviewDialog(QPrinter *printer, std::function<QByteArray()> makePdf, std::function<void()> runPageSetup,
+    // makePdf makes the document's PDF, telling its progress in per cent.
+    using PdfMaker = std::function<QByteArray(const std::function<void(int percent)> &progress)>;
+
+    PrintPreviewDialog(QPrinter *printer, PdfMaker makePdf, std::function<void()> runPageSetup,
                        QWidget *parent = nullptr);
     ~PrintPreviewDialog() override;
 
@@ -40,7 +43,7 @@ private:
     void updateStatus();
 
     QPrinter *m_printer;
-    std::function<QByteArray()> m_makePdf;
+    PdfMaker m_makePdf;
     std::function<void()> m_runPageSetup;
     QPrintPreviewWidget *m_preview = nullptr;
     QBuffer *m_pdfBuffer = nullptr;

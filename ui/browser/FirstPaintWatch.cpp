@@ -1,0 +1,60 @@
+#include "ui/browser/FirstPaintWatch.h"
+
+#include <QPointer>
+#include <QWebEnginePage>
+#include <QWebEngineScript>
+
+namespace {
+
+constexpr int kAskEveryMs = 50;
+
+// The page's address once it has painted, else nothing.
+const char kPaintedPage[] = "performance.getEntriesByName('first-contentful-paint').length ? location.href : ''";
+
+} // namespace
+
+FirstPaintWatch::FirstPaintWatch(QWebEnginePage *page, QObject *parent) : QObject(parent), m_page(page)
+{
+    m_asking.setInterval(kAskEveryMs);
+    connect(&m_asking, &QTimer::timeout, this, &FirstPaintWatch::ask);
+}
+
+FirstPaintWatch::~FirstPaintWatch()
+{
+    ++*m_watch;
+}
+
+void FirstPaintWatch::watch(const QUrl &url)
+{
+    stop();
+    m_url = url;
+    m_asking.start();
+}
+
+void FirstPaintWatch::stop()
+{
+    ++*m_watch;
+    m_waitingForAnswer = false;
+    m_asking.stop();
+}
+
+void FirstPaintWatch::ask()
+{
+    if (m_waitingForAnswer)
+        return;
+    m_waitingForAnswer = true;
+    const std::shared_ptr<quint64> current = m_watch;
+    const quint64 watch = *current;
+    const QPointer<FirstPaintWatch> self(this);
+    const QString url = m_url.toString();
+    m_page->runJavaScript(QString::fromLatin1(kPaintedPage), QWebEngineScript::ApplicationWorld,
+                          [self, current, watch, url](const QVariant &answer) {
+                              if (!self || *current != watch)
+                                  return;
+                              self->m_waitingForAnswer = false;
+                              if (answer.toString() != url)
+                                  return;
+                              self->stop();
+                              Q_EMIT self->painted();
+                          });
+}

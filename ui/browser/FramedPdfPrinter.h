@@ -1,0 +1,55 @@
+#pragma once
+
+#include <QByteArray>
+#include <QDeadlineTimer>
+#include <QPageLayout>
+#include <QString>
+#include <QVariant>
+
+#include <functional>
+#include <optional>
+
+class QWebEnginePage;
+class PageSchemeHandler;
+
+// Prints a page of our own templates as the registry's sheets: each section
+// (and each stretch of a long one) is printed on its own by hiding the rest,
+// its pages are counted, the frame of every sheet (see SheetFrameBuilder) is
+// printed by the same engine on the same paper, and qpdf joins the parts and
+// lays the frames under them. Printing in parts keeps the engine's memory
+// bounded by a part, whatever the length of the document.
+class FramedPdfPrinter
+{
+public:
+    // Pages that fill about this many sheets print as one part.
+    static constexpr int kSheetsPerPart = 100;
+
+    // Told how much of the document has been printed, in per cent.
+    using Progress = std::function<void(int percent)>;
+
+    FramedPdfPrinter(QWebEnginePage *page, PageSchemeHandler *pages);
+
+    // The page as framed sheets; std::nullopt when the page is none of our
+    // templates' (it prints as it is). An empty PDF with *error set when a
+    // part could not be printed within timeoutMs, all parts together.
+    std::optional<QByteArray> print(const QPageLayout &layout, int timeoutMs, QString *error);
+    void setProgress(Progress progress) { m_progress = std::move(progress); }
+
+private:
+    struct Reading;
+
+    QByteArray printFramed(const Reading &reading, const QPageLayout &layout, QString *error);
+    bool printParts(const Reading &reading, const QPageLayout &bodyLayout, QList<QByteArray> *parts,
+                    QList<int> *sectionSheets, QString *error);
+    QList<QByteArray> printFrames(const class SheetFrameBuilder &frame, QString *error);
+    QByteArray printHtml(const QByteArray &html, const QPageLayout &layout, QString *error);
+    QByteArray printPage(QWebEnginePage *page, const QPageLayout &layout, QString *error);
+    QVariant runScript(const QString &script, bool *finished);
+    QString timeoutText() const;
+
+    QWebEnginePage *m_page;
+    PageSchemeHandler *m_pages;
+    QDeadlineTimer m_deadline;
+    int m_timeoutMs = 0;
+    Progress m_progress;
+};
