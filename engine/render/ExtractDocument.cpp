@@ -17,12 +17,14 @@
 namespace {
 
 const qint64 headBytes = 4096;
-const int extractParseOptions = XML_PARSE_NONET | XML_PARSE_HUGE;
+// Short texts (most of an extract's: numbers, codes, coordinates) are kept in
+// their nodes, without an allocation each; nothing changes the parsed tree.
+const int extractParseOptions = XML_PARSE_NONET | XML_PARSE_HUGE | XML_PARSE_COMPACT;
 // A file that declares its own entities is read again with them substituted
 // and without the huge-document option, so that libxml2's guard against
 // exponential entity expansion stays on; the stylesheet then never meets an
 // entity reference it would expand without limit.
-const int entityParseOptions = XML_PARSE_NONET | XML_PARSE_NOENT;
+const int entityParseOptions = XML_PARSE_NONET | XML_PARSE_NOENT | XML_PARSE_COMPACT;
 // Real extracts nest a few dozen levels; the tree page and the transform
 // recurse once per level, so a much deeper file is refused.
 const int maxNestingDepth = 1000;
@@ -38,6 +40,7 @@ struct FileFeed
     qint64 bytesRead = 0;
     bool tooBig = false;
     bool tooManyAttributes = false;
+    bool tooDeep = false;
     bool failed = false;
 };
 
@@ -99,6 +102,21 @@ void declareEntity(void *context, const xmlChar *name, int type, const xmlChar *
     QByteArray asWritten = "&#38;" + QByteArray(reinterpret_cast<const char *>(name)) + ';';
     xmlSAX2EntityDecl(context, name, XML_INTERNAL_GENERAL_ENTITY, nullptr, nullptr,
                       reinterpret_cast<xmlChar *>(asWritten.data()));
+}
+
+// The parser's stack of open elements is the nesting depth: a file nested too
+// deep stops at its first element past the bound, not after its whole tree.
+void startElementWithinDepth(void *context, const xmlChar *localName, const xmlChar *prefix, const xmlChar *uri,
+                             int namespaceCount, const xmlChar **namespaces, int attributeCount, int defaultedCount,
+                             const xmlChar **attributes)
+{
+    xmlSAX2StartElementNs(context, localName, prefix, uri, namespaceCount, namespaces, attributeCount, defaultedCount,
+                          attributes);
+    auto *parser = static_cast<xmlParserCtxtPtr>(context);
+    if (parser->nodeNr > maxNestingDepth && currentFeed) {
+        currentFeed->tooDeep = true;
+        xmlStopParser(parser);
+    }
 }
 
 const QString damagedAdvice = QStringLiteral("Это не выписка, или файл повреждён: получите выписку заново.");
@@ -230,6 +248,11 @@ RenderProblem boundProblem(TransformGuard::Stop stop, const TransformGuard::Limi
     return {QStringLiteral("Показ выписки отменён"), {}};
 }
 
+QString tooDeepText()
+{
+    return QStringLiteral("Элементы вложены глубже %1 уровней: такой файл не может быть выпиской").arg(maxNestingDepth);
+}
+
 bool declaresEntities(xmlDocPtr doc)
 {
     return doc->intSubset && doc->intSubset->entities
@@ -292,11 +315,13 @@ ExtractDocument ExtractDocument::load(const QString &path, const XmlErrorLog &lo
         return failed(tooBigForMemoryText(size, bounds.maxMemoryBytes));
     TransformGuard guard(nullptr, bounds.limitsFor(size), bounds.stillWanted);
     ExtractDocument document = parse(file, extractParseOptions, log, guard);
-    if (document.isLoaded() && declaresEntities(document.doc()) && file.seek(0))
-        document = parse(file, entityParseOptions, log, guard);
+    if (!document.isLoaded() || !declaresEntities(document.doc()) || !file.seek(0))
+        return document;
+    document = parse(file, entityParseOptions, log, guard);
+    // The text of substituted entities is parsed apart, below its own root:
+    // only the whole tree tells the depth.
     if (document.isLoaded() && nestingDepth(document.doc(), maxNestingDepth) > maxNestingDepth)
-        return failed(QStringLiteral("Элементы вложены глубже %1 уровней: такой файл не может быть выпиской")
-                          .arg(maxNestingDepth));
+        return failed(tooDeepText());
     return document;
 }
 
@@ -370,6 +395,7 @@ ExtractDocument ExtractDocument::parse(RegularFileReader &file, int options, con
     if (!context)
         return failed(QStringLiteral("Недостаточно памяти, чтобы прочитать файл %1").arg(file.fileName()));
     context->sax->entityDecl = declareEntity;
+    context->sax->startElementNs = startElementWithinDepth;
     currentFeed = &feed;
     xmlDocPtr doc = xmlCtxtReadIO(context, readChunk, keepOpen, &feed, url.constData(), nullptr, options);
     currentFeed = nullptr;
@@ -379,10 +405,12 @@ ExtractDocument ExtractDocument::parse(RegularFileReader &file, int options, con
     document.m_fileSize = feed.bytesRead;
     // A stopped parser hands over what it had read as if the file ended there.
     if (doc && guard.stop() == TransformGuard::Stop::None && feed.entities.tooLarge().isEmpty()
-        && !feed.tooManyAttributes) {
+        && !feed.tooManyAttributes && !feed.tooDeep) {
         return document;
     }
     document.m_doc.reset();
+    if (feed.tooDeep)
+        return failed(tooDeepText());
     if (feed.tooManyAttributes) {
         return failed(QStringLiteral("У элемента в файле больше %1 атрибутов: такой файл не может быть выпиской")
                           .arg(StartTagScan::maxAttributes));

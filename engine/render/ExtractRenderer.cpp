@@ -52,6 +52,8 @@ struct ExtractRenderer::Private
     explicit Private(RenderSettings renderSettings) : settings(std::move(renderSettings)), loader(settings) {}
 
     RenderedPage renderExtract(const QString &extractPath, const std::function<bool()> &stillWanted, View view);
+    RenderedPage renderLoaded(const ExtractDocument &extract, const QString &extractPath, RenderSession &session,
+                              const QString &title, const std::function<bool()> &stillWanted, View view);
     RenderedPage renderFirstSheets(const QString &extractPath, const std::function<bool()> &stillWanted);
     RenderedPage applyStylesheet(const ExtractDocument &extract, const QString &href, const QString &extractPath,
                                  RenderSession &session, const QString &title,
@@ -75,7 +77,11 @@ ExtractRenderer::ExtractRenderer(RenderSettings settings) : d(std::make_unique<P
     XmlLibraries::ensureReady();
 }
 
-ExtractRenderer::~ExtractRenderer() = default;
+ExtractRenderer::~ExtractRenderer()
+{
+    if (d->settings.leavesMemoryToExit)
+        (void)d.release();
+}
 
 const RenderSettings &ExtractRenderer::settings() const
 {
@@ -148,10 +154,19 @@ RenderedPage ExtractRenderer::Private::renderExtract(const QString &extractPath,
             return *page;
         session.log().clear();
     }
-    const ExtractDocument extract = ExtractDocument::load(extractPath, session.log(), parseBounds(stillWanted));
+    ExtractDocument extract = ExtractDocument::load(extractPath, session.log(), parseBounds(stillWanted));
     if (!extract.isLoaded())
         return ErrorPage::make(title, extract.problem(), session.log().messages());
+    RenderedPage page = renderLoaded(extract, extractPath, session, title, stillWanted, view);
+    if (settings.leavesMemoryToExit)
+        extract.leaveToExit();
+    return page;
+}
 
+RenderedPage ExtractRenderer::Private::renderLoaded(const ExtractDocument &extract, const QString &extractPath,
+                                                    RenderSession &session, const QString &title,
+                                                    const std::function<bool()> &stillWanted, View view)
+{
     const QString href = view == View::Document ? StylesheetInstruction::findHref(extract.doc()) : QString();
     if (!href.isEmpty())
         return applyStylesheet(extract, href, extractPath, session, title, stillWanted);
@@ -222,9 +237,10 @@ RenderedPage ExtractRenderer::Private::applyStylesheetAt(const ExtractDocument &
     if (!compiled.stylesheet)
         return ErrorPage::make(title, compiled.problem, session.log().messages());
     // Pages are mostly about twice the size of their extracts.
-    RenderedPage page = XsltTransform::apply(compiled.stylesheet, extract.doc(), session, title,
-                                             qsizetype(qMin<qint64>(extract.fileSize() * 2, 256LL * 1024 * 1024)),
-                                             limitsFor(extract.fileSize()), stillWanted);
+    RenderedPage page = XsltTransform::apply(
+        compiled.stylesheet, extract.doc(), session, title,
+        qsizetype(qMin<qint64>(extract.fileSize() * 2, 256LL * 1024 * 1024)), limitsFor(extract.fileSize()),
+        stillWanted, settings.leavesMemoryToExit ? XsltTransform::Memory::LeftToExit : XsltTransform::Memory::Freed);
     if (page.kind == RenderedPage::Kind::Transformed) {
         page.resourceOrigin = ResourceAddress::origin(address);
         page.scriptsOffReason = ScriptPermission(settings.scriptHosts, settings.stylesheetDir, settings.templateDir)

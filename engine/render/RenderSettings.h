@@ -46,6 +46,11 @@ struct RenderSettings
     // signature stamp for print. Called on the render's worker thread with the
     // extract's path; empty: nothing. Unset: nothing is added.
     std::function<QString(const QString &extractPath)> pageAddition;
+    // The process ends right after its one render (a command's run): the
+    // parsed extract, the transform's result and the compiled stylesheets are
+    // left to the exit, which takes them at once, instead of being freed
+    // node by node.
+    bool leavesMemoryToExit = false;
 
     // Defaults: the cache under the user's cache folder; the stylesheet folder,
     // the CA file and the template folder from NORVALIS_STYLESHEET_DIR,

@@ -19,8 +19,11 @@
 
 namespace {
 
-using TransformContext = std::unique_ptr<xsltTransformContext, decltype(&xsltFreeTransformContext)>;
-using ResultDoc = std::unique_ptr<xmlDoc, decltype(&xmlFreeDoc)>;
+using TransformContext = std::unique_ptr<xsltTransformContext, void (*)(xsltTransformContextPtr)>;
+using ResultDoc = std::unique_ptr<xmlDoc, void (*)(xmlDocPtr)>;
+
+void leaveContext(xsltTransformContextPtr) {}
+void leaveDoc(xmlDocPtr) {}
 
 struct OutputBuffer
 {
@@ -144,10 +147,13 @@ void noteRefusedLoads(Output &output, const QStringList &refusals)
 
 RenderedPage XsltTransform::apply(const CompiledStylesheetCache::Stylesheet &stylesheet, _xmlDoc *extract,
                                   RenderSession &session, const QString &title, qsizetype sizeHint,
-                                  const TransformGuard::Limits &limits, const std::function<bool()> &stillWanted)
+                                  const TransformGuard::Limits &limits, const std::function<bool()> &stillWanted,
+                                  Memory memory)
 {
+    const bool freed = memory == Memory::Freed;
     const QString shown = ResourceAddress::forDisplay(session.mainStylesheet());
-    TransformContext context(xsltNewTransformContext(stylesheet.get(), extract), &xsltFreeTransformContext);
+    TransformContext context(xsltNewTransformContext(stylesheet.get(), extract),
+                             freed ? &xsltFreeTransformContext : &leaveContext);
     if (!context)
         return ErrorPage::make(title, {QStringLiteral("Не удалось применить таблицу стилей %1").arg(shown), {}});
     xsltSetCtxtSecurityPrefs(XmlLibraries::securityPrefs(), context.get());
@@ -157,7 +163,7 @@ RenderedPage XsltTransform::apply(const CompiledStylesheetCache::Stylesheet &sty
 
     TransformGuard guard(context.get(), limits, stillWanted);
     ResultDoc result(xsltApplyStylesheetUser(stylesheet.get(), extract, nullptr, nullptr, nullptr, context.get()),
-                     &xmlFreeDoc);
+                     freed ? &xmlFreeDoc : &leaveDoc);
     const bool stopped = context->state == XSLT_STATE_STOPPED;
 
     if (guard.stop() != TransformGuard::Stop::None)

@@ -16,8 +16,13 @@ class RenderSession;
 class XsltTransform
 {
 public:
+    // What becomes of the result tree and the transform's own memory once
+    // the page is written: freed, or left to the process's imminent exit.
+    enum class Memory { Freed, LeftToExit };
+
     // sizeHint: the expected size of the page, to reserve its buffer once.
     static RenderedPage apply(const CompiledStylesheetCache::Stylesheet &stylesheet, _xmlDoc *extract,
                               RenderSession &session, const QString &title, qsizetype sizeHint,
-                              const TransformGuard::Limits &limits, const std::function<bool()> &stillWanted = {});
+                              const TransformGuard::Limits &limits, const std::function<bool()> &stillWanted = {},
+                              Memory memory = Memory::Freed);
 };

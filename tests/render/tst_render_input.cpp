@@ -107,6 +107,19 @@ void RenderInputTest::unusableFile_data()
     QTest::newRow("folder") << QByteArray("@FOLDER@") << "папка";
     QTest::newRow("nested too deep") << QByteArray("<a>").repeated(300000) + QByteArray("</a>").repeated(300000)
                                      << "вложены глубже 1000 уровней";
+    // The text of each entity is parsed apart from the file's own elements,
+    // each part within the parser's own bound, the whole beyond ours.
+    QByteArray chain;
+    for (int i = 0; i < 5; ++i) {
+        chain += "<!ENTITY e" + QByteArray::number(i) + " \"" + QByteArray("<b>").repeated(200) + "&e"
+                 + QByteArray::number(i + 1) + ";" + QByteArray("</b>").repeated(200) + "\">";
+    }
+    QTest::newRow("nested too deep through entities")
+        << "<!DOCTYPE a [" + chain + "<!ENTITY e5 \"x\">]><a>" + QByteArray("<c>").repeated(200) + "&e0;"
+               + QByteArray("</c>").repeated(200) + "</a>"
+        << "вложены глубже 1000 уровней";
+    QTest::newRow("nested too deep, then broken") << QByteArray("<a>").repeated(1001) + "</b>"
+                                                  << "вложены глубже 1000 уровней";
 }
 
 void RenderInputTest::unusableFile()

@@ -102,7 +102,10 @@ int RenderCommand::run(const SettingsLoader &settings, const InputExpander &expa
         reportFailures(failed);
         return RenderFailed;
     }
-    ExtractRenderer renderer(settings());
+    RenderSettings renderSettings = settings();
+    // One extract, and the process ends: its trees go with the process.
+    renderSettings.leavesMemoryToExit = m_outputDir.isEmpty();
+    ExtractRenderer renderer(std::move(renderSettings));
     return m_outputDir.isEmpty() ? renderToFileOrStdout(renderer, extracts.first(), failed)
                                  : renderIntoFolder(renderer, extracts, failed);
 }
