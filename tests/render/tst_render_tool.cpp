@@ -45,8 +45,7 @@ private slots:
     void signalRemovesWhatWasUnpacked();
     void foldersOfEndedRunsGoAtTheNextOne();
     void plainRenderingLoadsNoMoreThanItNeeds();
-    void largeExtractIsRenderedAfterTheRestart_data();
-    void largeExtractIsRenderedAfterTheRestart();
+    void largeExtractLeavesItsMemoryToTheExit();
 
 private:
     ToolRun runTool(const QStringList &arguments, int timeoutMs = 60000) const;
@@ -740,20 +739,11 @@ void RenderToolTest::plainRenderingLoadsNoMoreThanItNeeds()
 #endif
 }
 
-// An extract of several megabytes is rendered by the tool started again with
-// its heap on huge pages; the user's own tunables stay as they are.
-void RenderToolTest::largeExtractIsRenderedAfterTheRestart_data()
-{
-    QTest::addColumn<QString>("tunables");
-    QTest::newRow("none set") << QString();
-    QTest::newRow("others set") << QStringLiteral("glibc.malloc.tcache_count=0");
-    QTest::newRow("huge pages declined") << QStringLiteral("glibc.malloc.hugetlb=0");
-}
-
-void RenderToolTest::largeExtractIsRenderedAfterTheRestart()
+// An extract of several megabytes, whose trees the tool leaves to its exit
+// instead of freeing them, is written whole and the tool ends cleanly.
+void RenderToolTest::largeExtractLeavesItsMemoryToTheExit()
 {
 #ifdef NORVALIS_RENDER_TOOL
-    QFETCH(QString, tunables);
     const QByteArray padding = "<Note>" + QByteArray("сведения ").repeated(400000) + "</Note>";
     const QString extract = FixtureFiles::write(path(QStringLiteral("large.xml")),
                                                 "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
@@ -763,10 +753,6 @@ void RenderToolTest::largeExtractIsRenderedAfterTheRestart()
     QVERIFY(QFileInfo(extract).size() > 4 * 1024 * 1024);
     ToolRun::Options options;
     options.environment = toolEnvironment();
-    if (tunables.isEmpty())
-        options.environment.remove(QStringLiteral("GLIBC_TUNABLES"));
-    else
-        options.environment.insert(QStringLiteral("GLIBC_TUNABLES"), tunables);
     options.timeoutMs = 60000;
     const ToolRun run = ToolRun::run(QStringLiteral(NORVALIS_RENDER_TOOL), {extract}, options);
     QCOMPARE(run.exitCode, 0);

@@ -3,33 +3,15 @@
 // loaded; ZIP deliveries and signed extracts go to norvalis-render-delivery,
 // --pdf to norvalis-render-pdf. Each run pays for its start and its exit, so
 // both are kept to what rendering needs.
-#include "HugePageHeap.h"
 #include "RenderCommand.h"
 #include "ToolHandover.h"
 
 #include "settings/FileRenderSettings.h"
 
 #include <QCoreApplication>
-#include <QFileInfo>
 
 #include <cstdio>
 #include <cstdlib>
-
-namespace {
-
-// Restarting costs a few milliseconds, the page faults of an extract this
-// large a hundred and more.
-const qint64 hugePagesFromBytes = 4 * 1024 * 1024;
-
-qint64 totalBytes(const QStringList &files)
-{
-    qint64 total = 0;
-    for (const QString &file : files)
-        total += QFileInfo(file).size();
-    return total;
-}
-
-} // namespace
 
 int main(int argc, char *argv[])
 {
@@ -50,8 +32,6 @@ int main(int argc, char *argv[])
         return handOverTo("norvalis-render-pdf", argv);
     if (command.needsDeliverySupport())
         return handOverTo("norvalis-render-delivery", argv);
-    if (totalBytes(command.extracts()) >= hugePagesFromBytes)
-        HugePageHeap::restartOnHugePages(argv);
     const int status = command.run(loadFileRenderSettings);
     // Everything is written and closed: the libraries' clean-up at exit would only cost time.
     std::fflush(stdout);
