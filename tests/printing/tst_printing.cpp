@@ -412,24 +412,28 @@ void PrintingTest::closingThePreviewWhilePreparingStopsTheWork()
     QVERIFY(!preview.isVisible());
 }
 
-// The real sheets: closing the preview while it prepares them stops the work,
-// says nothing, and the page prints whole afterwards.
+// The real sheets: the preview shows the first part before the whole is
+// made; closing it then stops the work, says nothing, and the page prints
+// whole afterwards.
 void PrintingTest::closingTheSheetPreviewMidwayLeavesThePagePrintable()
 {
     showExtract(QDir::cleanPath(
         QStringLiteral(NORVALIS_TEST_DATA_DIR "/../../render/data/newformat/extract_about_property_land-rows.xml")));
     bool closed = false;
-    QTimer closer;
-    connect(&closer, &QTimer::timeout, this, [&closed] {
-        if (PrintPreviewDialog *preview = visiblePreview(); preview && !closed) {
+    QString draft;
+    QTimer closer; // closes the preview once it shows the first printed part
+    connect(&closer, &QTimer::timeout, this, [&closed, &draft] {
+        if (PrintPreviewDialog *preview = visiblePreview(); preview && !closed && preview->pageCount() > 0) {
             closed = true;
+            draft = preview->draftText();
             preview->findChild<QAction *>(QStringLiteral("previewClose"))->trigger();
         }
     });
     closer.start(0);
     action("actPreview")->trigger(); // returns once the preview has closed
     closer.stop();
-    QVERIFY(closed);
+    QVERIFY2(closed, "the preview showed no pages while it prepared them");
+    QVERIFY2(draft.contains(QStringLiteral("Листы ещё готовятся")), qPrintable(draft));
     QCOMPARE(answers->seen(), QStringList()); // no message, no modal preview
     QVERIFY(!visiblePreview());
     const QByteArray pdf = window->documentView()->renderPdf();
