@@ -191,6 +191,7 @@ void PrintPreviewDialog::reload()
 {
     m_closedWhilePreparing = false;
     m_percent = 0;
+    m_drawnPages = 0;
     m_pages->clear();
     m_draft->hide();
     setPreparing(true);
@@ -200,7 +201,10 @@ void PrintPreviewDialog::reload()
     making.progress = [this](int percent) { showProgress(percent); };
     making.partPrinted = [this](const QByteArray &pages) {
         m_pages->append(pages);
-        showPagesSoFar();
+        // The preview draws all its pages again each time: redrawn when they
+        // have doubled, the parts cost no more than the whole document.
+        if (m_pages->pageCount() >= 2 * m_drawnPages)
+            showPagesSoFar();
     };
     making.stopped = [this] { return m_closedWhilePreparing; };
     const QByteArray pdf = m_makePdf(making);
@@ -226,6 +230,7 @@ void PrintPreviewDialog::showProgress(int percent)
 void PrintPreviewDialog::showPagesSoFar()
 {
     const int page = m_preview->currentPage();
+    m_drawnPages = m_pages->pageCount();
     m_preview->updatePreview();
     m_preview->setCurrentPage(qBound(1, page, qMax(1, m_preview->pageCount())));
     if (m_preparing && m_pages->pageCount() > 0) {

@@ -68,4 +68,5 @@ private:
     bool m_preparing = false;
     bool m_closedWhilePreparing = false;
     int m_percent = 0;
+    int m_drawnPages = 0; // the pages the preview last drew
 };
