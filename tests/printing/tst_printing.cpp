@@ -430,6 +430,8 @@ void PrintingTest::closingTheSheetPreviewMidwayLeavesThePagePrintable()
         }
     });
     closer.start(0);
+    // A preview or message that comes up after the close is seen and closed.
+    answers->setStandingAnswer([](QWidget *modal) { modal->close(); });
     action("actPreview")->trigger(); // returns once the preview has closed
     closer.stop();
     QVERIFY2(closed, "the preview showed no pages while it prepared them");
