@@ -19,6 +19,11 @@
 #include <QBuffer>
 #include <QPdfDocument>
 #include <QPdfSelection>
+#include <QLabel>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QPrintPreviewWidget>
+#include <QToolBar>
 #include <QWebEnginePage>
 #include <QWebEngineScript>
 #include <QWebEngineView>
@@ -60,6 +65,10 @@ private Q_SLOTS:
     void printToFileGivesTextPdf();
     void previewShowsTheRealPages();
     void previewSaysPagesAreBeingPrepared();
+    void previewShowsPartsThenTheWholeDocument();
+    void closingThePreviewWhilePreparingStopsTheWork();
+    void closingTheSheetPreviewMidwayLeavesThePagePrintable();
+    void previewNavigationFitsASmallScreen();
     void sheetFramePrintsAndTheScreenStays();
     void pageSetupAppliesToTheNextPrint();
     void forcedBreakBeforeTheFirstSheetPrintsNoBlankPage_data();
@@ -276,9 +285,9 @@ void PrintingTest::previewSaysPagesAreBeingPrepared()
     };
     PrintPreviewDialog preview(
         &printer,
-        [&status](const std::function<void(int)> &progress) {
+        [&status](const PdfMaking &making) {
             status();
-            progress(40);
+            making.progress(40);
             status();
             return QByteArray();
         },
@@ -286,6 +295,183 @@ void PrintingTest::previewSaysPagesAreBeingPrepared()
     QCOMPARE(seen, (QStringList{QStringLiteral("Подготовка страниц к просмотру…"),
                                 QStringLiteral("Подготовка страниц к просмотру… 40 %")}));
     QCOMPARE(preview.statusText(), QStringLiteral("Нет страниц"));
+}
+
+namespace {
+
+// A PDF of pages A4 pages, each filled with shade.
+QByteArray pdfOfPages(int pages, Qt::GlobalColor shade)
+{
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    QPdfWriter writer(&buffer);
+    writer.setPageSize(QPageSize(QPageSize::A4));
+    QPainter painter(&writer);
+    for (int page = 0; page < pages; ++page) {
+        if (page > 0)
+            writer.newPage();
+        painter.fillRect(QRect(QPoint(), QSize(writer.width(), writer.height())), shade);
+    }
+    painter.end();
+    return buffer.data();
+}
+
+PrintPreviewDialog *visiblePreview()
+{
+    for (QWidget *widget : QApplication::topLevelWidgets()) {
+        if (auto *dialog = qobject_cast<PrintPreviewDialog *>(widget); dialog && dialog->isVisible())
+            return dialog;
+    }
+    return nullptr;
+}
+
+// How dark the middle of the preview's view is, 0 (white) to 255 (black).
+int darknessOfPreviewMiddle(PrintPreviewDialog *preview)
+{
+    QPrintPreviewWidget *view = preview->previewWidget();
+    view->setSinglePageViewMode();
+    view->fitInView();
+    const QImage image = view->grab().toImage();
+    return 255 - qGray(image.pixel(image.rect().center()));
+}
+
+} // namespace
+
+// The parts of a long document show as they are printed, marked as not final
+// and with printing off; the whole document then takes their place on the
+// page the user is on.
+void PrintingTest::previewShowsPartsThenTheWholeDocument()
+{
+    QPrinter printer;
+    printer.setPageSize(QPageSize(QPageSize::A4));
+    struct Seen
+    {
+        int pages;
+        QString status;
+        bool draft;
+        bool printable;
+        int darkness;
+    };
+    QList<Seen> seen;
+    const auto look = [&seen] {
+        PrintPreviewDialog *preview = visiblePreview();
+        if (!preview)
+            return;
+        seen.append({preview->pageCount(), preview->statusText(), !preview->draftText().isEmpty(),
+                     preview->findChild<QAction *>(QStringLiteral("previewPrint"))->isEnabled(),
+                     darknessOfPreviewMiddle(preview)});
+    };
+    PrintPreviewDialog preview(
+        &printer,
+        [&look](const PdfMaking &making) {
+            making.partPrinted(pdfOfPages(2, Qt::white));
+            look();
+            visiblePreview()->findChild<QAction *>(QStringLiteral("previewNext"))->trigger();
+            making.progress(50);
+            making.partPrinted(pdfOfPages(2, Qt::white));
+            look();
+            return pdfOfPages(4, Qt::black);
+        },
+        [] {});
+    QCOMPARE(seen.size(), 2);
+    QCOMPARE(seen[0].pages, 2);
+    QCOMPARE(seen[0].status, QStringLiteral("Страница 1 из 2"));
+    QCOMPARE(seen[1].pages, 4);
+    QCOMPARE(seen[1].status, QStringLiteral("Страница 2 из 4"));
+    for (const Seen &part : seen) {
+        QVERIFY(part.draft);
+        QVERIFY(!part.printable);
+        QVERIFY2(part.darkness < 64, "the part's pages are not shown");
+    }
+    preview.show();
+    QCOMPARE(preview.pageCount(), 4);
+    QCOMPARE(preview.statusText(), QStringLiteral("Страница 2 из 4"));
+    QCOMPARE(preview.draftText(), QString());
+    QVERIFY(preview.findChild<QAction *>(QStringLiteral("previewPrint"))->isEnabled());
+    QVERIFY2(darknessOfPreviewMiddle(&preview) > 192, "the whole document did not replace the parts");
+}
+
+void PrintingTest::closingThePreviewWhilePreparingStopsTheWork()
+{
+    QPrinter printer;
+    bool stoppedAfterClose = false;
+    bool stoppedBefore = true;
+    PrintPreviewDialog preview(
+        &printer,
+        [&](const PdfMaking &making) {
+            making.partPrinted(pdfOfPages(1, Qt::white));
+            stoppedBefore = making.isStopped();
+            visiblePreview()->findChild<QAction *>(QStringLiteral("previewClose"))->trigger();
+            stoppedAfterClose = making.isStopped();
+            return QByteArray();
+        },
+        [] {});
+    QVERIFY(!stoppedBefore);
+    QVERIFY(stoppedAfterClose);
+    QVERIFY(preview.closedWhilePreparing());
+    QVERIFY(!preview.isVisible());
+}
+
+// The real sheets: the preview shows the first part before the whole is
+// made; closing it then stops the work, says nothing, and the page prints
+// whole afterwards.
+void PrintingTest::closingTheSheetPreviewMidwayLeavesThePagePrintable()
+{
+    showExtract(QDir::cleanPath(
+        QStringLiteral(NORVALIS_TEST_DATA_DIR "/../../render/data/newformat/extract_about_property_land-rows.xml")));
+    bool closed = false;
+    QString draft;
+    QTimer closer; // closes the preview once it shows the first printed part
+    connect(&closer, &QTimer::timeout, this, [&closed, &draft] {
+        if (PrintPreviewDialog *preview = visiblePreview(); preview && !closed && preview->pageCount() > 0) {
+            closed = true;
+            draft = preview->draftText();
+            preview->findChild<QAction *>(QStringLiteral("previewClose"))->trigger();
+        }
+    });
+    closer.start(0);
+    // A preview or message that comes up after the close is seen and closed.
+    answers->setStandingAnswer([](QWidget *modal) { modal->close(); });
+    action("actPreview")->trigger(); // returns once the preview has closed
+    closer.stop();
+    QVERIFY2(closed, "the preview showed no pages while it prepared them");
+    QVERIFY2(draft.contains(QStringLiteral("Листы ещё готовятся")), qPrintable(draft));
+    QCOMPARE(answers->seen(), QStringList()); // no message, no modal preview
+    QVERIFY(!visiblePreview());
+    const QByteArray pdf = window->documentView()->renderPdf();
+    QVERIFY2(!pdf.isEmpty(), qPrintable(window->documentView()->pdfError()));
+    QBuffer buffer;
+    buffer.setData(pdf);
+    buffer.open(QIODevice::ReadOnly);
+    QPdfDocument document;
+    document.load(&buffer);
+    QVERIFY(document.pageCount() > 1);
+    const QString last = document.getAllText(document.pageCount() - 1).text().simplified();
+    QVERIFY2(last.contains(QStringLiteral("Всего листов выписки: %1").arg(document.pageCount())), qPrintable(last));
+}
+
+// A small screen gives the preview a narrow window; its page navigation
+// stays in sight rather than behind the tool bar's overflow.
+void PrintingTest::previewNavigationFitsASmallScreen()
+{
+    QVERIFY2(QGuiApplication::primaryScreen()->size().width() <= 800, "the test screen is wider than 800 pixels");
+    QPrinter printer;
+    PrintPreviewDialog preview(
+        &printer, [](const PdfMaking &) { return pdfOfPages(4, Qt::white); }, [] {});
+    preview.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&preview));
+    for (const char *name : {"previewFirst", "previewPrevious", "previewNext", "previewLast"}) {
+        QAction *move = preview.findChild<QAction *>(QLatin1String(name));
+        QWidget *button = nullptr;
+        for (QToolBar *bar : preview.findChildren<QToolBar *>())
+            button = button ? button : bar->widgetForAction(move);
+        QVERIFY2(button && button->isVisible(), name);
+        QVERIFY2(preview.rect().contains(QRect(button->mapTo(&preview, QPoint()), button->size())), name);
+    }
+    QLabel *status = preview.findChild<QLabel *>(QStringLiteral("previewStatus"));
+    QVERIFY(status->isVisible());
+    QVERIFY(preview.rect().contains(QRect(status->mapTo(&preview, QPoint()), status->size())));
+    QCOMPARE(status->text(), QStringLiteral("Страница 1 из 4"));
 }
 
 // Our templates' pages print as framed sheets; the page on the screen is the

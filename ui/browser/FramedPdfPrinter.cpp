@@ -92,7 +92,8 @@ std::optional<QByteArray> FramedPdfPrinter::print(const QPageLayout &layout, int
             pdf = printFramed(reading, layout, error);
     }
     m_deadline = QDeadlineTimer(10000);
-    runScript(SheetPageScript::finish(), &finished);
+    // The page is given back even when the work was stopped.
+    runScript(SheetPageScript::finish(), &finished, false);
     return pdf;
 }
 
@@ -136,8 +137,9 @@ bool FramedPdfPrinter::printParts(const Reading &reading, const QPageLayout &bod
     double printedSheets = 0;
     double correction = 1;
     for (int first = 0; first < reading.blocks.size();) {
-        const PrintPartPlanner::Part part =
-            PrintPartPlanner::partFrom(reading.blocks, first, reading.partHeight / correction);
+        const bool shownSoon = first == 0 && m_making.partPrinted;
+        const double partHeight = shownSoon ? reading.pageHeight * kSheetsOfFirstShownPart : reading.partHeight;
+        const PrintPartPlanner::Part part = PrintPartPlanner::partFrom(reading.blocks, first, partHeight / correction);
         bool finished = false;
         runScript(SheetPageScript::showBlocks(part.firstBlock, part.lastBlock), &finished);
         QString failure;
@@ -150,12 +152,13 @@ bool FramedPdfPrinter::printParts(const Reading &reading, const QPageLayout &bod
             return false;
         }
         parts->append(pdf);
+        if (m_making.partPrinted)
+            m_making.partPrinted(pdf);
         (*sectionSheets)[part.section] += sheets;
         estimated += PrintPartPlanner::heightOf(reading.blocks, part);
         printedSheets += sheets;
         correction = qBound(0.5, printedSheets * reading.pageHeight / qMax(estimated, reading.pageHeight), 16.0);
-        if (m_progress)
-            m_progress(int(kPartsShare * estimated / qMax(wholeHeight, 1.0)));
+        tellProgress(int(kPartsShare * estimated / qMax(wholeHeight, 1.0)));
         first = part.lastBlock + 1;
     }
     return true;
@@ -172,9 +175,8 @@ QList<QByteArray> FramedPdfPrinter::printFrames(const SheetFrameBuilder &frame, 
             return {};
         }
         frames.append(pdf);
-        if (m_progress)
-            m_progress(qMin(
-                100, kPartsShare + (100 - kPartsShare) * (first + kFrameSheetsPerPrint) / (frame.sheetCount() + 1)));
+        tellProgress(
+            qMin(100, kPartsShare + (100 - kPartsShare) * (first + kFrameSheetsPerPrint) / (frame.sheetCount() + 1)));
     }
     return frames;
 }
@@ -190,7 +192,7 @@ QByteArray FramedPdfPrinter::printHtml(const QByteArray &html, const QPageLayout
     QObject::connect(&page, &QWebEnginePage::loadFinished, &page, [loaded](bool ok) { *loaded = ok ? 1 : 0; });
     page.load(url);
     QByteArray pdf;
-    if (!EventWait::until([loaded] { return *loaded >= 0; }, int(m_deadline.remainingTime())))
+    if (!waitFor([loaded] { return *loaded >= 0; }))
         *error = timeoutText();
     else if (*loaded == 0)
         *error = QStringLiteral("Страница рамки листов не загрузилась.");
@@ -214,7 +216,7 @@ QByteArray FramedPdfPrinter::printPage(QWebEnginePage *page, const QPageLayout &
             result->pdf = pdf;
         },
         layout);
-    if (!EventWait::until([result] { return result->finished; }, int(m_deadline.remainingTime()))) {
+    if (!waitFor([result] { return result->finished; })) {
         *error = timeoutText();
         return {};
     }
@@ -223,7 +225,7 @@ QByteArray FramedPdfPrinter::printPage(QWebEnginePage *page, const QPageLayout &
     return result->pdf;
 }
 
-QVariant FramedPdfPrinter::runScript(const QString &script, bool *finished)
+QVariant FramedPdfPrinter::runScript(const QString &script, bool *finished, bool stoppable)
 {
     struct Result
     {
@@ -236,12 +238,32 @@ QVariant FramedPdfPrinter::runScript(const QString &script, bool *finished)
         result->finished = true;
         result->value = value;
     });
-    *finished = EventWait::until([result] { return result->finished; }, int(m_deadline.remainingTime()));
+    *finished = waitFor([result] { return result->finished; }, stoppable);
     return result->value;
+}
+
+// False when the time ran out or the work was stopped first.
+bool FramedPdfPrinter::waitFor(const std::function<bool()> &done, bool stoppable) const
+{
+    const auto stopped = [this, stoppable] { return stoppable && m_making.isStopped(); };
+    return EventWait::until([&] { return done() || stopped(); }, int(m_deadline.remainingTime())) && !stopped();
+}
+
+void FramedPdfPrinter::tellProgress(int percent) const
+{
+    if (m_making.progress)
+        m_making.progress(percent);
+}
+
+QString FramedPdfPrinter::stoppedText()
+{
+    return QStringLiteral("Подготовка страниц остановлена.");
 }
 
 QString FramedPdfPrinter::timeoutText() const
 {
+    if (m_making.isStopped())
+        return stoppedText();
     return QStringLiteral("Страницы документа не были подготовлены к печати за %1 мин. "
                           "Документ слишком велик или программа занята; повторите позже.")
         .arg((m_timeoutMs + 59999) / 60000);

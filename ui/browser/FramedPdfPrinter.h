@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/print/PdfMaking.h"
+
 #include <QByteArray>
 #include <QDeadlineTimer>
 #include <QPageLayout>
@@ -23,17 +25,20 @@ class FramedPdfPrinter
 public:
     // Pages that fill about this many sheets print as one part.
     static constexpr int kSheetsPerPart = 100;
-
-    // Told how much of the document has been printed, in per cent.
-    using Progress = std::function<void(int percent)>;
+    // When someone waits for the parts, the first one is this short, so
+    // that its pages are there soon.
+    static constexpr int kSheetsOfFirstShownPart = 5;
 
     FramedPdfPrinter(QWebEnginePage *page, PageSchemeHandler *pages);
 
     // The page as framed sheets; std::nullopt when the page is none of our
     // templates' (it prints as it is). An empty PDF with *error set when a
-    // part could not be printed within timeoutMs, all parts together.
+    // part could not be printed within timeoutMs, all parts together, or
+    // when making stopped it (stoppedText()).
     std::optional<QByteArray> print(const QPageLayout &layout, int timeoutMs, QString *error);
-    void setProgress(Progress progress) { m_progress = std::move(progress); }
+    // Hears how far the printing has got and the parts as they are printed.
+    void setMaking(PdfMaking making) { m_making = std::move(making); }
+    static QString stoppedText();
 
 private:
     struct Reading;
@@ -44,12 +49,14 @@ private:
     QList<QByteArray> printFrames(const class SheetFrameBuilder &frame, QString *error);
     QByteArray printHtml(const QByteArray &html, const QPageLayout &layout, QString *error);
     QByteArray printPage(QWebEnginePage *page, const QPageLayout &layout, QString *error);
-    QVariant runScript(const QString &script, bool *finished);
+    QVariant runScript(const QString &script, bool *finished, bool stoppable = true);
+    bool waitFor(const std::function<bool()> &done, bool stoppable = true) const;
+    void tellProgress(int percent) const;
     QString timeoutText() const;
 
     QWebEnginePage *m_page;
     PageSchemeHandler *m_pages;
     QDeadlineTimer m_deadline;
     int m_timeoutMs = 0;
-    Progress m_progress;
+    PdfMaking m_making;
 };

@@ -85,8 +85,8 @@ WebBrowser::WebBrowser(BrowserContext &context, QWidget *parent)
     : QWidget(parent), m_context(context), m_pages(context.pages())
 {
     m_pagePrinter = std::make_unique<PagePrinter>(
-        [this](const QPageLayout &layout, const PagePrinter::Progress &progress, QString *error) {
-            QByteArray pdf = renderPdf(layout, progress);
+        [this](const QPageLayout &layout, const PdfMaking &making, QString *error) {
+            QByteArray pdf = renderPdf(layout, making);
             *error = m_pdfError;
             return pdf;
         },
@@ -546,7 +546,7 @@ QByteArray WebBrowser::renderPdf()
     return renderPdf(pageLayout());
 }
 
-QByteArray WebBrowser::renderPdf(const QPageLayout &layout, const std::function<void(int percent)> &progress)
+QByteArray WebBrowser::renderPdf(const QPageLayout &layout, const PdfMaking &making)
 {
     // The engine lays the page out with our page settings and returns a PDF
     // whose text is text. It answers asynchronously: wait for the answer.
@@ -560,7 +560,7 @@ QByteArray WebBrowser::renderPdf(const QPageLayout &layout, const std::function<
     const int timeout = pdfTimeoutMs(m_pageBytes);
     // Our templates' pages print as the registry's sheets, part by part.
     FramedPdfPrinter framed(m_view->page(), m_pages);
-    framed.setProgress(progress);
+    framed.setMaking(making);
     if (std::optional<QByteArray> pdf = framed.print(layout, timeout, &m_pdfError))
         return *pdf;
     runScript(m_view->page(), kCancelLeadingPageBreaks);
@@ -571,12 +571,14 @@ QByteArray WebBrowser::renderPdf(const QPageLayout &layout, const std::function<
             result->pdf = pdf;
         },
         layout);
-    if (!EventWait::until([result] { return result->finished; }, timeout)) {
+    if (!EventWait::until([result, &making] { return result->finished || making.isStopped(); }, timeout)) {
         m_pdfError = QStringLiteral("Страницы документа не были подготовлены к печати за %1 мин. "
                                     "Документ слишком велик или программа занята; повторите позже.")
                          .arg((timeout + 59999) / 60000);
         return {};
     }
+    if (!result->finished)
+        m_pdfError = FramedPdfPrinter::stoppedText();
     return result->pdf;
 }
 

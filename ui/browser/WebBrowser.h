@@ -14,6 +14,7 @@
 
 #include "engine/render/ExtractRenderer.h"
 #include "engine/render/RenderedPage.h"
+#include "ui/print/PdfMaking.h"
 
 class QAction;
 class QLabel;
@@ -89,9 +90,10 @@ public:
 
     // The current document as PDF, laid out with the page settings; empty
     // when the engine gives none. pdfError() says so when it gave none in time.
-    // progress, when set, hears how far a long document has got, in per cent.
+    // making hears how far a long document has got, gets its parts as they
+    // are printed, and may stop the work.
     QByteArray renderPdf();
-    QByteArray renderPdf(const QPageLayout &layout, const std::function<void(int percent)> &progress = {});
+    QByteArray renderPdf(const QPageLayout &layout, const PdfMaking &making = PdfMaking());
     QString pdfError() const { return m_pdfError; }
     // How long renderPdf waits for a page of pageBytes bytes of HTML.
     static int pdfTimeoutMs(qint64 pageBytes);

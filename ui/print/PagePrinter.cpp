@@ -40,7 +40,7 @@ void PagePrinter::pageSetup()
 QByteArray PagePrinter::pdf()
 {
     QString error;
-    const QByteArray document = m_pdf(m_printer->pageLayout(), {}, &error);
+    const QByteArray document = m_pdf(m_printer->pageLayout(), PdfMaking(), &error);
     if (!error.isEmpty())
         throw AppError(error);
     return document;
@@ -74,8 +74,10 @@ void PagePrinter::preview()
     QString error;
     PrintPreviewDialog preview(
         m_printer.get(),
-        [this, &error](const Progress &progress) { return m_pdf(m_printer->pageLayout(), progress, &error); },
+        [this, &error](const PdfMaking &making) { return m_pdf(m_printer->pageLayout(), making, &error); },
         [this] { pageSetup(); }, dialogParent());
+    if (preview.closedWhilePreparing())
+        return;
     if (!error.isEmpty())
         throw AppError(error);
     if (preview.exec() == PrintPreviewDialog::PrintRequested)

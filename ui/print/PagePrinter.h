@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/print/PdfMaking.h"
+
 #include <QByteArray>
 #include <QPageLayout>
 #include <QString>
@@ -17,11 +19,9 @@ class QWidget;
 class PagePrinter
 {
 public:
-    // Told how much of the PDF has been made, in per cent.
-    using Progress = std::function<void(int percent)>;
     // The page as PDF laid out with layout; empty with *error set when it
-    // could not be had. progress, when set, hears how far it has got.
-    using PdfSource = std::function<QByteArray(const QPageLayout &layout, const Progress &progress, QString *error)>;
+    // could not be had. making hears how far it has got and may stop it.
+    using PdfSource = std::function<QByteArray(const QPageLayout &layout, const PdfMaking &making, QString *error)>;
     // The title of the print job.
     using TitleSource = std::function<QString()>;
 

@@ -1,7 +1,8 @@
 #include "ui/print/PrintPreviewDialog.h"
 
+#include "ui/print/PreviewPages.h"
+
 #include <QApplication>
-#include <QBuffer>
 #include <QLabel>
 #include <QPainter>
 #include <QPrintPreviewWidget>
@@ -15,12 +16,18 @@ namespace {
 // Pages are drawn as pictures at this resolution: sharp on screen, light on memory.
 constexpr int kPreviewDpi = 150;
 
+QString preparingText(int percent)
+{
+    return percent > 0 ? QStringLiteral("Подготовка страниц к просмотру… %1 %").arg(percent)
+                       : QStringLiteral("Подготовка страниц к просмотру…");
+}
+
 } // namespace
 
 PrintPreviewDialog::PrintPreviewDialog(QPrinter *printer, PdfMaker makePdf, std::function<void()> runPageSetup,
                                        QWidget *parent)
     : QDialog(parent), m_printer(printer), m_makePdf(std::move(makePdf)), m_runPageSetup(std::move(runPageSetup)),
-      m_pdfBuffer(new QBuffer(this))
+      m_pages(new PreviewPages(this))
 {
     setObjectName(QStringLiteral("printPreview"));
     setWindowTitle(QStringLiteral("Предварительный просмотр"));
@@ -29,18 +36,28 @@ PrintPreviewDialog::PrintPreviewDialog(QPrinter *printer, PdfMaker makePdf, std:
     connect(m_preview, &QPrintPreviewWidget::previewChanged, this, &PrintPreviewDialog::updateStatus);
     m_status = new QLabel(this);
     m_status->setObjectName(QStringLiteral("previewStatus"));
+    m_draft = new QLabel(this);
+    m_draft->setObjectName(QStringLiteral("previewDraft"));
+    m_draft->setWordWrap(true);
+    m_draft->setContentsMargins(6, 2, 6, 2);
+    m_draft->hide();
     fitIntoScreen();
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    createToolBar();
+    layout->setSpacing(0);
+    createToolBars();
+    layout->addWidget(m_draft);
     layout->addWidget(m_preview, 1);
-    // Shown while the first pages are prepared, which may take minutes for a
-    // large extract; hidden again so that exec() shows it modal.
+    // Shown while the pages are prepared, which may take minutes for a large
+    // extract, with the pages printed so far; hidden again so that exec()
+    // shows it modal.
     show();
     reload();
     hide();
 }
+
+PrintPreviewDialog::~PrintPreviewDialog() = default;
 
 void PrintPreviewDialog::fitIntoScreen()
 {
@@ -55,21 +72,85 @@ void PrintPreviewDialog::fitIntoScreen()
     }
 }
 
+int PrintPreviewDialog::pageCount() const
+{
+    return m_pages->pageCount();
+}
+
 QString PrintPreviewDialog::statusText() const
 {
     return m_status->text();
 }
 
+QString PrintPreviewDialog::draftText() const
+{
+    return m_draft->isHidden() ? QString() : m_draft->text();
+}
+
+void PrintPreviewDialog::done(int result)
+{
+    // The work under way hears it at its next wait and stops.
+    if (m_preparing)
+        m_closedWhilePreparing = true;
+    QDialog::done(result);
+}
+
 void PrintPreviewDialog::updateStatus()
 {
     // With no document the preview still shows one blank sheet.
-    const int count = m_document.pageCount() > 0 ? m_preview->pageCount() : 0;
-    m_status->setText(count > 0 ? QStringLiteral("Страница %1 из %2").arg(m_preview->currentPage()).arg(count)
-                                : QStringLiteral("Нет страниц"));
+    const int count = m_pages->pageCount() > 0 ? m_preview->pageCount() : 0;
+    if (count > 0)
+        m_status->setText(QStringLiteral("Страница %1 из %2").arg(m_preview->currentPage()).arg(count));
+    else
+        m_status->setText(m_preparing ? preparingText(m_percent) : QStringLiteral("Нет страниц"));
 }
 
-void PrintPreviewDialog::addNavigation(QToolBar *bar)
+void PrintPreviewDialog::createToolBars()
 {
+    auto *layout = static_cast<QVBoxLayout *>(this->layout());
+    layout->addWidget(createCommandBar());
+    // A row of its own, so that a narrow window never hides it behind "»".
+    layout->addWidget(createNavigationBar());
+}
+
+QToolBar *PrintPreviewDialog::createCommandBar()
+{
+    auto *bar = new QToolBar(this);
+    bar->setObjectName(QStringLiteral("previewToolBar"));
+    m_print = bar->addAction(QStringLiteral("Печать…"));
+    m_print->setObjectName(QStringLiteral("previewPrint"));
+    connect(m_print, &QAction::triggered, this, [this] { done(PrintRequested); });
+    m_pageSetup = bar->addAction(QStringLiteral("Параметры страницы…"));
+    m_pageSetup->setObjectName(QStringLiteral("previewPageSetup"));
+    connect(m_pageSetup, &QAction::triggered, this, [this] {
+        m_runPageSetup();
+        reload();
+    });
+    bar->addSeparator();
+    connect(bar->addAction(QStringLiteral("Уменьшить")), &QAction::triggered, m_preview,
+            [this] { m_preview->zoomOut(); });
+    connect(bar->addAction(QStringLiteral("Увеличить")), &QAction::triggered, m_preview,
+            [this] { m_preview->zoomIn(); });
+    connect(bar->addAction(QStringLiteral("По ширине")), &QAction::triggered, m_preview,
+            &QPrintPreviewWidget::fitToWidth);
+    connect(bar->addAction(QStringLiteral("Страница целиком")), &QAction::triggered, m_preview,
+            &QPrintPreviewWidget::fitInView);
+    bar->addSeparator();
+    connect(bar->addAction(QStringLiteral("Одна страница")), &QAction::triggered, m_preview,
+            &QPrintPreviewWidget::setSinglePageViewMode);
+    connect(bar->addAction(QStringLiteral("Все страницы")), &QAction::triggered, m_preview,
+            &QPrintPreviewWidget::setAllPagesViewMode);
+    bar->addSeparator();
+    QAction *close = bar->addAction(QStringLiteral("Закрыть"));
+    close->setObjectName(QStringLiteral("previewClose"));
+    connect(close, &QAction::triggered, this, &QDialog::reject);
+    return bar;
+}
+
+QToolBar *PrintPreviewDialog::createNavigationBar()
+{
+    auto *bar = new QToolBar(this);
+    bar->setObjectName(QStringLiteral("previewNavigation"));
     const struct
     {
         const char *name;
@@ -89,63 +170,73 @@ void PrintPreviewDialog::addNavigation(QToolBar *bar)
             updateStatus();
         });
     }
+    bar->addSeparator();
     bar->addWidget(m_status);
+    return bar;
 }
 
-PrintPreviewDialog::~PrintPreviewDialog()
+void PrintPreviewDialog::setPreparing(bool preparing)
 {
-    m_document.close();
-}
-
-void PrintPreviewDialog::createToolBar()
-{
-    auto *bar = new QToolBar(this);
-    bar->setObjectName(QStringLiteral("previewToolBar"));
-    QAction *print = bar->addAction(QStringLiteral("Печать…"));
-    print->setObjectName(QStringLiteral("previewPrint"));
-    connect(print, &QAction::triggered, this, [this] { done(PrintRequested); });
-    QAction *setup = bar->addAction(QStringLiteral("Параметры страницы…"));
-    setup->setObjectName(QStringLiteral("previewPageSetup"));
-    connect(setup, &QAction::triggered, this, [this] {
-        m_runPageSetup();
-        reload();
-    });
-    bar->addSeparator();
-    connect(bar->addAction(QStringLiteral("Уменьшить")), &QAction::triggered, m_preview,
-            [this] { m_preview->zoomOut(); });
-    connect(bar->addAction(QStringLiteral("Увеличить")), &QAction::triggered, m_preview,
-            [this] { m_preview->zoomIn(); });
-    connect(bar->addAction(QStringLiteral("По ширине")), &QAction::triggered, m_preview,
-            &QPrintPreviewWidget::fitToWidth);
-    connect(bar->addAction(QStringLiteral("Страница целиком")), &QAction::triggered, m_preview,
-            &QPrintPreviewWidget::fitInView);
-    bar->addSeparator();
-    connect(bar->addAction(QStringLiteral("Одна страница")), &QAction::triggered, m_preview,
-            &QPrintPreviewWidget::setSinglePageViewMode);
-    connect(bar->addAction(QStringLiteral("Все страницы")), &QAction::triggered, m_preview,
-            &QPrintPreviewWidget::setAllPagesViewMode);
-    bar->addSeparator();
-    addNavigation(bar);
-    bar->addSeparator();
-    QAction *close = bar->addAction(QStringLiteral("Закрыть"));
-    connect(close, &QAction::triggered, this, &QDialog::reject);
-    static_cast<QVBoxLayout *>(layout())->addWidget(bar);
+    m_preparing = preparing;
+    // Printing and new page settings wait for the whole document.
+    m_print->setEnabled(!preparing);
+    m_pageSetup->setEnabled(!preparing);
+    if (preparing)
+        QApplication::setOverrideCursor(Qt::BusyCursor);
+    else
+        QApplication::restoreOverrideCursor();
 }
 
 void PrintPreviewDialog::reload()
 {
-    m_status->setText(QStringLiteral("Подготовка страниц к просмотру…"));
-    QApplication::setOverrideCursor(Qt::BusyCursor);
+    m_closedWhilePreparing = false;
+    m_percent = 0;
+    m_drawnPages = 0;
+    m_pages->clear();
+    m_draft->hide();
+    setPreparing(true);
+    updateStatus();
     QCoreApplication::processEvents(); // the word shows before the work starts
-    m_document.close();
-    m_pdfBuffer->close();
-    m_pdfBuffer->setData(m_makePdf([this](int percent) {
-        m_status->setText(QStringLiteral("Подготовка страниц к просмотру… %1 %").arg(percent));
-    }));
-    m_pdfBuffer->open(QIODevice::ReadOnly);
-    m_document.load(m_pdfBuffer);
+    PdfMaking making;
+    making.progress = [this](int percent) { showProgress(percent); };
+    making.partPrinted = [this](const QByteArray &pages) {
+        m_pages->append(pages);
+        // The preview draws all its pages again each time: redrawn when they
+        // have doubled, the parts cost no more than the whole document.
+        if (m_pages->pageCount() >= 2 * m_drawnPages)
+            showPagesSoFar();
+    };
+    making.stopped = [this] { return m_closedWhilePreparing; };
+    const QByteArray pdf = m_makePdf(making);
+    setPreparing(false);
+    if (m_closedWhilePreparing)
+        return;
+    m_pages->clear();
+    m_pages->append(pdf);
+    m_draft->hide();
+    showPagesSoFar();
+}
+
+void PrintPreviewDialog::showProgress(int percent)
+{
+    m_percent = percent;
+    m_draft->setText(QStringLiteral("%1. Листы ещё готовятся: рамки листов с их номерами и итогами "
+                                    "появятся, когда будут готовы все страницы.")
+                         .arg(preparingText(percent)));
+    updateStatus();
+}
+
+// Redraws with the pages there are, staying on the page the user is on.
+void PrintPreviewDialog::showPagesSoFar()
+{
+    const int page = m_preview->currentPage();
+    m_drawnPages = m_pages->pageCount();
     m_preview->updatePreview();
-    QApplication::restoreOverrideCursor();
+    m_preview->setCurrentPage(qBound(1, page, qMax(1, m_preview->pageCount())));
+    if (m_preparing && m_pages->pageCount() > 0) {
+        showProgress(m_percent);
+        m_draft->show();
+    }
     updateStatus();
 }
 
@@ -154,13 +245,12 @@ void PrintPreviewDialog::paintPages(QPrinter *printer)
     QPainter painter(printer);
     const QRectF paper = printer->paperRect(QPrinter::DevicePixel);
     const QPointF origin = -printer->pageRect(QPrinter::DevicePixel).topLeft();
-    for (int page = 0; page < m_document.pageCount(); ++page) {
+    for (int page = 0; page < m_pages->pageCount(); ++page) {
         if (page > 0)
             printer->newPage();
-        const QSizeF points = m_document.pagePointSize(page);
+        const QSizeF points = m_pages->pagePointSize(page);
         const QSize pixels = (points * kPreviewDpi / 72.0).toSize();
-        const QImage image = m_document.render(page, pixels);
         // The PDF page already holds the margins: it covers the whole paper.
-        painter.drawImage(QRectF(origin, paper.size()), image);
+        painter.drawImage(QRectF(origin, paper.size()), m_pages->render(page, pixels));
     }
 }

@@ -1,52 +1,72 @@
 #pragma once
 
+#include "ui/print/PdfMaking.h"
+
 #include <QDialog>
-#include <QPdfDocument>
 
 #include <functional>
 
-class QBuffer;
+class QAction;
 class QLabel;
 class QPrinter;
 class QPrintPreviewWidget;
+class QToolBar;
+class PreviewPages;
 
 // Shows the real pages of a document, as its PDF comes out of the browser with
-// the current page settings. "Печать…" and "Параметры страницы…" hand back to
-// the browser, which owns printing and the page settings.
+// the current page settings: the parts of a long document as they are printed,
+// then the whole document with its sheet numbers and totals. "Печать…" and
+// "Параметры страницы…" hand back to the browser, which owns printing and the
+// page settings; they wait for the whole document.
 class PrintPreviewDialog : public QDialog
 {
     Q_OBJECT
 public:
     enum Outcome { Closed, PrintRequested };
 
-    // makePdf makes the document's PDF, telling its progress in per cent.
-    using PdfMaker = std::function<QByteArray(const std::function<void(int percent)> &progress)>;
+    // makePdf makes the document's PDF, telling making how far it has got.
+    using PdfMaker = std::function<QByteArray(const PdfMaking &making)>;
 
     PrintPreviewDialog(QPrinter *printer, PdfMaker makePdf, std::function<void()> runPageSetup,
                        QWidget *parent = nullptr);
     ~PrintPreviewDialog() override;
 
-    int pageCount() const { return m_document.pageCount(); }
+    int pageCount() const;
     QPrintPreviewWidget *previewWidget() const { return m_preview; }
 
     // Makes the PDF again (after the page settings changed) and redraws;
-    // the dialog shows that pages are being prepared meanwhile.
+    // the dialog shows the pages so far and how far it has got meanwhile.
     void reload();
     // "Страница N из M", or what the dialog is busy with.
     QString statusText() const;
+    // Says that the sheets shown are not final; empty once they are.
+    QString draftText() const;
+    // True when the user closed the preview before its pages were ready.
+    bool closedWhilePreparing() const { return m_closedWhilePreparing; }
+    void done(int result) override;
 
 private:
-    void createToolBar();
-    void addNavigation(class QToolBar *bar);
+    void createToolBars();
+    QToolBar *createCommandBar();
+    QToolBar *createNavigationBar();
     void fitIntoScreen();
     void paintPages(QPrinter *printer);
+    void showPagesSoFar();
+    void showProgress(int percent);
     void updateStatus();
+    void setPreparing(bool preparing);
 
     QPrinter *m_printer;
     PdfMaker m_makePdf;
     std::function<void()> m_runPageSetup;
     QPrintPreviewWidget *m_preview = nullptr;
-    QBuffer *m_pdfBuffer = nullptr;
     QLabel *m_status = nullptr;
-    QPdfDocument m_document;
+    QLabel *m_draft = nullptr;
+    QAction *m_print = nullptr;
+    QAction *m_pageSetup = nullptr;
+    PreviewPages *m_pages = nullptr;
+    bool m_preparing = false;
+    bool m_closedWhilePreparing = false;
+    int m_percent = 0;
+    int m_drawnPages = 0; // the pages the preview last drew
 };
