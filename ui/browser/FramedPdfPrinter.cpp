@@ -137,9 +137,9 @@ bool FramedPdfPrinter::printParts(const Reading &reading, const QPageLayout &bod
     double printedSheets = 0;
     double correction = 1;
     for (int first = 0; first < reading.blocks.size();) {
-        const bool shownSoon = first == 0 && m_making.partPrinted;
-        const double partHeight = shownSoon ? reading.pageHeight * kSheetsOfFirstShownPart : reading.partHeight;
-        const PrintPartPlanner::Part part = PrintPartPlanner::partFrom(reading.blocks, first, partHeight / correction);
+        // The preview cuts where printing does, so that it shows the sheets as they will print.
+        const PrintPartPlanner::Part part =
+            PrintPartPlanner::partFrom(reading.blocks, first, reading.partHeight / correction);
         bool finished = false;
         runScript(SheetPageScript::showBlocks(part.firstBlock, part.lastBlock), &finished);
         QString failure;

@@ -25,9 +25,6 @@ class FramedPdfPrinter
 public:
     // Pages that fill about this many sheets print as one part.
     static constexpr int kSheetsPerPart = 100;
-    // When someone waits for the parts, the first one is this short, so
-    // that its pages are there soon.
-    static constexpr int kSheetsOfFirstShownPart = 5;
 
     FramedPdfPrinter(QWebEnginePage *page, PageSchemeHandler *pages);
 

@@ -220,9 +220,11 @@ void PrintPreviewDialog::reload()
 void PrintPreviewDialog::showProgress(int percent)
 {
     m_percent = percent;
-    m_draft->setText(QStringLiteral("%1. Листы ещё готовятся: рамки листов с их номерами и итогами "
-                                    "появятся, когда будут готовы все страницы.")
-                         .arg(preparingText(percent)));
+    // "… 40 %. Листы …", but "…" needs no full stop after it.
+    const QString preparing = preparingText(percent);
+    m_draft->setText(preparing + (preparing.endsWith(QChar(0x2026)) ? QStringLiteral(" ") : QStringLiteral(". "))
+                     + QStringLiteral("Листы ещё готовятся: рамки листов с их номерами и итогами "
+                                      "появятся, когда будут готовы все страницы."));
     updateStatus();
 }
 
