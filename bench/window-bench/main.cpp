@@ -4,21 +4,21 @@
 // the print commands being enabled, median over repeated clicks, for an old
 // extract with a local stylesheet and for a new-format land extract; against
 // the floor: the same web view loading the page already rendered, from a file.
-// Large extracts (cadastral plans of 3.6, 19 and 64 MB, and an old plan with a
-// stylesheet of its own): from the click to the first screen, the first paint
-// of the new page's content as the page itself records it
-// (first-contentful-paint against the click's wall-clock time), and to the
-// commands enabled, against `norvalis-render` on the same file run in the same
-// session, and to the whole page's own first paint; and the user-interface
-// thread's longest stall meanwhile (a 10 ms timer that should never wait much
-// longer).
+// Large extracts (cadastral plans of 3.6, 19 and 64 MB, an old plan with a
+// stylesheet of its own, and a 100 MB extract shown as its XML tree): from the click to the first screen, the first
+// paint of the new page's content as the page itself records it (first-contentful-paint against the click's wall-clock
+// time), and to the commands enabled, against `norvalis-render` on the same file run in the same session, and to the
+// whole page's own first paint; and the user-interface thread's longest stall meanwhile (a 10 ms timer that should
+// never wait much longer); for the tree, also the peak resident memory of the window's processes (the program and the
+// web engine's) meanwhile.
 //
 // Usage: norvalis-window-bench --old FILE --land FILE --stylesheets DIR [--plan FILE]... [--styled FILE]
-//        [--render-tool PATH] [--rounds N] [--plan-rounds N]
+//        [--tree FILE]... [--render-tool PATH] [--rounds N] [--plan-rounds N]
 // (bench/window prepares the files and runs it).
 
 #include "app/APPMain.h"
 #include "app/Application.h"
+#include "bench/window-bench/ProcessTreeMemory.h"
 #include "ui/browser/BrowserContext.h"
 #include "ui/browser/PageResourcePolicy.h"
 #include "ui/browser/PageSchemeHandler.h"
@@ -121,6 +121,7 @@ public:
         double commands = -1;     // the print commands enabled
         double wholeScreen = -1;  // the whole page's own first contentful paint
         double longestStall = -1; // the longest wait of the UI thread's 10 ms timer
+        double peakMemoryMb = -1; // the window's processes at their peak, in MB
     };
 
     Click clickAndWatch(const QString &fileName, bool watchScreen)
@@ -179,6 +180,9 @@ public:
                         paint->wholeEpochMs = answer[1].toDouble();
                 });
         });
+        ProcessTreeMemory memory;
+        if (watchScreen)
+            memory.start();
         const double clickEpochMs = double(QDateTime::currentMSecsSinceEpoch());
         clock.start();
         sinceBeat.start();
@@ -193,6 +197,8 @@ public:
                 return click.commands >= 0 && (!watchScreen || paint->wholeEpochMs > 0);
             },
             kTimeoutMs, "the commands after a click");
+        if (watchScreen)
+            click.peakMemoryMb = memory.stop() / 1e6;
         QObject::disconnect(commands);
         QObject::disconnect(sheets);
         if (watchScreen && paint->wholeEpochMs > 0) {
@@ -327,6 +333,20 @@ void reportStyled(const QString &extract, const QVector<Bench::Click> &clicks, d
                 renderMs > 0 ? commands / renderMs : 0.0, longestStall(clicks));
 }
 
+// An extract shown as its XML tree: first screen, commands, and memory.
+void reportTree(const QString &extract, const QVector<Bench::Click> &clicks, double renderMs)
+{
+    const double commands = median(figures(clicks, &Bench::Click::commands));
+    const QVector<double> peaks = figures(clicks, &Bench::Click::peakMemoryMb);
+    std::printf("  %-28s first screen %5.0f ms after the click (goal <= 1000); commands enabled %6.0f ms, "
+                "norvalis-render %6.0f ms, ratio %.2f; whole page painted at %6.0f ms; window's processes at "
+                "their peak %5.0f MB (goal < 1024); longest UI stall %3.0f ms (goal <= 100)\n",
+                qPrintable(QStringLiteral("XML tree, %1").arg(sizeName(extract))),
+                median(figures(clicks, &Bench::Click::firstScreen)), commands, renderMs,
+                renderMs > 0 ? commands / renderMs : 0.0, median(figures(clicks, &Bench::Click::wholeScreen)),
+                *std::max_element(peaks.begin(), peaks.end()), longestStall(clicks));
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -348,6 +368,8 @@ int main(int argc, char *argv[])
         {QStringLiteral("plan"), QStringLiteral("Large cadastral plan (repeatable)."), QStringLiteral("file")});
     parser.addOption({QStringLiteral("styled"), QStringLiteral("Large extract with a stylesheet (repeatable)."),
                       QStringLiteral("file")});
+    parser.addOption({QStringLiteral("tree"), QStringLiteral("Large extract shown as its XML tree (repeatable)."),
+                      QStringLiteral("file")});
     parser.addOption(
         {QStringLiteral("stylesheets"), QStringLiteral("Local stylesheet folder."), QStringLiteral("dir")});
     parser.addOption({QStringLiteral("render-tool"), QStringLiteral("norvalis-render, timed on the large extracts."),
@@ -361,6 +383,7 @@ int main(int argc, char *argv[])
     const QString land = parser.value(QStringLiteral("land"));
     const QStringList plans = parser.values(QStringLiteral("plan"));
     const QStringList styled = parser.values(QStringLiteral("styled"));
+    const QStringList trees = parser.values(QStringLiteral("tree"));
     const QString renderTool = parser.value(QStringLiteral("render-tool"));
     const int rounds = qMax(3, parser.value(QStringLiteral("rounds")).toInt());
     const int planRounds = qMax(1, parser.value(QStringLiteral("plan-rounds")).toInt());
@@ -368,7 +391,7 @@ int main(int argc, char *argv[])
         std::fprintf(stderr, "window-bench: --old and --land must name files of one folder\n");
         return 2;
     }
-    for (const QString &large : plans + styled) {
+    for (const QString &large : plans + styled + trees) {
         if (QFileInfo(large).absolutePath() != QFileInfo(old).absolutePath()) {
             std::fprintf(stderr, "window-bench: %s is not in the folder of --old\n", qPrintable(large));
             return 2;
@@ -491,7 +514,7 @@ int main(int argc, char *argv[])
         }
         return clicks;
     };
-    if (!plans.isEmpty() || !styled.isEmpty())
+    if (!plans.isEmpty() || !styled.isEmpty() || !trees.isEmpty())
         std::printf("Large extracts, medians of %d clicks each:\n", planRounds);
     for (const QString &plan : plans) {
         double renderMs = -1;
@@ -506,6 +529,13 @@ int main(int argc, char *argv[])
         if (clicks.isEmpty())
             return 1;
         reportStyled(extract, clicks, renderMs);
+    }
+    for (const QString &extract : trees) {
+        double renderMs = -1;
+        const QVector<Bench::Click> clicks = clicksOn(extract, &renderMs);
+        if (clicks.isEmpty())
+            return 1;
+        reportTree(extract, clicks, renderMs);
     }
     return 0;
 }
