@@ -15,6 +15,7 @@
 #include <QAction>
 #include <QFutureWatcher>
 #include <QGuiApplication>
+#include <QScopedValueRollback>
 #include <QVBoxLayout>
 #include <QtConcurrent/QtConcurrentRun>
 
@@ -106,6 +107,10 @@ bool DocumentPane::waitForPage()
 {
     if (m_view->ReadyState() == WebBrowser::Complete)
         return true;
+    // A command given again while the first still waits is the same command.
+    if (m_waitingForPage)
+        return false;
+    const QScopedValueRollback<bool> waiting(m_waitingForPage, true);
     const quint64 opening = m_opening;
     QGuiApplication::setOverrideCursor(Qt::BusyCursor);
     EventWait::until([&] { return !isCurrent(opening) || !m_ready || m_view->ReadyState() == WebBrowser::Complete; },

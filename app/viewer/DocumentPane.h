@@ -114,4 +114,5 @@ private:
     bool m_ready = false;
     // The view has the last document's page: the signature strip may speak of it.
     bool m_shown = false;
+    bool m_waitingForPage = false;
 };

@@ -23,13 +23,19 @@ qint64 parentOf(const QString &pid)
     return fields.size() > 1 ? fields.at(1).toLongLong() : -1;
 }
 
+// The proportional set size of process pid: its own pages, and its share of
+// the pages it shares with others (the web engine's processes share most of
+// their code), so that the sum over processes counts each page once.
 qint64 residentOf(qint64 pid)
 {
-    QFile statm(QStringLiteral("/proc/%1/statm").arg(pid));
-    if (!statm.open(QIODevice::ReadOnly))
+    QFile rollup(QStringLiteral("/proc/%1/smaps_rollup").arg(pid));
+    if (!rollup.open(QIODevice::ReadOnly))
         return 0;
-    const QList<QByteArray> fields = statm.readAll().split(' ');
-    return fields.size() > 1 ? fields.at(1).toLongLong() * sysconf(_SC_PAGESIZE) : 0;
+    for (const QByteArray &line : rollup.readAll().split('\n')) {
+        if (line.startsWith("Pss:"))
+            return line.mid(4).trimmed().split(' ').first().toLongLong() * 1024;
+    }
+    return 0;
 }
 
 } // namespace
@@ -54,7 +60,7 @@ qint64 ProcessTreeMemory::residentBytes()
     return total;
 }
 
-void ProcessTreeMemory::start()
+qint64 ProcessTreeMemory::start()
 {
     stop();
     m_peak = residentBytes();
@@ -67,6 +73,7 @@ void ProcessTreeMemory::start()
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
         }
     });
+    return m_peak;
 }
 
 qint64 ProcessTreeMemory::stop()

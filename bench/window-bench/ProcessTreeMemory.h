@@ -5,8 +5,8 @@
 #include <atomic>
 #include <thread>
 
-// The peak resident memory of this process and all its descendants (the web
-// engine's processes), sampled every 50 ms on a thread of its own so that the
+// The peak memory of this process and all its descendants (the web engine's
+// processes), their proportional set sizes summed, sampled every 50 ms on a thread of its own so that the
 // sampling never holds up the window.
 class ProcessTreeMemory
 {
@@ -16,11 +16,12 @@ public:
     ProcessTreeMemory(const ProcessTreeMemory &) = delete;
     ProcessTreeMemory &operator=(const ProcessTreeMemory &) = delete;
 
-    void start();
+    // Starts sampling; the memory now, in bytes.
+    qint64 start();
     // Stops sampling; the peak since start() in bytes.
     qint64 stop();
-    // The resident bytes of the process tree now (pages shared between
-    // processes are counted in each).
+    // The memory of the process tree now, in bytes (a page shared between
+    // processes counts once, in shares).
     static qint64 residentBytes();
 
 private:

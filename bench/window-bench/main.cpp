@@ -109,19 +109,22 @@ public:
     {
         const Click click = clickAndWatch(fileName, false);
         lastRendered = click.rendered;
+        lastComplete = click.complete;
         return click.commands;
     }
 
     // What a click on a large extract gives, in ms after the click; -1: it did not come.
     struct Click
     {
-        double firstScreen = -1;  // the first new page's own first contentful paint
-        double firstSheets = -1;  // the first sheets in the view
-        double rendered = -1;     // the whole page made and handed to the view
-        double commands = -1;     // the print commands enabled
-        double wholeScreen = -1;  // the whole page's own first contentful paint
-        double longestStall = -1; // the longest wait of the UI thread's 10 ms timer
-        double peakMemoryMb = -1; // the window's processes at their peak, in MB
+        double firstScreen = -1;   // the first new page's own first contentful paint
+        double firstSheets = -1;   // the first sheets in the view
+        double rendered = -1;      // the whole page made and handed to the view
+        double commands = -1;      // the print commands enabled
+        double complete = -1;      // the page in the view (the document complete)
+        double wholeScreen = -1;   // the whole page's own first contentful paint
+        double longestStall = -1;  // the longest wait of the UI thread's 10 ms timer
+        double peakMemoryMb = -1;  // the window's processes at their peak, in MB
+        double startMemoryMb = -1; // the same at the click
     };
 
     Click clickAndWatch(const QString &fileName, bool watchScreen)
@@ -182,7 +185,7 @@ public:
         });
         ProcessTreeMemory memory;
         if (watchScreen)
-            memory.start();
+            click.startMemoryMb = memory.start() / 1e6;
         const double clickEpochMs = double(QDateTime::currentMSecsSinceEpoch());
         clock.start();
         sinceBeat.start();
@@ -194,7 +197,9 @@ public:
             [&] {
                 if (click.rendered < 0 && browser->ReadyState() >= WebBrowser::Loaded)
                     click.rendered = ms(clock);
-                return click.commands >= 0 && (!watchScreen || paint->wholeEpochMs > 0);
+                if (click.complete < 0 && browser->ReadyState() == WebBrowser::Complete)
+                    click.complete = ms(clock);
+                return click.commands >= 0 && click.complete >= 0 && (!watchScreen || paint->wholeEpochMs > 0);
             },
             kTimeoutMs, "the commands after a click");
         if (watchScreen)
@@ -238,8 +243,10 @@ public:
         return done ? at : -1;
     }
 
-    // Of the last click: when the page was rendered and handed to the view, in ms.
+    // Of the last click: when the page was rendered and handed to the view,
+    // and when the view had it, in ms.
     double lastRendered = -1;
+    double lastComplete = -1;
 
 private:
     static QModelIndex rowOf(QAbstractItemView *view, const QString &fileName)
@@ -340,11 +347,12 @@ void reportTree(const QString &extract, const QVector<Bench::Click> &clicks, dou
     const QVector<double> peaks = figures(clicks, &Bench::Click::peakMemoryMb);
     std::printf("  %-28s first screen %5.0f ms after the click (goal <= 1000); commands enabled %6.0f ms, "
                 "norvalis-render %6.0f ms, ratio %.2f; whole page painted at %6.0f ms; window's processes at "
-                "their peak %5.0f MB (goal < 1024); longest UI stall %3.0f ms (goal <= 100)\n",
+                "their peak %5.0f MB (goal < 1024; %5.0f MB at the click); longest UI stall %3.0f ms (goal <= 100)\n",
                 qPrintable(QStringLiteral("XML tree, %1").arg(sizeName(extract))),
                 median(figures(clicks, &Bench::Click::firstScreen)), commands, renderMs,
                 renderMs > 0 ? commands / renderMs : 0.0, median(figures(clicks, &Bench::Click::wholeScreen)),
-                *std::max_element(peaks.begin(), peaks.end()), longestStall(clicks));
+                *std::max_element(peaks.begin(), peaks.end()), median(figures(clicks, &Bench::Click::startMemoryMb)),
+                longestStall(clicks));
 }
 
 } // namespace
@@ -457,12 +465,14 @@ int main(int argc, char *argv[])
     // Clicks follow clicks and file loads follow file loads: a page from a file
     // is another site, and a change of site starts another renderer process,
     // which a user clicking from extract to extract never waits for.
-    QVector<double> oldClicks, landClicks, oldFloors, landFloors, oldRendered, landRendered;
+    QVector<double> oldClicks, landClicks, oldFloors, landFloors, oldRendered, landRendered, oldComplete, landComplete;
     for (int round = 0; round < rounds; ++round) {
         oldClicks.append(bench.clickToCommands(QFileInfo(old).fileName()));
         oldRendered.append(bench.lastRendered);
+        oldComplete.append(bench.lastComplete);
         landClicks.append(bench.clickToCommands(QFileInfo(land).fileName()));
         landRendered.append(bench.lastRendered);
+        landComplete.append(bench.lastComplete);
     }
     bench.floorLoad(floorPages[1]); // the change of site, not counted
     for (int round = 0; round < rounds; ++round) {
@@ -475,10 +485,14 @@ int main(int argc, char *argv[])
     }
     std::printf("Main window, offscreen, %d clicks each (%s)\n", rounds, qPrintable(QSysInfo::prettyProductName()));
     report(qPrintable(QStringLiteral("old, %1 KB").arg(QFileInfo(old).size() / 1024)), oldClicks, oldFloors);
-    std::printf("  %-28s of which click to page rendered: median %.0f ms\n", "", median(oldRendered));
+    std::printf("  %-28s of which click to page rendered: median %.0f ms; click to the page in the view: median %.0f "
+                "ms, ratio to the floor %.2f\n",
+                "", median(oldRendered), median(oldComplete), median(oldComplete) / median(oldFloors));
     report(qPrintable(QStringLiteral("new-format land, %1 KB").arg(QFileInfo(land).size() / 1024)), landClicks,
            landFloors);
-    std::printf("  %-28s of which click to page rendered: median %.0f ms\n", "", median(landRendered));
+    std::printf("  %-28s of which click to page rendered: median %.0f ms; click to the page in the view: median %.0f "
+                "ms, ratio to the floor %.2f\n",
+                "", median(landRendered), median(landComplete), median(landComplete) / median(landFloors));
     // The same rendered pages handed to the view through the program's own
     // scheme, as the window does: what the delivery costs beside a file.
     const auto throughScheme = [&](const QString &htmlPath, const QString &extract, int times) {
