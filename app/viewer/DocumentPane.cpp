@@ -10,8 +10,12 @@
 #include "ui/print/PagePrinter.h"
 #include "engine/signature/SignatureChecker.h"
 
+#include "core/EventWait.h"
+
 #include <QAction>
 #include <QFutureWatcher>
+#include <QGuiApplication>
+#include <QScopedValueRollback>
 #include <QVBoxLayout>
 #include <QtConcurrent/QtConcurrentRun>
 
@@ -38,6 +42,7 @@ DocumentPane::DocumentPane(BrowserContext &browsers, std::shared_ptr<ZipDeliveri
 
     m_view = new WebBrowser(browsers, this);
     m_view->setObjectName(QStringLiteral("wb"));
+    connect(m_view, &WebBrowser::pageMade, this, &DocumentPane::onPageMade);
     connect(m_view, &WebBrowser::documentComplete, this, &DocumentPane::onDocumentComplete);
     m_view->offerTreeToggle();
     connect(m_view->treeToggleAction(), &QAction::triggered, this, [this] { setReady(false); });
@@ -58,6 +63,8 @@ quint64 DocumentPane::begin()
 
 void DocumentPane::setReady(bool ready)
 {
+    if (!ready)
+        m_shown = false;
     m_ready = ready;
     Q_EMIT readyChanged(ready);
 }
@@ -87,21 +94,41 @@ void DocumentPane::clear()
     navigate(kBlankPage, opening);
 }
 
-// The page of the last document, complete (and no other asked of the view since).
+// The page of the last document, made (and no other asked of the view since).
 bool DocumentPane::printable() const
 {
-    return m_ready && m_view->ReadyState() == WebBrowser::Complete;
+    return m_ready && m_view->ReadyState() >= WebBrowser::Loaded;
+}
+
+// The engine may take seconds to lay out a large page after it is made. The
+// wait goes on with the window usable; the page that is printed is always the
+// one the command was given for.
+bool DocumentPane::waitForPage()
+{
+    if (m_view->ReadyState() == WebBrowser::Complete)
+        return true;
+    // A command given again while the first still waits is the same command.
+    if (m_waitingForPage)
+        return false;
+    const QScopedValueRollback<bool> waiting(m_waitingForPage, true);
+    const quint64 opening = m_opening;
+    QGuiApplication::setOverrideCursor(Qt::BusyCursor);
+    EventWait::until([&] { return !isCurrent(opening) || !m_ready || m_view->ReadyState() == WebBrowser::Complete; },
+                     WebBrowser::pdfTimeoutMs(0));
+    QGuiApplication::restoreOverrideCursor();
+    // A page that did not come in time is the printer's to report.
+    return isCurrent(opening) && m_ready;
 }
 
 void DocumentPane::print()
 {
-    if (printable())
+    if (printable() && waitForPage())
         m_view->pagePrinter().print(true);
 }
 
 void DocumentPane::preview()
 {
-    if (printable())
+    if (printable() && waitForPage())
         m_view->pagePrinter().preview();
 }
 
@@ -153,12 +180,20 @@ void DocumentPane::navigate(const QString &url, quint64 opening)
     m_view->Navigate(url);
 }
 
+// A page of a document asked for before (while a ZIP is being unpacked) does not count.
+void DocumentPane::onPageMade()
+{
+    if (m_viewOpening == m_opening && !m_ready)
+        setReady(true);
+}
+
 void DocumentPane::onDocumentComplete()
 {
-    // A page of a document asked for before (while a ZIP is being unpacked) does not count.
     if (m_viewOpening != m_opening)
         return;
-    setReady(true);
+    if (!m_ready)
+        setReady(true);
+    m_shown = true;
     showSignature();
 }
 
@@ -181,7 +216,7 @@ void DocumentPane::checkSignature(const QString &path, quint64 opening)
 // above the page of the document shown before.
 void DocumentPane::showSignature()
 {
-    if (!m_ready || !m_check || !isCurrent(m_check->opening))
+    if (!m_shown || !m_check || !isCurrent(m_check->opening))
         return;
     if (!m_check->result) {
         m_sigStrip->showChecking();

@@ -38,15 +38,18 @@ public:
     // An empty page without strips, as after a change of folder.
     void clear();
 
-    // The print commands of the shown page, when it is complete (else they do
-    // nothing): print with the print dialog, print preview, page setup.
+    // The print commands of the last document's page, once it is made (else
+    // they do nothing): print with the print dialog, print preview, page
+    // setup. A page still on its way into the view is waited for, under a
+    // busy cursor; a new document asked for meanwhile cancels the command.
     void print();
     void preview();
     void pageSetup();
 
     // The extract or ZIP asked for last; empty after clear().
     QString documentPath() const { return m_documentPath; }
-    // The page of the last document is complete: the print commands work on it.
+    // The page of the last document is made: the print commands work on it
+    // (they wait for the view to have it).
     bool isReady() const { return m_ready; }
 
     WebBrowser *view() const { return m_view; }
@@ -58,8 +61,8 @@ public:
     const SignatureChecker &signatures() const { return *m_signatures; }
 
 Q_SIGNALS:
-    // The page of the last document asked for is complete (true), or a new
-    // one is on its way or the pane is empty (false).
+    // The page of the last document asked for is made (true), or a new one
+    // is on its way or the pane is empty (false).
     void readyChanged(bool ready);
     // A ZIP delivery has been unpacked (or has failed to) and its first
     // extract, or the page in its place, asked for.
@@ -73,6 +76,10 @@ private:
     bool isCurrent(quint64 opening) const { return opening == m_opening; }
     void setReady(bool ready);
     bool printable() const;
+    // Waits for the view to have the page made for the print commands; false
+    // when another document was asked for meanwhile.
+    bool waitForPage();
+    void onPageMade();
     void openDelivery(const QString &path, quint64 opening);
     void showDelivery(const ZipUnpackResult &result);
     // Shows an extract (of a delivery, or alone) and checks its signature.
@@ -105,4 +112,7 @@ private:
     std::optional<PendingCheck> m_check;
     QString m_documentPath;
     bool m_ready = false;
+    // The view has the last document's page: the signature strip may speak of it.
+    bool m_shown = false;
+    bool m_waitingForPage = false;
 };

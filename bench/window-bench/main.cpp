@@ -4,21 +4,21 @@
 // the print commands being enabled, median over repeated clicks, for an old
 // extract with a local stylesheet and for a new-format land extract; against
 // the floor: the same web view loading the page already rendered, from a file.
-// Large extracts (cadastral plans of 3.6, 19 and 64 MB, and an old plan with a
-// stylesheet of its own): from the click to the first screen, the first paint
-// of the new page's content as the page itself records it
-// (first-contentful-paint against the click's wall-clock time), and to the
-// commands enabled, against `norvalis-render` on the same file run in the same
-// session, and to the whole page's own first paint; and the user-interface
-// thread's longest stall meanwhile (a 10 ms timer that should never wait much
-// longer).
+// Large extracts (cadastral plans of 3.6, 19 and 64 MB, an old plan with a
+// stylesheet of its own, and a 100 MB extract shown as its XML tree): from the click to the first screen, the first
+// paint of the new page's content as the page itself records it (first-contentful-paint against the click's wall-clock
+// time), and to the commands enabled, against `norvalis-render` on the same file run in the same session, and to the
+// whole page's own first paint; and the user-interface thread's longest stall meanwhile (a 10 ms timer that should
+// never wait much longer); for the tree, also the peak resident memory of the window's processes (the program and the
+// web engine's) meanwhile.
 //
 // Usage: norvalis-window-bench --old FILE --land FILE --stylesheets DIR [--plan FILE]... [--styled FILE]
-//        [--render-tool PATH] [--rounds N] [--plan-rounds N]
+//        [--tree FILE]... [--render-tool PATH] [--rounds N] [--plan-rounds N]
 // (bench/window prepares the files and runs it).
 
 #include "app/APPMain.h"
 #include "app/Application.h"
+#include "bench/window-bench/ProcessTreeMemory.h"
 #include "ui/browser/BrowserContext.h"
 #include "ui/browser/PageResourcePolicy.h"
 #include "ui/browser/PageSchemeHandler.h"
@@ -109,18 +109,22 @@ public:
     {
         const Click click = clickAndWatch(fileName, false);
         lastRendered = click.rendered;
+        lastComplete = click.complete;
         return click.commands;
     }
 
     // What a click on a large extract gives, in ms after the click; -1: it did not come.
     struct Click
     {
-        double firstScreen = -1;  // the first new page's own first contentful paint
-        double firstSheets = -1;  // the first sheets in the view
-        double rendered = -1;     // the whole page made and handed to the view
-        double commands = -1;     // the print commands enabled
-        double wholeScreen = -1;  // the whole page's own first contentful paint
-        double longestStall = -1; // the longest wait of the UI thread's 10 ms timer
+        double firstScreen = -1;   // the first new page's own first contentful paint
+        double firstSheets = -1;   // the first sheets in the view
+        double rendered = -1;      // the whole page made and handed to the view
+        double commands = -1;      // the print commands enabled
+        double complete = -1;      // the page in the view (the document complete)
+        double wholeScreen = -1;   // the whole page's own first contentful paint
+        double longestStall = -1;  // the longest wait of the UI thread's 10 ms timer
+        double peakMemoryMb = -1;  // the window's processes at their peak, in MB
+        double startMemoryMb = -1; // the same at the click
     };
 
     Click clickAndWatch(const QString &fileName, bool watchScreen)
@@ -179,6 +183,9 @@ public:
                         paint->wholeEpochMs = answer[1].toDouble();
                 });
         });
+        ProcessTreeMemory memory;
+        if (watchScreen)
+            click.startMemoryMb = memory.start() / 1e6;
         const double clickEpochMs = double(QDateTime::currentMSecsSinceEpoch());
         clock.start();
         sinceBeat.start();
@@ -190,9 +197,13 @@ public:
             [&] {
                 if (click.rendered < 0 && browser->ReadyState() >= WebBrowser::Loaded)
                     click.rendered = ms(clock);
-                return click.commands >= 0 && (!watchScreen || paint->wholeEpochMs > 0);
+                if (click.complete < 0 && browser->ReadyState() == WebBrowser::Complete)
+                    click.complete = ms(clock);
+                return click.commands >= 0 && click.complete >= 0 && (!watchScreen || paint->wholeEpochMs > 0);
             },
             kTimeoutMs, "the commands after a click");
+        if (watchScreen)
+            click.peakMemoryMb = memory.stop() / 1e6;
         QObject::disconnect(commands);
         QObject::disconnect(sheets);
         if (watchScreen && paint->wholeEpochMs > 0) {
@@ -232,8 +243,10 @@ public:
         return done ? at : -1;
     }
 
-    // Of the last click: when the page was rendered and handed to the view, in ms.
+    // Of the last click: when the page was rendered and handed to the view,
+    // and when the view had it, in ms.
     double lastRendered = -1;
+    double lastComplete = -1;
 
 private:
     static QModelIndex rowOf(QAbstractItemView *view, const QString &fileName)
@@ -327,6 +340,21 @@ void reportStyled(const QString &extract, const QVector<Bench::Click> &clicks, d
                 renderMs > 0 ? commands / renderMs : 0.0, longestStall(clicks));
 }
 
+// An extract shown as its XML tree: first screen, commands, and memory.
+void reportTree(const QString &extract, const QVector<Bench::Click> &clicks, double renderMs)
+{
+    const double commands = median(figures(clicks, &Bench::Click::commands));
+    const QVector<double> peaks = figures(clicks, &Bench::Click::peakMemoryMb);
+    std::printf("  %-28s first screen %5.0f ms after the click (goal <= 1000); commands enabled %6.0f ms, "
+                "norvalis-render %6.0f ms, ratio %.2f; whole page painted at %6.0f ms; window's processes at "
+                "their peak %5.0f MB (goal < 1024; %5.0f MB at the click); longest UI stall %3.0f ms (goal <= 100)\n",
+                qPrintable(QStringLiteral("XML tree, %1").arg(sizeName(extract))),
+                median(figures(clicks, &Bench::Click::firstScreen)), commands, renderMs,
+                renderMs > 0 ? commands / renderMs : 0.0, median(figures(clicks, &Bench::Click::wholeScreen)),
+                *std::max_element(peaks.begin(), peaks.end()), median(figures(clicks, &Bench::Click::startMemoryMb)),
+                longestStall(clicks));
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -348,6 +376,8 @@ int main(int argc, char *argv[])
         {QStringLiteral("plan"), QStringLiteral("Large cadastral plan (repeatable)."), QStringLiteral("file")});
     parser.addOption({QStringLiteral("styled"), QStringLiteral("Large extract with a stylesheet (repeatable)."),
                       QStringLiteral("file")});
+    parser.addOption({QStringLiteral("tree"), QStringLiteral("Large extract shown as its XML tree (repeatable)."),
+                      QStringLiteral("file")});
     parser.addOption(
         {QStringLiteral("stylesheets"), QStringLiteral("Local stylesheet folder."), QStringLiteral("dir")});
     parser.addOption({QStringLiteral("render-tool"), QStringLiteral("norvalis-render, timed on the large extracts."),
@@ -361,6 +391,7 @@ int main(int argc, char *argv[])
     const QString land = parser.value(QStringLiteral("land"));
     const QStringList plans = parser.values(QStringLiteral("plan"));
     const QStringList styled = parser.values(QStringLiteral("styled"));
+    const QStringList trees = parser.values(QStringLiteral("tree"));
     const QString renderTool = parser.value(QStringLiteral("render-tool"));
     const int rounds = qMax(3, parser.value(QStringLiteral("rounds")).toInt());
     const int planRounds = qMax(1, parser.value(QStringLiteral("plan-rounds")).toInt());
@@ -368,7 +399,7 @@ int main(int argc, char *argv[])
         std::fprintf(stderr, "window-bench: --old and --land must name files of one folder\n");
         return 2;
     }
-    for (const QString &large : plans + styled) {
+    for (const QString &large : plans + styled + trees) {
         if (QFileInfo(large).absolutePath() != QFileInfo(old).absolutePath()) {
             std::fprintf(stderr, "window-bench: %s is not in the folder of --old\n", qPrintable(large));
             return 2;
@@ -434,12 +465,14 @@ int main(int argc, char *argv[])
     // Clicks follow clicks and file loads follow file loads: a page from a file
     // is another site, and a change of site starts another renderer process,
     // which a user clicking from extract to extract never waits for.
-    QVector<double> oldClicks, landClicks, oldFloors, landFloors, oldRendered, landRendered;
+    QVector<double> oldClicks, landClicks, oldFloors, landFloors, oldRendered, landRendered, oldComplete, landComplete;
     for (int round = 0; round < rounds; ++round) {
         oldClicks.append(bench.clickToCommands(QFileInfo(old).fileName()));
         oldRendered.append(bench.lastRendered);
+        oldComplete.append(bench.lastComplete);
         landClicks.append(bench.clickToCommands(QFileInfo(land).fileName()));
         landRendered.append(bench.lastRendered);
+        landComplete.append(bench.lastComplete);
     }
     bench.floorLoad(floorPages[1]); // the change of site, not counted
     for (int round = 0; round < rounds; ++round) {
@@ -452,10 +485,14 @@ int main(int argc, char *argv[])
     }
     std::printf("Main window, offscreen, %d clicks each (%s)\n", rounds, qPrintable(QSysInfo::prettyProductName()));
     report(qPrintable(QStringLiteral("old, %1 KB").arg(QFileInfo(old).size() / 1024)), oldClicks, oldFloors);
-    std::printf("  %-28s of which click to page rendered: median %.0f ms\n", "", median(oldRendered));
+    std::printf("  %-28s of which click to page rendered: median %.0f ms; click to the page in the view: median %.0f "
+                "ms, ratio to the floor %.2f\n",
+                "", median(oldRendered), median(oldComplete), median(oldComplete) / median(oldFloors));
     report(qPrintable(QStringLiteral("new-format land, %1 KB").arg(QFileInfo(land).size() / 1024)), landClicks,
            landFloors);
-    std::printf("  %-28s of which click to page rendered: median %.0f ms\n", "", median(landRendered));
+    std::printf("  %-28s of which click to page rendered: median %.0f ms; click to the page in the view: median %.0f "
+                "ms, ratio to the floor %.2f\n",
+                "", median(landRendered), median(landComplete), median(landComplete) / median(landFloors));
     // The same rendered pages handed to the view through the program's own
     // scheme, as the window does: what the delivery costs beside a file.
     const auto throughScheme = [&](const QString &htmlPath, const QString &extract, int times) {
@@ -491,7 +528,7 @@ int main(int argc, char *argv[])
         }
         return clicks;
     };
-    if (!plans.isEmpty() || !styled.isEmpty())
+    if (!plans.isEmpty() || !styled.isEmpty() || !trees.isEmpty())
         std::printf("Large extracts, medians of %d clicks each:\n", planRounds);
     for (const QString &plan : plans) {
         double renderMs = -1;
@@ -506,6 +543,13 @@ int main(int argc, char *argv[])
         if (clicks.isEmpty())
             return 1;
         reportStyled(extract, clicks, renderMs);
+    }
+    for (const QString &extract : trees) {
+        double renderMs = -1;
+        const QVector<Bench::Click> clicks = clicksOn(extract, &renderMs);
+        if (clicks.isEmpty())
+            return 1;
+        reportTree(extract, clicks, renderMs);
     }
     return 0;
 }

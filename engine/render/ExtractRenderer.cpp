@@ -28,10 +28,11 @@
 namespace {
 
 // A file larger than this that no stylesheet or template shows appears as the
-// XML tree of its first part: the whole tree of a file of hundreds of
-// megabytes takes gigabytes of memory and long to lay out. Which it is, the
-// first megabyte tells (the stylesheet instruction and the root come first).
-const qint64 shownTreeBytes = 32LL * 1024 * 1024;
+// XML tree of its first part: the web engine takes some 30 bytes of memory for
+// a byte of the tree's XML (the page of 32 MB ran out of memory), and lays it
+// out slowly. Which it is, the first megabyte tells (the stylesheet
+// instruction and the root come first).
+const qint64 shownTreeBytes = 8LL * 1024 * 1024;
 const qint64 treeDecisionBytes = 1024 * 1024;
 
 const char cutTreeCss[] = ".cut{border-left:4px solid #e0a800;background:#fff8e1;padding:10px 16px;margin:0 0 16px;}";
@@ -54,7 +55,8 @@ struct ExtractRenderer::Private
     RenderedPage renderExtract(const QString &extractPath, const std::function<bool()> &stillWanted, View view);
     RenderedPage renderLoaded(const ExtractDocument &extract, const QString &extractPath, RenderSession &session,
                               const QString &title, const std::function<bool()> &stillWanted, View view);
-    RenderedPage renderFirstSheets(const QString &extractPath, const std::function<bool()> &stillWanted);
+    RenderedPage renderFirstSheets(const QString &extractPath, const std::function<bool()> &stillWanted, View view);
+    RenderedPage renderFirstPartOfTree(const ExtractDocument &head, const QString &extractPath);
     RenderedPage applyStylesheet(const ExtractDocument &extract, const QString &href, const QString &extractPath,
                                  RenderSession &session, const QString &title,
                                  const std::function<bool()> &stillWanted);
@@ -113,27 +115,33 @@ RenderedPage ExtractRenderer::render(const QString &extractPath, const std::func
     }
 }
 
-RenderedPage ExtractRenderer::renderFirstSheets(const QString &extractPath,
-                                                const std::function<bool()> &stillWanted) const
+RenderedPage ExtractRenderer::renderFirstSheets(const QString &extractPath, const std::function<bool()> &stillWanted,
+                                                View view) const
 {
     try {
-        return d->renderFirstSheets(extractPath, stillWanted);
+        return d->renderFirstSheets(extractPath, stillWanted, view);
     } catch (...) {
         return {}; // the whole document says what went wrong
     }
 }
 
 RenderedPage ExtractRenderer::Private::renderFirstSheets(const QString &extractPath,
-                                                         const std::function<bool()> &stillWanted)
+                                                         const std::function<bool()> &stillWanted, View view)
 {
     if (QFileInfo(extractPath).size() < FirstSheets::minFileBytes)
         return {};
     RenderSession session(loader);
     const ExtractDocument head =
         ExtractDocument::loadHead(extractPath, session.log(), parseBounds(stillWanted), FirstSheets::readBytes);
-    if (!head.isLoaded() || !head.isPartial() || !StylesheetInstruction::findHref(head.doc()).isEmpty())
+    if (!head.isLoaded() || !head.isPartial() || !xmlDocGetRootElement(head.doc()))
+        return {};
+    if (view == View::XmlTree)
+        return renderFirstPartOfTree(head, extractPath);
+    if (!StylesheetInstruction::findHref(head.doc()).isEmpty())
         return {};
     const QByteArray address = ExtractTemplates::addressFor(head.doc(), settings.templateDir);
+    if (address.isEmpty())
+        return renderFirstPartOfTree(head, extractPath);
     if (!ExtractTemplates::isBuiltIn(address))
         return {};
     FirstSheets::dropUnfinishedItem(head.doc());
@@ -141,6 +149,23 @@ RenderedPage ExtractRenderer::Private::renderFirstSheets(const QString &extractP
     if (page.kind != RenderedPage::Kind::Transformed || !page.mimeType.startsWith("text/html"))
         return {};
     FirstSheets::markPage(page.html);
+    return page;
+}
+
+// The tree of the file's beginning, folded and headed as the whole tree page
+// will be, so that the place the user scrolls to stays the same.
+RenderedPage ExtractRenderer::Private::renderFirstPartOfTree(const ExtractDocument &head, const QString &extractPath)
+{
+    FirstSheets::dropUnfinishedItem(head.doc());
+    const qint64 fileBytes = QFileInfo(extractPath).size();
+    const QByteArray prelude = fileBytes > shownTreeBytes
+                                   ? "<p class=\"cut\">" + HtmlPage::escaped(cutTreeNote(fileBytes)) + "</p>\n"
+                                   : QByteArray();
+    RenderedPage page;
+    page.kind = RenderedPage::Kind::XmlTree;
+    page.html = XmlTreePage::render(head.doc(), QFileInfo(extractPath).fileName(), head.fileSize(), cutTreeCss, prelude,
+                                    fileBytes);
+    FirstSheets::markPage(page.html, FirstSheets::treeNoteText());
     return page;
 }
 
@@ -203,8 +228,9 @@ std::optional<RenderedPage> ExtractRenderer::Private::renderTreeOfHead(const QSt
     const QString note = cutTreeNote(QFileInfo(extractPath).size());
     RenderedPage page;
     page.kind = RenderedPage::Kind::XmlTree;
-    page.html = XmlTreePage::render(shown.doc(), title, shown.fileSize(), cutTreeCss,
-                                    "<p class=\"cut\">" + HtmlPage::escaped(note) + "</p>\n");
+    page.html =
+        XmlTreePage::render(shown.doc(), title, shown.fileSize(), cutTreeCss,
+                            "<p class=\"cut\">" + HtmlPage::escaped(note) + "</p>\n", QFileInfo(extractPath).size());
     HtmlPage::insertAtBodyEnd(page.html, QStringLiteral("<p class=\"cut\">Дальше файл не показан.</p>"));
     return page;
 }

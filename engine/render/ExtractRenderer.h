@@ -25,11 +25,13 @@ public:
     RenderedPage render(const QString &extractPath, const std::function<bool()> &stillWanted = {},
                         View view = View::Document) const;
 
-    // The first sheets of a large extract that a built-in template shows
-    // (FirstSheets): its beginning rendered with that template, marked as
-    // such. An empty page (no html) when the extract has no such pass: a
-    // small file, a stylesheet of its own, a template of the user's.
-    RenderedPage renderFirstSheets(const QString &extractPath, const std::function<bool()> &stillWanted = {}) const;
+    // The first sheets of a large extract (FirstSheets), marked as such: its
+    // beginning rendered with the built-in template that shows it, or the
+    // XML tree of its beginning when the view is the tree or no stylesheet
+    // or template shows it. An empty page (no html) when the extract has no
+    // such pass: a small file, a stylesheet of its own, a template of the user's.
+    RenderedPage renderFirstSheets(const QString &extractPath, const std::function<bool()> &stillWanted = {},
+                                   View view = View::Document) const;
 
     const RenderSettings &settings() const;
 

@@ -52,9 +52,15 @@ QString FirstSheets::noteText()
                           "доступна печать.");
 }
 
-void FirstSheets::markPage(QByteArray &page)
+QString FirstSheets::treeNoteText()
+{
+    return QStringLiteral("Файл готовится к показу: пока показано XML-дерево его начала. Когда дерево будет готово, "
+                          "оно заменит это начало, и станет доступна печать.");
+}
+
+void FirstSheets::markPage(QByteArray &page, const QString &note)
 {
     HtmlPage::insertAtBodyEnd(page,
                               QStringLiteral("<div id=\"norvalis-first-sheets\" role=\"status\" style=\"%1\">%2</div>")
-                                  .arg(noteStyle, QString::fromUtf8(HtmlPage::escaped(noteText()))));
+                                  .arg(noteStyle, QString::fromUtf8(HtmlPage::escaped(note))));
 }

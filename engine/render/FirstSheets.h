@@ -7,9 +7,10 @@
 struct _xmlDoc;
 
 // The first sheets of a large extract: the beginning of the file, rendered
-// with the extract's built-in template while the whole document is still
-// being made, so that the window shows something at once. The page says that
-// it is not the whole document.
+// with the extract's built-in template (or, for a file that no stylesheet or
+// template shows, the XML tree of its beginning) while the whole document is
+// still being made, so that the window shows something at once. The page
+// says that it is not the whole document.
 class FirstSheets
 {
 public:
@@ -23,8 +24,11 @@ public:
     // that follows an item of the same name is dropped, so that no half of a
     // record is shown. A tree with no such item stays as it is.
     static void dropUnfinishedItem(_xmlDoc *doc);
-    // Marks page as the first sheets: a note over the bottom of the view.
-    static void markPage(QByteArray &page);
-    // What the note says.
+    // Marks page as the first sheets: a note over the bottom of the view,
+    // saying note.
+    static void markPage(QByteArray &page, const QString &note = noteText());
+    // What the note over the first sheets says.
     static QString noteText();
+    // What the note over the beginning of an XML tree says.
+    static QString treeNoteText();
 };

@@ -33,13 +33,14 @@ QFuture<RenderedPage> RenderService::renderAsync(const QString &extractPath, std
 }
 
 QFuture<RenderedPage> RenderService::renderFirstSheetsAsync(const QString &extractPath,
-                                                            std::function<bool()> stillWanted)
+                                                            std::function<bool()> stillWanted,
+                                                            ExtractRenderer::View view)
 {
     std::shared_ptr<ExtractRenderer> renderer = m_renderer;
-    return QtConcurrent::run(&m_workers, [renderer, extractPath, stillWanted] {
+    return QtConcurrent::run(&m_workers, [renderer, extractPath, stillWanted, view] {
         if (stillWanted && !stillWanted())
             return RenderedPage();
-        return renderer->renderFirstSheets(extractPath, stillWanted);
+        return renderer->renderFirstSheets(extractPath, stillWanted, view);
     });
 }
 

@@ -26,7 +26,8 @@ public:
                                       ExtractRenderer::View view = ExtractRenderer::View::Document);
     // The first sheets of a large extract (ExtractRenderer::renderFirstSheets)
     // on a worker thread, skipped as renderAsync is.
-    QFuture<RenderedPage> renderFirstSheetsAsync(const QString &extractPath, std::function<bool()> stillWanted = {});
+    QFuture<RenderedPage> renderFirstSheetsAsync(const QString &extractPath, std::function<bool()> stillWanted = {},
+                                                 ExtractRenderer::View view = ExtractRenderer::View::Document);
     // Drops the renders that no worker has taken up yet.
     void cancelPending();
     // Waits until no render runs or waits; false when one still does after msecs.

@@ -78,14 +78,16 @@ QByteArray trimmed(const xmlChar *text)
 XmlTreePage::XmlTreePage(QByteArray &out, int unfoldedLevels) : m_out(out), m_unfoldedLevels(unfoldedLevels) {}
 
 QByteArray XmlTreePage::render(const _xmlDoc *doc, const QString &title, qint64 sizeHint, const char *preludeCss,
-                               const QByteArray &prelude)
+                               const QByteArray &prelude, qint64 fileBytes)
 {
+    if (fileBytes < 0)
+        fileBytes = sizeHint;
     QByteArray out;
     out.reserve(qsizetype(qMin<qint64>(sizeHint * 3 + prelude.size() + 8192, 1LL << 30)));
     HtmlPage::appendHead(out, title, (QByteArray(treeCss) + preludeCss).constData());
     out += prelude;
     out += "<div class=\"xml\">\n";
-    XmlTreePage page(out, sizeHint > largeFileBytes ? unfoldedLevelsOfLargeFile : std::numeric_limits<int>::max());
+    XmlTreePage page(out, fileBytes > largeFileBytes ? unfoldedLevelsOfLargeFile : std::numeric_limits<int>::max());
     page.writeDeclaration(doc);
     for (const xmlNode *node = doc->children; node; node = node->next)
         page.writeNode(node);

@@ -13,10 +13,12 @@ struct _xmlNode;
 class XmlTreePage
 {
 public:
-    // sizeHint: the file's size, to reserve the output buffer once; prelude:
-    // HTML put above the tree, styled by preludeCss.
+    // sizeHint: the size of what doc was read from, to reserve the output
+    // buffer once; prelude: HTML put above the tree, styled by preludeCss;
+    // fileBytes: the whole file's size when doc holds only its beginning, so
+    // that the tree unfolds as the whole file's would (-1: sizeHint).
     static QByteArray render(const _xmlDoc *doc, const QString &title, qint64 sizeHint, const char *preludeCss = "",
-                             const QByteArray &prelude = {});
+                             const QByteArray &prelude = {}, qint64 fileBytes = -1);
 
 private:
     XmlTreePage(QByteArray &out, int unfoldedLevels);

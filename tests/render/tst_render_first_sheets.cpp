@@ -1,6 +1,7 @@
 // The first sheets of a large extract: its beginning rendered with its
 // built-in template, never half a record, and only where the whole document
-// is one of our templates' pages.
+// is one of our templates' pages; or the XML tree of its beginning where the
+// whole document is its tree.
 #include "FixtureFiles.h"
 #include "engine/render/ExtractRenderer.h"
 #include "engine/render/FirstSheets.h"
@@ -66,6 +67,8 @@ class RenderFirstSheetsTest : public QObject
 
 private slots:
     void firstSheetsOfALargePlan();
+    void firstPartOfALargeTree_data();
+    void firstPartOfALargeTree();
     void noFirstSheets_data();
     void noFirstSheets();
     void unfinishedItemIsDropped_data();
@@ -115,6 +118,49 @@ void RenderFirstSheetsTest::firstSheetsOfALargePlan()
     QCOMPARE(shownRecords(wholeText).size(), records);
 }
 
+void RenderFirstSheetsTest::firstPartOfALargeTree_data()
+{
+    QTest::addColumn<QByteArray>("xml");
+    QTest::addColumn<int>("view");
+    QTest::newRow("root no template knows")
+        << plan(8000, {}, "unknown_register_export") << int(ExtractRenderer::View::Document);
+    QTest::newRow("tree of a plan, asked for") << plan(8000) << int(ExtractRenderer::View::XmlTree);
+    QTest::newRow("tree of an extract naming its stylesheet, asked for")
+        << plan(8000, "<?xml-stylesheet type=\"text/xsl\" href=\"view.xsl\"?>\n")
+        << int(ExtractRenderer::View::XmlTree);
+}
+
+// The tree of the beginning says it is one, folds as the whole tree does,
+// holds whole records only, and the whole tree has them all without the note.
+void RenderFirstSheetsTest::firstPartOfALargeTree()
+{
+    QFETCH(QByteArray, xml);
+    QFETCH(int, view);
+    const auto shownAs = ExtractRenderer::View(view);
+    const QString path =
+        FixtureFiles::write(m_work.filePath(QString::fromLatin1(QTest::currentDataTag()) + "/doc.xml"), xml);
+    const ExtractRenderer renderer(settings());
+
+    const RenderedPage first = renderer.renderFirstSheets(path, {}, shownAs);
+    QCOMPARE(first.kind, RenderedPage::Kind::XmlTree);
+    const QString firstText = FixtureFiles::visibleText(FixtureFiles::referencesRead(first.html).toUtf8());
+    QVERIFY2(firstText.contains(FirstSheets::treeNoteText()), "the tree's beginning does not say what it is");
+    const QList<int> shown = shownRecords(firstText);
+    QVERIFY(!shown.isEmpty());
+    QVERIFY2(shown.size() < 8000 / 2, qPrintable(QStringLiteral("%1 records in the beginning").arg(shown.size())));
+    for (int record = 1; record <= shown.size(); ++record) {
+        QCOMPARE(shown.at(record - 1), record);
+        QVERIFY2(firstText.contains(QStringLiteral("дом %1,").arg(record)), qPrintable(QString::number(record)));
+    }
+
+    const RenderedPage whole = renderer.render(path, {}, shownAs);
+    QCOMPARE(whole.kind, RenderedPage::Kind::XmlTree);
+    QVERIFY(!FixtureFiles::visibleText(whole.html).contains(FirstSheets::treeNoteText()));
+    QCOMPARE(shownRecords(FixtureFiles::visibleText(whole.html)).size(), 8000);
+    // Folded alike: the same levels open, so the user's place stays where it was.
+    QCOMPARE(first.html.count("<details open>"), whole.html.count("<details open>"));
+}
+
 void RenderFirstSheetsTest::noFirstSheets_data()
 {
     QTest::addColumn<QByteArray>("xml");
@@ -122,7 +168,6 @@ void RenderFirstSheetsTest::noFirstSheets_data()
     QTest::newRow("small plan") << plan(200) << false;
     QTest::newRow("extract naming its stylesheet")
         << plan(8000, "<?xml-stylesheet type=\"text/xsl\" href=\"view.xsl\"?>\n") << false;
-    QTest::newRow("root no template knows") << plan(8000, {}, "unknown_register_export") << false;
     QTest::newRow("template of the user's") << plan(8000) << true;
 }
 

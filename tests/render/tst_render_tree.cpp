@@ -173,7 +173,8 @@ void XmlTreePageTest::largeFileInReasonableTime()
                        "строительства &amp; ведения хозяйства</permitted_use></params>"
                        "<address_location><readable_address>Краснодарский край, г. Краснодар, ул. Северная, д. %1"
                        "</readable_address></address_location></land_record>\n");
-    for (int i = 0; xml.size() < 30 * 1024 * 1024; ++i)
+    // Just under the size from which only the file's beginning is shown.
+    for (int i = 0; xml.size() < 7 * 1024 * 1024; ++i)
         xml += parcel.arg(i).arg(400 + i % 700).toUtf8();
     xml += "<tail>Последняя запись файла</tail>\n</parcels_export>\n";
 
@@ -188,7 +189,7 @@ void XmlTreePageTest::largeFileInReasonableTime()
     // Only the top levels start unfolded: the root and each record, not every field.
     QVERIFY(page.html.contains("<details><summary"));
     QVERIFY(page.html.count("<details open>") < page.html.count("<details>") / 2);
-    qInfo("30 MB tree page: %lld ms, %lld MB of HTML", elapsed, qint64(page.html.size() / (1024 * 1024)));
+    qInfo("7 MB tree page: %lld ms, %lld MB of HTML", elapsed, qint64(page.html.size() / (1024 * 1024)));
 }
 
 // A file of records under root of at least `bytes`, whose last record reads
@@ -219,7 +220,7 @@ void XmlTreePageTest::hugeFileShowsItsBeginning_data()
     QTest::newRow("its tree asked for") << true;
 }
 
-// Past 32 MB the tree shows the file's first 32 MB and says so, above and
+// Past 8 MB the tree shows the file's first 8 MB and says so, above and
 // below: the whole tree of a file of hundreds of megabytes takes gigabytes.
 // A file that a template shows is transformed whole, and its tree, when
 // asked for, is cut the same way.
@@ -238,7 +239,7 @@ void XmlTreePageTest::hugeFileShowsItsBeginning()
     const ExtractRenderer renderer(settings);
     const QByteArray root = asTree ? "templated_export" : "parcels_export";
     const QString path = writeRecords(QStringLiteral("huge.xml"), root, 40LL << 20);
-    const QString note = QStringLiteral("Файл большой (40 МБ): показано только его начало, первые 32 МБ.");
+    const QString note = QStringLiteral("Файл большой (40 МБ): показано только его начало, первые 8 МБ.");
 
     if (asTree) {
         const RenderedPage whole = renderer.render(path);

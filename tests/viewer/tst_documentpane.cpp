@@ -1,4 +1,5 @@
 #include "GuiTestMain.h"
+#include "ModalAnswerer.h"
 #include "SignatureMaker.h"
 #include "TestTimeouts.h"
 #include "ZipFixture.h"
@@ -17,6 +18,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QThreadPool>
+#include <QTimer>
 
 #include <memory>
 
@@ -42,6 +44,8 @@ private Q_SLOTS:
     void showsADocument_data();
     void showsADocument();
     void stripWaitsForItsOwnPage();
+    void printWaitsForTheViewsPage_data();
+    void printWaitsForTheViewsPage();
     void clearLeavesNothingOfTheDocument();
     void newChoiceTakesOverAtOnce_data();
     void newChoiceTakesOverAtOnce();
@@ -187,9 +191,11 @@ void DocumentPaneTest::stripWaitsForItsOwnPage()
     QCOMPARE(m_pane->signatureStrip()->state(), SignatureStrip::State::NotTrusted);
 
     bool readyWhenTold = false;
+    int viewStateWhenTold = WebBrowser::Uninitialized;
     QUrl pageWhenTold;
     connect(m_pane.get(), &DocumentPane::signatureChecked, this, [&] {
         readyWhenTold = m_pane->isReady();
+        viewStateWhenTold = m_pane->view()->ReadyState();
         pageWhenTold = m_pane->view()->documentUrl();
     });
     checked.clear();
@@ -198,7 +204,60 @@ void DocumentPaneTest::stripWaitsForItsOwnPage()
     QVERIFY2(checked.wait(kLargeDocumentTimeoutMs), "the second extract's signature was not told");
     QCOMPARE(checked.first().first().toString(), second);
     QVERIFY2(readyWhenTold, "the strip told the check above the page of the extract before");
+    // The commands come once the page is made; the strip only with the page in the view.
+    QCOMPARE(viewStateWhenTold, int(WebBrowser::Complete));
     QCOMPARE(pageWhenTold.path().section(QLatin1Char('/'), -1), QStringLiteral("second.xml"));
+}
+
+void DocumentPaneTest::printWaitsForTheViewsPage_data()
+{
+    QTest::addColumn<bool>("newChoiceMeanwhile");
+    QTest::newRow("the page comes") << false;
+    QTest::newRow("another extract is chosen meanwhile") << true;
+}
+
+// The print commands come as soon as the page is made, before the view has
+// laid it out: printing then waits for the view, and prints only the extract
+// it was given for.
+void DocumentPaneTest::printWaitsForTheViewsPage()
+{
+    QFETCH(bool, newChoiceMeanwhile);
+    const QString first = write(QStringLiteral("first.xml"), extract("Первая", 20000));
+    const QString other = write(QStringLiteral("other.xml"), extract("Другая"));
+    QVERIFY(!first.isEmpty() && !other.isEmpty());
+    ModalAnswerer answers;
+    int viewStateAtDialog = WebBrowser::Uninitialized;
+    QUrl pageAtDialog;
+    answers.setStandingAnswer([&](QWidget *modal) {
+        viewStateAtDialog = m_pane->view()->ReadyState();
+        pageAtDialog = m_pane->view()->documentUrl();
+        ModalAnswerer::reject()(modal);
+    });
+    int viewStateAtReady = WebBrowser::Uninitialized;
+    bool printed = false;
+    QMetaObject::Connection onReady = connect(m_pane.get(), &DocumentPane::readyChanged, this, [&](bool ready) {
+        if (!ready || printed)
+            return;
+        printed = true;
+        viewStateAtReady = m_pane->view()->ReadyState();
+        // Asked before the wait has begun: the view cannot have the page by then.
+        if (newChoiceMeanwhile)
+            QTimer::singleShot(0, m_pane.get(), [&] { m_pane->open(other); });
+        m_pane->print(); // returns once the dialog is closed, or at once when cancelled
+    });
+    m_pane->open(first);
+    QTRY_VERIFY2_WITH_TIMEOUT(printed, "the print commands did not come", kLargeDocumentTimeoutMs);
+    disconnect(onReady);
+    QVERIFY2(viewStateAtReady != WebBrowser::Complete, "the print commands waited for the view's layout");
+    QVERIFY(settle());
+    if (newChoiceMeanwhile) {
+        QVERIFY2(answers.seen().isEmpty(), qPrintable(answers.seen().join(QLatin1Char(' '))));
+        QCOMPARE(m_pane->documentPath(), other);
+        return;
+    }
+    QCOMPARE(answers.seen().size(), 1);
+    QCOMPARE(viewStateAtDialog, int(WebBrowser::Complete));
+    QCOMPARE(pageAtDialog.path().section(QLatin1Char('/'), -1), QStringLiteral("first.xml"));
 }
 
 // After clear() (a change of folder) neither the page nor a strip speaks of
@@ -267,7 +326,8 @@ void DocumentPaneTest::newChoiceTakesOverAtOnce()
     QSignalSpy delivered(m_pane.get(), &DocumentPane::deliveryOpened);
     m_pane->open(first);
     m_pane->open(small);
-    QTRY_VERIFY2_WITH_TIMEOUT(m_pane->isReady(), "small.xml was not shown", kLargeDocumentTimeoutMs);
+    QTRY_VERIFY2_WITH_TIMEOUT(m_pane->isReady() && m_pane->view()->ReadyState() == WebBrowser::Complete,
+                              "small.xml was not shown", kLargeDocumentTimeoutMs);
     QCOMPARE(m_pane->view()->documentUrl().path().section(QLatin1Char('/'), -1), QStringLiteral("small.xml"));
     QVERIFY(settle());
     QVERIFY(delivered.isEmpty());

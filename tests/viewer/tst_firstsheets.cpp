@@ -26,13 +26,14 @@ namespace {
 
 const int kRecords = 8000;
 
-// A cadastral plan large enough for first sheets of its own.
-QByteArray largePlan()
+// A cadastral plan of `records` land records; kRecords make it large enough
+// for first sheets of its own.
+QByteArray largePlan(int records = kRecords)
 {
     QByteArray xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<extract_cadastral_plan_territory><cadastral_blocks>"
                      "<cadastral_block><cadastral_number>77:01:0001001</cadastral_number><record_data><base_data>"
                      "<land_records>\n";
-    for (int record = 1; record <= kRecords; ++record) {
+    for (int record = 1; record <= records; ++record) {
         const QByteArray number = QByteArray::number(record);
         xml += "<land_record><object><common_data><cad_number>77:01:0001001:" + number
                + "</cad_number></common_data></object><params><area><value>" + QByteArray::number(100000 + record)
@@ -46,8 +47,8 @@ QByteArray largePlan()
              "</extract_cadastral_plan_territory>\n";
 }
 
-// Holds the whole page of the large plan back, on its worker, until let go:
-// the first sheets are in the view before it, whatever the machine's speed.
+// Holds the whole page of the large extracts back, on its worker, until let
+// go: the first sheets are in the view before it, whatever the machine's speed.
 struct WholePageGate
 {
     QSemaphore open;
@@ -81,8 +82,9 @@ private:
 
     QTemporaryDir m_dir;
     QString m_large;
+    QString m_largeTree; // a large extract no template knows: its XML tree, after the tree of its beginning
     QString m_small;
-    QString m_tree; // a large extract no template knows: its XML tree, without first sheets
+    QString m_tree; // a smaller one, too small for first sheets, whose tree page is still large
     std::shared_ptr<WholePageGate> m_gate = std::make_shared<WholePageGate>();
     std::unique_ptr<BrowserContext> m_browsers;
     std::unique_ptr<DocumentPane> m_pane;
@@ -95,10 +97,16 @@ void FirstSheetsTest::initTestCase()
     m_small = m_dir.filePath(QStringLiteral("small.xml"));
     QFile largeFile(m_large);
     QVERIFY(largeFile.open(QIODevice::WriteOnly) && largeFile.write(largePlan()) > FirstSheets::minFileBytes);
+    m_largeTree = m_dir.filePath(QStringLiteral("large-tree.xml"));
+    QFile largeTreeFile(m_largeTree);
+    QVERIFY(largeTreeFile.open(QIODevice::WriteOnly)
+            && largeTreeFile.write(largePlan().replace("extract_cadastral_plan_territory", "unknown_register_export"))
+                   > FirstSheets::minFileBytes);
     m_tree = m_dir.filePath(QStringLiteral("tree.xml"));
     QFile treeFile(m_tree);
-    QVERIFY(treeFile.open(QIODevice::WriteOnly)
-            && treeFile.write(largePlan().replace("extract_cadastral_plan_territory", "unknown_register_export")) > 0);
+    const QByteArray tree =
+        largePlan(kRecords / 2).replace("extract_cadastral_plan_territory", "unknown_register_export");
+    QVERIFY(tree.size() < FirstSheets::minFileBytes && treeFile.open(QIODevice::WriteOnly) && treeFile.write(tree) > 0);
     QFile smallFile(m_small);
     QVERIFY(
         smallFile.open(QIODevice::WriteOnly)
@@ -107,9 +115,9 @@ void FirstSheetsTest::initTestCase()
     RenderSettings settings = RenderSettings::fromEnvironment();
     settings.templateDir.clear();
     const std::shared_ptr<WholePageGate> gate = m_gate;
-    const QString large = m_large;
-    settings.pageAddition = [gate, large](const QString &path) {
-        if (path == large) {
+    const QStringList held{m_large, m_largeTree};
+    settings.pageAddition = [gate, held](const QString &path) {
+        if (held.contains(path)) {
             ++gate->held;
             gate->open.tryAcquire(1, kDocumentTimeoutMs);
             --gate->held;
@@ -159,42 +167,50 @@ QString FirstSheetsTest::shownText() const
 
 void FirstSheetsTest::firstSheetsThenTheWholePage_data()
 {
+    QTest::addColumn<bool>("tree"); // the large extract no template knows, else the plan
     QTest::addColumn<double>("zoom");
-    QTest::newRow("at 100 %") << 1.0;
-    QTest::newRow("at 150 %") << 1.5;
+    QTest::newRow("plan at 100 %") << false << 1.0;
+    QTest::newRow("plan at 150 %") << false << 1.5;
+    QTest::newRow("XML tree at 100 %") << true << 1.0;
 }
 
 void FirstSheetsTest::firstSheetsThenTheWholePage()
 {
+    QFETCH(bool, tree);
     QFETCH(double, zoom);
+    const QString note = tree ? FirstSheets::treeNoteText() : FirstSheets::noteText();
     view()->view()->setZoomFactor(zoom);
     QSignalSpy first(view(), &WebBrowser::firstSheetsShown);
     QSignalSpy complete(view(), &WebBrowser::documentComplete);
-    m_pane->open(m_large);
-    QVERIFY2(first.wait(kDocumentTimeoutMs), "the first sheets of the large plan were not shown");
+    m_pane->open(tree ? m_largeTree : m_large);
+    QVERIFY2(first.wait(kDocumentTimeoutMs), "the first sheets of the large extract were not shown");
     QVERIFY(view()->showsFirstSheets());
     QVERIFY(complete.isEmpty());
     QVERIFY2(!m_pane->isReady(), "the print commands work on the first sheets");
     QVERIFY(view()->ReadyState() != WebBrowser::Complete);
     const QString firstText = shownText();
-    QVERIFY2(firstText.contains(FirstSheets::noteText()), qPrintable(firstText.right(300)));
+    QVERIFY2(firstText.contains(note), qPrintable(firstText.right(300)));
     QVERIFY(firstText.contains(QRegularExpression(QStringLiteral("77:01:0001001:1(?!\\d)"))));
     QVERIFY(!firstText.contains(QStringLiteral("77:01:0001001:%1").arg(kRecords)));
 
     // The user scrolls the first sheets; the whole page opens at the same place.
-    view()->view()->page()->runJavaScript(QStringLiteral("window.scrollTo(0, 600);"),
-                                          QWebEngineScript::ApplicationWorld);
-    QTRY_VERIFY2_WITH_TIMEOUT(view()->view()->page()->scrollPosition().y() > 500, "the first sheets did not scroll",
-                              kDocumentTimeoutMs);
-    const double scrolled = view()->view()->page()->scrollPosition().y();
+    // (The large tree opens folded, too short to scroll.)
+    double scrolled = 0;
+    if (!tree) {
+        view()->view()->page()->runJavaScript(QStringLiteral("window.scrollTo(0, 600);"),
+                                              QWebEngineScript::ApplicationWorld);
+        QTRY_VERIFY2_WITH_TIMEOUT(view()->view()->page()->scrollPosition().y() > 500, "the first sheets did not scroll",
+                                  kDocumentTimeoutMs);
+        scrolled = view()->view()->page()->scrollPosition().y();
+    }
     m_gate->open.release();
-    QVERIFY2(complete.wait(kDocumentTimeoutMs), "the whole page of the large plan did not come");
+    QVERIFY2(complete.wait(kDocumentTimeoutMs), "the whole page of the large extract did not come");
     QVERIFY(m_pane->isReady());
     QVERIFY(!view()->showsFirstSheets());
     QVERIFY2(view()->view()->isVisible(), "the whole page is out of sight");
     QCOMPARE(first.size(), 1);
     const QString wholeText = shownText();
-    QVERIFY(!wholeText.contains(FirstSheets::noteText()));
+    QVERIFY(!wholeText.contains(note));
     QVERIFY(wholeText.contains(QStringLiteral("77:01:0001001:%1").arg(kRecords)));
     QTRY_VERIFY2_WITH_TIMEOUT(qAbs(view()->view()->page()->scrollPosition().y() - scrolled) < 2,
                               qPrintable(QStringLiteral("the whole page opened at %1, the first sheets were at %2")
@@ -220,7 +236,8 @@ void FirstSheetsTest::newChoiceTakesOver()
     first.clear();
     QSignalSpy complete(view(), &WebBrowser::documentComplete);
     m_pane->open(m_small);
-    QTRY_VERIFY2_WITH_TIMEOUT(m_pane->isReady(), "the small extract was not shown", kDocumentTimeoutMs);
+    QTRY_VERIFY2_WITH_TIMEOUT(m_pane->isReady() && view()->ReadyState() == WebBrowser::Complete,
+                              "the small extract was not shown", kDocumentTimeoutMs);
     // What was made for the large plan comes now, and is never shown.
     m_gate->open.release();
     QVERIFY2(settle(), "the renders of the large plan did not end");
@@ -239,7 +256,8 @@ void FirstSheetsTest::largePageWithoutFirstSheetsEndsInSight()
 {
     QSignalSpy first(view(), &WebBrowser::firstSheetsShown);
     m_pane->open(m_tree);
-    QTRY_VERIFY2_WITH_TIMEOUT(m_pane->isReady(), "the large tree was not shown", kDocumentTimeoutMs);
+    QTRY_VERIFY2_WITH_TIMEOUT(m_pane->isReady() && view()->ReadyState() == WebBrowser::Complete,
+                              "the large tree was not shown", kDocumentTimeoutMs);
     QVERIFY(first.isEmpty());
     QVERIFY2(view()->view()->isVisible(), "the page is out of sight");
     const QString text = shownText();

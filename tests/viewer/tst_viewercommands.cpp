@@ -127,7 +127,10 @@ bool ViewerCommandsTest::openAndWait(const QString &path)
 {
     window->OpenFile(path);
     return QTest::qWaitFor(
-        [&] { return window->documentPane()->documentPath() == path && window->documentPane()->isReady(); },
+        [&] {
+            return window->documentPane()->documentPath() == path && window->documentPane()->isReady()
+                   && window->documentView()->ReadyState() == WebBrowser::Complete;
+        },
         kDocumentTimeoutMs);
 }
 
@@ -200,7 +203,10 @@ void ViewerCommandsTest::droppedFileOpens()
     QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(window.get(), &drop);
     QVERIFY2(QTest::qWaitFor(
-                 [&] { return window->documentPane()->documentPath() == path && window->documentPane()->isReady(); },
+                 [&] {
+                     return window->documentPane()->documentPath() == path && window->documentPane()->isReady()
+                            && window->documentView()->ReadyState() == WebBrowser::Complete;
+                 },
                  kDocumentTimeoutMs),
              "the dropped extract was not shown");
     QCOMPARE(window->windowTitle(), QStringLiteral("баня.xml — Norvalis"));
@@ -353,7 +359,10 @@ void ViewerCommandsTest::sortingKeepsTheShownExtract()
     list->selectionModel()->select(model->index(model->rowOf(QStringLiteral("баня.xml")), 0),
                                    QItemSelectionModel::Select | QItemSelectionModel::Rows);
     QVERIFY2(QTest::qWaitFor(
-                 [&] { return window->documentPane()->documentPath() == bath && window->documentPane()->isReady(); },
+                 [&] {
+                     return window->documentPane()->documentPath() == bath && window->documentPane()->isReady()
+                            && window->documentView()->ReadyState() == WebBrowser::Complete;
+                 },
                  kDocumentTimeoutMs),
              "the topmost selected extract was not shown");
     QSignalSpy complete(window->documentView(), &WebBrowser::documentComplete);

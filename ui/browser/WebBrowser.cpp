@@ -221,8 +221,8 @@ void WebBrowser::navigate(const QString &url, ExtractRenderer::View view)
     const std::function<bool()> stillWanted = [current, navigation] { return current->load() == navigation; };
     // A large extract shows its first sheets while the whole page is made;
     // a browser out of sight (printing, PDF) has no use for them.
-    if (view == ExtractRenderer::View::Document && isVisible())
-        renderFirstSheets(navigation, url, stillWanted);
+    if (isVisible())
+        renderFirstSheets(navigation, url, stillWanted, view);
     auto *watcher = new QFutureWatcher<RenderedPage>(this);
     connect(watcher, &QFutureWatcher<RenderedPage>::finished, this, [this, watcher, navigation, url] {
         watcher->deleteLater();
@@ -231,14 +231,15 @@ void WebBrowser::navigate(const QString &url, ExtractRenderer::View view)
     watcher->setFuture(m_context.renderService().renderAsync(url, stillWanted, view));
 }
 
-void WebBrowser::renderFirstSheets(quint64 navigation, const QString &path, const std::function<bool()> &stillWanted)
+void WebBrowser::renderFirstSheets(quint64 navigation, const QString &path, const std::function<bool()> &stillWanted,
+                                   ExtractRenderer::View view)
 {
     auto *watcher = new QFutureWatcher<RenderedPage>(this);
     connect(watcher, &QFutureWatcher<RenderedPage>::finished, this, [this, watcher, navigation, path] {
         watcher->deleteLater();
         showFirstSheets(navigation, watcher->result(), path);
     });
-    watcher->setFuture(m_context.renderService().renderFirstSheetsAsync(path, stillWanted));
+    watcher->setFuture(m_context.renderService().renderFirstSheetsAsync(path, stillWanted, view));
 }
 
 // Only while the whole page has not come: it always takes the place of its first sheets.
@@ -359,6 +360,7 @@ void WebBrowser::showRenderedPage(quint64 navigation, const RenderedPage &page, 
         m_wholePageWaiting = url;
     else
         loadWholePage(url);
+    Q_EMIT pageMade(url);
 }
 
 // Over its first sheets, the whole page loads out of sight: the engine lays

@@ -113,6 +113,9 @@ Q_SIGNALS:
     // the view (a large extract; see FirstSheets); the whole document follows
     // in their place, and only it completes the document.
     void firstSheetsShown(const QUrl &url);
+    // The whole page of the document asked for by the last Navigate is made
+    // and on its way into the view; documentComplete follows when the view has it.
+    void pageMade(const QUrl &url);
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
@@ -128,7 +131,8 @@ private:
     void showBusy(bool shown);
     void updateBusyCursor();
     void showRenderedPage(quint64 navigation, const RenderedPage &page, const QString &path);
-    void renderFirstSheets(quint64 navigation, const QString &path, const std::function<bool()> &stillWanted);
+    void renderFirstSheets(quint64 navigation, const QString &path, const std::function<bool()> &stillWanted,
+                           ExtractRenderer::View view);
     void showFirstSheets(quint64 navigation, const RenderedPage &page, const QString &path);
     void onLoadingChanged(const QWebEngineLoadingInfo &info);
     void onFirstSheetsLoaded(const QWebEngineLoadingInfo &info);
