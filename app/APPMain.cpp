@@ -763,12 +763,17 @@ void TformMain::SaveDocumentPdf(const QString &file)
     QGuiApplication::setOverrideCursor(Qt::WaitCursor);
     QByteArray pdf;
     try {
-        pdf = wb->pagePrinter().pdf();
+        pdf = docPane->pdf();
     } catch (...) {
         QGuiApplication::restoreOverrideCursor();
         throw;
     }
     QGuiApplication::restoreOverrideCursor();
+    if (pdf.isEmpty()) {
+        statusBar()->showMessage(
+            QStringLiteral("PDF не сохранён: документ сменился, пока PDF готовился, или ещё не готов к печати."), 5000);
+        return;
+    }
     QSaveFile out(file);
     if (!out.open(QIODevice::WriteOnly) || out.write(pdf) != pdf.size() || !out.commit())
         throw AppError(QStringLiteral("Не удалось записать файл PDF.\n%1\n%2")

@@ -132,6 +132,13 @@ void DocumentPane::preview()
         m_view->pagePrinter().preview();
 }
 
+QByteArray DocumentPane::pdf()
+{
+    if (!printable() || !waitForPage())
+        return {};
+    return m_view->pagePrinter().pdf();
+}
+
 void DocumentPane::pageSetup()
 {
     if (printable())

@@ -2,6 +2,7 @@
 
 #include "engine/signature/SignatureResult.h"
 
+#include <QByteArray>
 #include <QString>
 #include <QWidget>
 
@@ -45,6 +46,9 @@ public:
     void print();
     void preview();
     void pageSetup();
+    // The page as PDF with the page settings, once the view has it; empty
+    // when there is no page or another document was asked for meanwhile.
+    QByteArray pdf();
 
     // The extract or ZIP asked for last; empty after clear().
     QString documentPath() const { return m_documentPath; }

@@ -46,6 +46,8 @@ private Q_SLOTS:
     void stripWaitsForItsOwnPage();
     void printWaitsForTheViewsPage_data();
     void printWaitsForTheViewsPage();
+    void pdfWaitsForTheViewsPage_data();
+    void pdfWaitsForTheViewsPage();
     void clearLeavesNothingOfTheDocument();
     void newChoiceTakesOverAtOnce_data();
     void newChoiceTakesOverAtOnce();
@@ -258,6 +260,43 @@ void DocumentPaneTest::printWaitsForTheViewsPage()
     QCOMPARE(answers.seen().size(), 1);
     QCOMPARE(viewStateAtDialog, int(WebBrowser::Complete));
     QCOMPARE(pageAtDialog.path().section(QLatin1Char('/'), -1), QStringLiteral("first.xml"));
+}
+
+void DocumentPaneTest::pdfWaitsForTheViewsPage_data()
+{
+    printWaitsForTheViewsPage_data();
+}
+
+// "Сохранить как PDF…" waits as printing does: the PDF is the page of the
+// extract it was asked for, and none when another one was chosen meanwhile.
+void DocumentPaneTest::pdfWaitsForTheViewsPage()
+{
+    QFETCH(bool, newChoiceMeanwhile);
+    const QString first = write(QStringLiteral("first.xml"), extract("Первая", 20000));
+    const QString other = write(QStringLiteral("other.xml"), extract("Другая"));
+    QVERIFY(!first.isEmpty() && !other.isEmpty());
+    bool asked = false;
+    QByteArray pdf;
+    int viewStateAfter = WebBrowser::Uninitialized;
+    QMetaObject::Connection onReady = connect(m_pane.get(), &DocumentPane::readyChanged, this, [&](bool ready) {
+        if (!ready || asked)
+            return;
+        asked = true;
+        if (newChoiceMeanwhile)
+            QTimer::singleShot(0, m_pane.get(), [&] { m_pane->open(other); });
+        pdf = m_pane->pdf();
+        viewStateAfter = m_pane->view()->ReadyState();
+    });
+    m_pane->open(first);
+    QTRY_VERIFY2_WITH_TIMEOUT(asked, "the print commands did not come", kLargeDocumentTimeoutMs);
+    disconnect(onReady);
+    if (newChoiceMeanwhile) {
+        QVERIFY2(pdf.isEmpty(), "a PDF was made after another extract was chosen");
+        return;
+    }
+    QVERIFY2(pdf.startsWith("%PDF-"), pdf.left(40).constData());
+    QCOMPARE(viewStateAfter, int(WebBrowser::Complete));
+    QCOMPARE(m_pane->documentPath(), first);
 }
 
 // After clear() (a change of folder) neither the page nor a strip speaks of
