@@ -137,9 +137,10 @@ bool FramedPdfPrinter::printParts(const Reading &reading, const QPageLayout &bod
     double printedSheets = 0;
     double correction = 1;
     for (int first = 0; first < reading.blocks.size();) {
-        // The preview cuts where printing does, so that it shows the sheets as they will print.
-        const PrintPartPlanner::Part part =
-            PrintPartPlanner::partFrom(reading.blocks, first, reading.partHeight / correction);
+        // The first part is short, so that the preview has pages soon; printing
+        // cuts in the same places, so that the preview shows the sheets as they print.
+        const double partHeight = first == 0 ? reading.pageHeight * kSheetsOfFirstPart : reading.partHeight;
+        const PrintPartPlanner::Part part = PrintPartPlanner::partFrom(reading.blocks, first, partHeight / correction);
         bool finished = false;
         runScript(SheetPageScript::showBlocks(part.firstBlock, part.lastBlock), &finished);
         QString failure;

@@ -25,6 +25,8 @@ class FramedPdfPrinter
 public:
     // Pages that fill about this many sheets print as one part.
     static constexpr int kSheetsPerPart = 100;
+    // The first part fills about this many sheets, for the preview's first pages.
+    static constexpr int kSheetsOfFirstPart = 5;
 
     FramedPdfPrinter(QWebEnginePage *page, PageSchemeHandler *pages);
 
