@@ -299,6 +299,19 @@ void PrintingTest::previewSaysPagesAreBeingPrepared()
 
 namespace {
 
+// The text of each page of a PDF, each simplified; empty when it cannot be read.
+QStringList pageTextsOf(QByteArray pdf)
+{
+    QBuffer buffer(&pdf);
+    buffer.open(QIODevice::ReadOnly);
+    QPdfDocument document;
+    document.load(&buffer);
+    QStringList pages;
+    for (int page = 0; page < document.pageCount(); ++page)
+        pages.append(document.getAllText(page).text().simplified());
+    return pages;
+}
+
 // A PDF of pages A4 pages, each filled with shade.
 QByteArray pdfOfPages(int pages, Qt::GlobalColor shade)
 {
@@ -440,14 +453,10 @@ void PrintingTest::closingTheSheetPreviewMidwayLeavesThePagePrintable()
     QVERIFY(!visiblePreview());
     const QByteArray pdf = window->documentView()->renderPdf();
     QVERIFY2(!pdf.isEmpty(), qPrintable(window->documentView()->pdfError()));
-    QBuffer buffer;
-    buffer.setData(pdf);
-    buffer.open(QIODevice::ReadOnly);
-    QPdfDocument document;
-    document.load(&buffer);
-    QVERIFY(document.pageCount() > 1);
-    const QString last = document.getAllText(document.pageCount() - 1).text().simplified();
-    QVERIFY2(last.contains(QStringLiteral("Всего листов выписки: %1").arg(document.pageCount())), qPrintable(last));
+    const QStringList pages = pageTextsOf(pdf);
+    QVERIFY(pages.size() > 1);
+    QVERIFY2(pages.last().contains(QStringLiteral("Всего листов выписки: %1").arg(pages.size())),
+             qPrintable(pages.last()));
 }
 
 // A small screen gives the preview a narrow window; its page navigation
@@ -496,15 +505,11 @@ void PrintingTest::sheetFramePrintsAndTheScreenStays()
 
     const QByteArray pdf = view->renderPdf();
     QVERIFY2(!pdf.isEmpty(), qPrintable(view->pdfError()));
-    QBuffer buffer;
-    buffer.setData(pdf);
-    buffer.open(QIODevice::ReadOnly);
-    QPdfDocument document;
-    document.load(&buffer);
-    QVERIFY(document.pageCount() > 1);
-    for (int page = 0; page < document.pageCount(); ++page) {
-        const QString text = document.getAllText(page).text().simplified();
-        QVERIFY2(text.contains(QStringLiteral("Всего листов выписки: %1").arg(document.pageCount())), qPrintable(text));
+    const QStringList pages = pageTextsOf(pdf);
+    QVERIFY(pages.size() > 1);
+    for (int page = 0; page < pages.size(); ++page) {
+        const QString &text = pages[page];
+        QVERIFY2(text.contains(QStringLiteral("Всего листов выписки: %1").arg(pages.size())), qPrintable(text));
         QVERIFY2(text.contains(QStringLiteral("Лист %1 ").arg(page + 1)), qPrintable(text));
     }
     QCOMPARE(pageSource(), before);
@@ -556,14 +561,9 @@ void PrintingTest::forcedBreakBeforeTheFirstSheetPrintsNoBlankPage()
     QFETCH(QByteArray, lead);
     QFETCH(QByteArray, before);
     showExtract(m_files.sheets(QStringLiteral("forced.xml"), lead, before));
-    QByteArray pdf = window->documentView()->renderPdf();
-    QBuffer buffer(&pdf);
-    buffer.open(QIODevice::ReadOnly);
-    QPdfDocument document;
-    document.load(&buffer);
-    QCOMPARE(document.pageCount(), 4);
-    QVERIFY2(document.getAllText(0).text().contains(QStringLiteral("Лист 1")),
-             qPrintable(document.getAllText(0).text()));
+    const QStringList pages = pageTextsOf(window->documentView()->renderPdf());
+    QCOMPARE(pages.size(), 4);
+    QVERIFY2(pages.first().contains(QStringLiteral("Лист 1")), qPrintable(pages.first()));
 }
 
 void PrintingTest::groupPrintPrintsExistingFilesInListOrder_data()
