@@ -2,6 +2,7 @@
 
 #include "core/RegularFileReader.h"
 #include "engine/render/EntityExpansion.h"
+#include "engine/render/KeptToExit.h"
 #include "core/StartTagScan.h"
 #include "engine/render/TransformGuard.h"
 #include "engine/render/XmlErrorLog.h"
@@ -424,4 +425,9 @@ ExtractDocument ExtractDocument::parse(RegularFileReader &file, int options, con
     if (feed.failed)
         return failed(readProblem(file));
     return failed(malformedProblem(log));
+}
+
+void ExtractDocument::leaveToExit()
+{
+    KeptToExit::keep(m_doc.release());
 }

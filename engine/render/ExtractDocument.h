@@ -45,7 +45,7 @@ public:
     const RenderProblem &problem() const { return m_problem; }
     qint64 fileSize() const { return m_fileSize; }
     // The tree is not freed: the process is about to end.
-    void leaveToExit() { (void)m_doc.release(); }
+    void leaveToExit();
     // Only the first part of the file was read (loadHead).
     bool isPartial() const { return m_partial; }
 

@@ -2,6 +2,7 @@
 
 #include "engine/render/CompiledStylesheetCache.h"
 #include "engine/render/ErrorPage.h"
+#include "engine/render/KeptToExit.h"
 #include "engine/render/ExtractDocument.h"
 #include "engine/render/ExtractTemplates.h"
 #include "engine/render/FirstSheets.h"
@@ -82,7 +83,7 @@ ExtractRenderer::ExtractRenderer(RenderSettings settings) : d(std::make_unique<P
 ExtractRenderer::~ExtractRenderer()
 {
     if (d->settings.leavesMemoryToExit)
-        (void)d.release();
+        KeptToExit::keep(d.release());
 }
 
 const RenderSettings &ExtractRenderer::settings() const

@@ -3,6 +3,7 @@
 #include "engine/render/ErrorPage.h"
 #include "engine/render/ExtractTemplates.h"
 #include "engine/render/HtmlPage.h"
+#include "engine/render/KeptToExit.h"
 #include "engine/render/RenderSession.h"
 #include "engine/render/ResourceAddress.h"
 #include "engine/render/StylesheetCompiler.h"
@@ -22,8 +23,15 @@ namespace {
 using TransformContext = std::unique_ptr<xsltTransformContext, void (*)(xsltTransformContextPtr)>;
 using ResultDoc = std::unique_ptr<xmlDoc, void (*)(xmlDocPtr)>;
 
-void leaveContext(xsltTransformContextPtr) {}
-void leaveDoc(xmlDocPtr) {}
+void leaveContext(xsltTransformContextPtr context)
+{
+    KeptToExit::keep(context);
+}
+
+void leaveDoc(xmlDocPtr doc)
+{
+    KeptToExit::keep(doc);
+}
 
 struct OutputBuffer
 {
