@@ -5,8 +5,9 @@
 
 void KeptToExit::keep(const void *block)
 {
-    static std::mutex guard;
-    static std::vector<const void *> kept;
-    const std::lock_guard<std::mutex> lock(guard);
-    kept.push_back(block);
+    // Never destroyed: static destructors may run before the process ends.
+    static auto *guard = new std::mutex;
+    static auto *kept = new std::vector<const void *>;
+    const std::lock_guard<std::mutex> lock(*guard);
+    kept->push_back(block);
 }
