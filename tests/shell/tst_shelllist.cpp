@@ -18,15 +18,6 @@
 
 namespace {
 
-QStringList listedNames(const ShellListView &list)
-{
-    QStringList names;
-    const ShellListModel *model = list.model();
-    for (int row = 0; row < model->rowCount(); ++row)
-        names.append(model->index(row, ShellListModel::NameColumn).data().toString());
-    return names;
-}
-
 QPoint centreOf(const ShellListView &list, const QString &name)
 {
     const int row = list.model()->rowOf(name);

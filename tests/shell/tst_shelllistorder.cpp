@@ -17,15 +17,6 @@
 
 namespace {
 
-QStringList listedNames(const ShellListView &list)
-{
-    QStringList names;
-    const ShellListModel *model = list.model();
-    for (int row = 0; row < model->rowCount(); ++row)
-        names.append(model->index(row, ShellListModel::NameColumn).data().toString());
-    return names;
-}
-
 // Sets the time a file or folder was last changed.
 bool setModified(const QString &path, const QDate &date)
 {

@@ -11,6 +11,16 @@
 #include <QMouseEvent>
 #include <QTest>
 
+// The names in the list, top to bottom.
+inline QStringList listedNames(const ShellListView &list)
+{
+    QStringList names;
+    const ShellListModel *model = list.model();
+    for (int row = 0; row < model->rowCount(); ++row)
+        names.append(model->index(row, ShellListModel::NameColumn).data().toString());
+    return names;
+}
+
 // Waits until the list has every item of its last read; says so when it has not.
 inline bool waitLoaded(const ShellListView &list, int timeoutMs = kDiskTimeoutMs)
 {
