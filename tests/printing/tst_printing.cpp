@@ -1,8 +1,10 @@
 #include "GuiTestMain.h"
 #include "app/Application.h"
+#include "PdfPages.h"
 #include "TestTimeouts.h"
 #include "LocalCupsServer.h"
 #include "ModalAnswerer.h"
+#include "PdfPages.h"
 #include "ExtractFixture.h"
 #include "LocalHttpServer.h"
 #include "FixtureFiles.h"
@@ -299,19 +301,6 @@ void PrintingTest::previewSaysPagesAreBeingPrepared()
 
 namespace {
 
-// The text of each page of a PDF, each simplified; empty when it cannot be read.
-QStringList pageTextsOf(QByteArray pdf)
-{
-    QBuffer buffer(&pdf);
-    buffer.open(QIODevice::ReadOnly);
-    QPdfDocument document;
-    document.load(&buffer);
-    QStringList pages;
-    for (int page = 0; page < document.pageCount(); ++page)
-        pages.append(document.getAllText(page).text().simplified());
-    return pages;
-}
-
 // A PDF of pages A4 pages, each filled with shade.
 QByteArray pdfOfPages(int pages, Qt::GlobalColor shade)
 {
@@ -453,7 +442,7 @@ void PrintingTest::closingTheSheetPreviewMidwayLeavesThePagePrintable()
     QVERIFY(!visiblePreview());
     const QByteArray pdf = window->documentView()->renderPdf();
     QVERIFY2(!pdf.isEmpty(), qPrintable(window->documentView()->pdfError()));
-    const QStringList pages = pageTextsOf(pdf);
+    const QStringList pages = PdfPages::texts(pdf);
     QVERIFY(pages.size() > 1);
     QVERIFY2(pages.last().contains(QStringLiteral("Всего листов выписки: %1").arg(pages.size())),
              qPrintable(pages.last()));
@@ -505,7 +494,7 @@ void PrintingTest::sheetFramePrintsAndTheScreenStays()
 
     const QByteArray pdf = view->renderPdf();
     QVERIFY2(!pdf.isEmpty(), qPrintable(view->pdfError()));
-    const QStringList pages = pageTextsOf(pdf);
+    const QStringList pages = PdfPages::texts(pdf);
     QVERIFY(pages.size() > 1);
     for (int page = 0; page < pages.size(); ++page) {
         const QString &text = pages[page];
@@ -561,7 +550,7 @@ void PrintingTest::forcedBreakBeforeTheFirstSheetPrintsNoBlankPage()
     QFETCH(QByteArray, lead);
     QFETCH(QByteArray, before);
     showExtract(m_files.sheets(QStringLiteral("forced.xml"), lead, before));
-    const QStringList pages = pageTextsOf(window->documentView()->renderPdf());
+    const QStringList pages = PdfPages::texts(window->documentView()->renderPdf());
     QCOMPARE(pages.size(), 4);
     QVERIFY2(pages.first().contains(QStringLiteral("Лист 1")), qPrintable(pages.first()));
 }

@@ -1,5 +1,6 @@
 // The pieces of framed printing that need no browser: cutting a document into
 // parts, the frame's sheets and the joining of parts and frames with qpdf.
+#include "PdfPages.h"
 #include "ui/print/PdfSheetJoiner.h"
 #include "ui/print/PrintPartPlanner.h"
 #include "ui/print/SheetFrameBuilder.h"
@@ -36,19 +37,6 @@ QByteArray pdfWithPages(const QStringList &texts, int y = 500)
     }
     painter.end();
     return buffer.data();
-}
-
-QStringList pageTexts(const QByteArray &pdf)
-{
-    QBuffer buffer;
-    buffer.setData(pdf);
-    buffer.open(QIODevice::ReadOnly);
-    QPdfDocument document;
-    document.load(&buffer);
-    QStringList texts;
-    for (int page = 0; page < document.pageCount(); ++page)
-        texts.append(document.getAllText(page).text().simplified());
-    return texts;
 }
 
 QString visibleText(QString html)
@@ -243,7 +231,7 @@ void SheetFrameTest::joinedPdfKeepsOrderAndFrames()
     QCOMPARE(PdfSheetJoiner::pageCount(parts[2], &error), 2);
     const QByteArray joined = PdfSheetJoiner::join(parts, frames, &error);
     QVERIFY2(!joined.isEmpty(), qPrintable(error));
-    const QStringList pages = pageTexts(joined);
+    const QStringList pages = PdfPages::texts(joined);
     QCOMPARE(pages.size(), 5);
     for (int page = 0; page < pages.size(); ++page) {
         QVERIFY2(pages[page].contains(QStringLiteral("тело %1").arg(page + 1)), qPrintable(pages[page]));

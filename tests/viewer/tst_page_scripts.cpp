@@ -3,6 +3,7 @@
 // whose scripts run away is stopped and shown without them.
 #include "GuiTestMain.h"
 #include "LocalHttpServer.h"
+#include "PdfPages.h"
 #include "TestCertificate.h"
 #include "TestTimeouts.h"
 #include "FixtureFiles.h"
@@ -176,7 +177,6 @@ private:
     QString pageText();
     QRgb canvasCenter();
     static int redPixelsOfFirstPage(const QByteArray &pdf);
-    static QString pdfText(const QByteArray &pdf);
     void verifyEveryWayOutRefused(QSignalSpy &refusedNavigations);
 
     QTemporaryDir m_dir;
@@ -264,33 +264,15 @@ QRgb PageScriptsTest::canvasCenter()
 
 int PageScriptsTest::redPixelsOfFirstPage(const QByteArray &pdf)
 {
-    QBuffer buffer;
-    buffer.setData(pdf);
-    buffer.open(QIODevice::ReadOnly);
-    QPdfDocument document;
-    document.load(&buffer);
-    if (document.status() != QPdfDocument::Status::Ready || document.pageCount() < 1)
+    const QImage page = PdfPages::firstPage(pdf, QSize(420, 594)).convertToFormat(QImage::Format_ARGB32);
+    if (page.isNull())
         return -1;
-    const QImage page = document.render(0, QSize(420, 594)).convertToFormat(QImage::Format_ARGB32);
     int red = 0;
     for (int y = 0; y < page.height(); ++y) {
         for (int x = 0; x < page.width(); ++x)
             red += isPlanRed(page.pixel(x, y)) ? 1 : 0;
     }
     return red;
-}
-
-QString PageScriptsTest::pdfText(const QByteArray &pdf)
-{
-    QBuffer buffer;
-    buffer.setData(pdf);
-    buffer.open(QIODevice::ReadOnly);
-    QPdfDocument document;
-    document.load(&buffer);
-    QString text;
-    for (int page = 0; page < document.pageCount(); ++page)
-        text += document.getAllText(page).text() + QLatin1Char('\n');
-    return text;
 }
 
 void PageScriptsTest::settingsFileNamesTheHosts_data()
@@ -467,7 +449,7 @@ void PageScriptsTest::runawayScriptsAreStopped()
 
     // Printing at once waits for the page to be shown again.
     const QByteArray pdf = m_browser->renderPdf();
-    const QString printed = pdfText(pdf);
+    const QString printed = PdfPages::text(pdf);
     QVERIFY2(!pdf.isEmpty(), qPrintable(m_browser->pdfError()));
     QVERIFY2(printed.contains(notice), qPrintable(printed));
     QVERIFY2(printed.contains(QStringLiteral("План участка Дача 5")), qPrintable(printed));

@@ -1,5 +1,6 @@
 #include "GuiTestMain.h"
 #include "app/Application.h"
+#include "PdfPages.h"
 #include "TestTimeouts.h"
 
 #include "app/APPMain.h"
@@ -69,7 +70,6 @@ private Q_SLOTS:
 private:
     QString writeFile(const QString &name, const QByteArray &content);
     QString pageText(WebBrowser *browser);
-    static QString pdfText(const QByteArray &pdf);
     bool commandsEnabled() const;
 
     QTemporaryDir m_dir;
@@ -127,26 +127,6 @@ QString ViewerTest::pageText(WebBrowser *browser)
     });
     if (!QTest::qWaitFor([&] { return done; }, kDocumentTimeoutMs))
         return QStringLiteral("<the page gave no text>");
-    return text;
-}
-
-QString ViewerTest::pdfText(const QByteArray &pdf)
-{
-    QBuffer buffer;
-    buffer.setData(pdf);
-    buffer.open(QIODevice::ReadOnly);
-    QPdfDocument document;
-    document.load(&buffer);
-    if (!QTest::qWaitFor(
-            [&] {
-                return document.status() == QPdfDocument::Status::Ready
-                       || document.status() == QPdfDocument::Status::Error;
-            },
-            30000))
-        return QStringLiteral("<the PDF did not load>");
-    QString text;
-    for (int page = 0; page < document.pageCount(); ++page)
-        text += document.getAllText(page).text() + QLatin1Char('\n');
     return text;
 }
 
@@ -438,7 +418,7 @@ void ViewerTest::unavailableStylesheetShowsDataAndPrintsIt()
     QVERIFY(commandsEnabled());
 
     // Printing prints the page shown: the reason and the data below it.
-    const QString printed = pdfText(window->documentView()->renderPdf());
+    const QString printed = PdfPages::text(window->documentView()->renderPdf());
     QVERIFY2(printed.contains(QStringLiteral("old-form.xsl")), qPrintable(printed));
     QVERIFY2(printed.contains(QStringLiteral("Дача 12")), qPrintable(printed));
 }
@@ -619,7 +599,7 @@ void ViewerTest::xmlTreeAndBackFromContextMenuAndShortcut()
     QVERIFY2(!shown.contains(QStringLiteral("Выписка:")), qPrintable(shown));
     QCOMPARE(toggle->text(), QStringLiteral("Показать документ"));
     // Printing prints what is shown.
-    const QString printed = pdfText(browser->renderPdf());
+    const QString printed = PdfPages::text(browser->renderPdf());
     QVERIFY2(printed.contains(QStringLiteral("<Name>Дом у реки</Name>")), qPrintable(printed));
 
     // Ctrl+U anywhere in the window brings the document back.
