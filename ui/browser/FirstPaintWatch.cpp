@@ -19,11 +19,6 @@ FirstPaintWatch::FirstPaintWatch(QWebEnginePage *page, QObject *parent) : QObjec
     connect(&m_asking, &QTimer::timeout, this, &FirstPaintWatch::ask);
 }
 
-FirstPaintWatch::~FirstPaintWatch()
-{
-    ++*m_watch;
-}
-
 void FirstPaintWatch::watch(const QUrl &url)
 {
     stop();
@@ -33,7 +28,7 @@ void FirstPaintWatch::watch(const QUrl &url)
 
 void FirstPaintWatch::stop()
 {
-    ++*m_watch;
+    ++m_watch;
     m_waitingForAnswer = false;
     m_asking.stop();
 }
@@ -43,13 +38,12 @@ void FirstPaintWatch::ask()
     if (m_waitingForAnswer)
         return;
     m_waitingForAnswer = true;
-    const std::shared_ptr<quint64> current = m_watch;
-    const quint64 watch = *current;
+    const quint64 watch = m_watch;
     const QPointer<FirstPaintWatch> self(this);
     const QString url = m_url.toString();
     m_page->runJavaScript(QString::fromLatin1(kPaintedPage), QWebEngineScript::ApplicationWorld,
-                          [self, current, watch, url](const QVariant &answer) {
-                              if (!self || *current != watch)
+                          [self, watch, url](const QVariant &answer) {
+                              if (!self || self->m_watch != watch)
                                   return;
                               self->m_waitingForAnswer = false;
                               if (answer.toString() != url)

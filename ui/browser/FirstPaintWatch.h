@@ -4,8 +4,6 @@
 #include <QTimer>
 #include <QUrl>
 
-#include <memory>
-
 class QWebEnginePage;
 
 // Tells when a page loading into a web page has first painted some of its
@@ -16,7 +14,6 @@ class FirstPaintWatch : public QObject
     Q_OBJECT
 public:
     explicit FirstPaintWatch(QWebEnginePage *page, QObject *parent = nullptr);
-    ~FirstPaintWatch() override;
 
     // Watches the page at url from now on, in place of any other.
     void watch(const QUrl &url);
@@ -33,6 +30,6 @@ private:
     QTimer m_asking;
     QUrl m_url;
     // The watch an answer belongs to; a new watch makes older answers stale.
-    std::shared_ptr<quint64> m_watch = std::make_shared<quint64>(0);
+    quint64 m_watch = 0;
     bool m_waitingForAnswer = false;
 };

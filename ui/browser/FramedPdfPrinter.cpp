@@ -42,7 +42,6 @@ struct FramedPdfPrinter::Reading
     SheetFrameBuilder::Header header;
     SheetFrameBuilder::Closing closing;
     QString stamp;
-    double partHeight = 0;
     double pageHeight = 0;
 
     static Reading from(const QJsonObject &json)
@@ -85,7 +84,6 @@ std::optional<QByteArray> FramedPdfPrinter::print(const QPageLayout &layout, int
         pdf = QByteArray();
     } else if (json.typeId() == QMetaType::QString) {
         Reading reading = Reading::from(QJsonDocument::fromJson(json.toString().toUtf8()).object());
-        reading.partHeight = partHeight;
         reading.pageHeight = pageHeight;
         // A page with nothing to print prints as it is.
         if (!reading.blocks.isEmpty())
@@ -139,7 +137,7 @@ bool FramedPdfPrinter::printParts(const Reading &reading, const QPageLayout &bod
     for (int first = 0; first < reading.blocks.size();) {
         // The first part is short, so that the preview has pages soon; printing
         // cuts in the same places, so that the preview shows the sheets as they print.
-        const double partHeight = first == 0 ? reading.pageHeight * kSheetsOfFirstPart : reading.partHeight;
+        const double partHeight = reading.pageHeight * (first == 0 ? kSheetsOfFirstPart : kSheetsPerPart);
         const PrintPartPlanner::Part part = PrintPartPlanner::partFrom(reading.blocks, first, partHeight / correction);
         bool finished = false;
         runScript(SheetPageScript::showBlocks(part.firstBlock, part.lastBlock), &finished);
@@ -261,11 +259,14 @@ QString FramedPdfPrinter::stoppedText()
     return QStringLiteral("Подготовка страниц остановлена.");
 }
 
-QString FramedPdfPrinter::timeoutText() const
+QString FramedPdfPrinter::timeoutText(int timeoutMs)
 {
-    if (m_making.isStopped())
-        return stoppedText();
     return QStringLiteral("Страницы документа не были подготовлены к печати за %1 мин. "
                           "Документ слишком велик или программа занята; повторите позже.")
-        .arg((m_timeoutMs + 59999) / 60000);
+        .arg((timeoutMs + 59999) / 60000);
+}
+
+QString FramedPdfPrinter::timeoutText() const
+{
+    return m_making.isStopped() ? stoppedText() : timeoutText(m_timeoutMs);
 }

@@ -38,6 +38,8 @@ public:
     // Hears how far the printing has got and the parts as they are printed.
     void setMaking(PdfMaking making) { m_making = std::move(making); }
     static QString stoppedText();
+    // Why no PDF came within timeoutMs.
+    static QString timeoutText(int timeoutMs);
 
 private:
     struct Reading;
@@ -51,6 +53,7 @@ private:
     QVariant runScript(const QString &script, bool *finished, bool stoppable = true);
     bool waitFor(const std::function<bool()> &done, bool stoppable = true) const;
     void tellProgress(int percent) const;
+    // Why a wait ended without its answer: stopped, or out of time.
     QString timeoutText() const;
 
     QWebEnginePage *m_page;

@@ -138,8 +138,7 @@ WebBrowser::~WebBrowser()
         QGuiApplication::restoreOverrideCursor();
     if (m_shownPageUrl.isValid())
         m_pages->release(m_shownPageUrl);
-    if (m_targetUrl.isValid() && m_targetUrl != m_shownPageUrl)
-        m_pages->release(m_targetUrl);
+    releaseUnshownTarget();
 }
 
 void WebBrowser::Navigate(const QString &url)
@@ -257,8 +256,7 @@ quint64 WebBrowser::startNavigation()
     const quint64 navigation = ++m_navigation;
     m_currentNavigation->store(navigation);
     setReadyState(Loading);
-    if (m_targetUrl.isValid() && m_targetUrl != m_shownPageUrl)
-        m_pages->release(m_targetUrl);
+    releaseUnshownTarget();
     m_targetUrl = QUrl();
     m_targetIsFirstSheets = false;
     m_showsFirstSheets = false;
@@ -381,8 +379,7 @@ void WebBrowser::loadWholePage(const QUrl &url)
 void WebBrowser::loadIntoView(const QUrl &url, bool firstSheets)
 {
     // First sheets that never reached the view are let go.
-    if (m_targetUrl.isValid() && m_targetUrl != m_shownPageUrl)
-        m_pages->release(m_targetUrl);
+    releaseUnshownTarget();
     m_targetUrl = url;
     m_targetIsFirstSheets = firstSheets;
     m_loadWaiting = true;
@@ -485,6 +482,13 @@ void WebBrowser::restoreScrollPosition()
     m_keptScrollPosition = QPointF();
 }
 
+// A page asked for that never reached the view is let go.
+void WebBrowser::releaseUnshownTarget()
+{
+    if (m_targetUrl.isValid() && m_targetUrl != m_shownPageUrl)
+        m_pages->release(m_targetUrl);
+}
+
 void WebBrowser::releasePreviousPage()
 {
     if (m_shownPageUrl.isValid() && m_shownPageUrl != m_targetUrl)
@@ -574,9 +578,7 @@ QByteArray WebBrowser::renderPdf(const QPageLayout &layout, const PdfMaking &mak
         },
         layout);
     if (!EventWait::until([result, &making] { return result->finished || making.isStopped(); }, timeout)) {
-        m_pdfError = QStringLiteral("Страницы документа не были подготовлены к печати за %1 мин. "
-                                    "Документ слишком велик или программа занята; повторите позже.")
-                         .arg((timeout + 59999) / 60000);
+        m_pdfError = FramedPdfPrinter::timeoutText(timeout);
         return {};
     }
     if (!result->finished)

@@ -143,6 +143,7 @@ private:
     void coverView();
     void uncoverView();
     void releasePreviousPage();
+    void releaseUnshownTarget();
     void showWithoutScripts(const QUrl &url, const QString &notice);
     void waitUntilPrintable();
 
