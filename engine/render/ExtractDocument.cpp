@@ -341,8 +341,9 @@ ExtractDocument ExtractDocument::loadHead(const QString &path, const XmlErrorLog
         return failed(readProblem(file));
     TransformGuard guard(nullptr, bounds.limitsFor(bytes), bounds.stillWanted);
     ExtractDocument document = parseHead(file, bytes, guard);
-    if (document.isLoaded()
-        && (declaresEntities(document.doc()) || nestingDepth(document.doc(), maxNestingDepth) > maxNestingDepth))
+    // A file that declares entities is read whole, where its entities' text is
+    // parsed and measured; its beginning alone is not shown.
+    if (document.isLoaded() && declaresEntities(document.doc()))
         return failed(QString());
     return document;
 }
@@ -359,6 +360,7 @@ ExtractDocument ExtractDocument::parseHead(RegularFileReader &file, qint64 bytes
     if (!context)
         return failed(QStringLiteral("Недостаточно памяти, чтобы прочитать файл %1").arg(file.fileName()));
     context->sax->entityDecl = declareEntity;
+    context->sax->startElementNs = startElementWithinDepth;
     xmlCtxtUseOptions(context, extractParseOptions);
     currentFeed = &feed;
     QByteArray chunk(64 * 1024, Qt::Uninitialized);
@@ -372,7 +374,7 @@ ExtractDocument ExtractDocument::parseHead(RegularFileReader &file, qint64 bytes
     currentFeed = nullptr;
     ExtractDocument document;
     if (wellFormed && feed.bytesRead >= bytes && guard.stop() == TransformGuard::Stop::None
-        && feed.entities.tooLarge().isEmpty()) {
+        && feed.entities.tooLarge().isEmpty() && !feed.tooDeep) {
         document.m_doc.reset(context->myDoc);
         context->myDoc = nullptr;
         document.m_fileSize = feed.bytesRead;
