@@ -57,12 +57,7 @@ RenderSettings loadFileRenderSettings()
     takeFromFile(settings.caFile, "NORVALIS_CA_FILE", QStringLiteral("CAFile"));
     takeFromFile(settings.templateDir, "NORVALIS_TEMPLATE_DIR", QStringLiteral("TemplateDir"));
     if (qEnvironmentVariableIsEmpty("NORVALIS_MAX_MEMORY_MB")) {
-        bool isNumber = false;
-        const qint64 megabytes = PrivateProfile::readString(GetSettingsFile(), QStringLiteral("Render"),
-                                                            QStringLiteral("MaxMemoryMB"), QString())
-                                     .trimmed()
-                                     .toLongLong(&isNumber);
-        if (isNumber && megabytes > 0 && megabytes <= (1LL << 30))
+        if (const qint64 megabytes = numberUnder(QStringLiteral("MaxMemoryMB"), 1LL << 30, 0))
             settings.maxMemoryBytes = megabytes << 20;
     }
     takeScriptSettings(settings);
