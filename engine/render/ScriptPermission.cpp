@@ -14,6 +14,16 @@ QString shown(const QByteArray &address)
     return ResourceAddress::forDisplay(address);
 }
 
+// A host name as the list holds it: lower case, international names in their
+// ASCII form, no trailing dot.
+QString normalizedHost(const QString &name)
+{
+    QString host = QString::fromLatin1(QUrl::toAce(name.toLower()));
+    while (host.endsWith(QLatin1Char('.')))
+        host.chop(1);
+    return host;
+}
+
 } // namespace
 
 ScriptPermission::ScriptPermission(const QStringList &hosts, const QString &stylesheetDir, const QString &templateDir)
@@ -25,10 +35,8 @@ QStringList ScriptPermission::hostsFrom(const QString &value)
 {
     static const QRegularExpression separators(QStringLiteral("[,;\\s]+"));
     QStringList hosts;
-    for (QString host : value.split(separators, Qt::SkipEmptyParts)) {
-        host = QString::fromLatin1(QUrl::toAce(host.toLower()));
-        while (host.endsWith(QLatin1Char('.')))
-            host.chop(1);
+    for (const QString &name : value.split(separators, Qt::SkipEmptyParts)) {
+        const QString host = normalizedHost(name);
         if (!host.isEmpty() && !hosts.contains(host))
             hosts << host;
     }
@@ -84,11 +92,9 @@ QString ScriptPermission::localPartRefusal(const QByteArray &part) const
     return {};
 }
 
-bool ScriptPermission::isListed(QString host) const
+bool ScriptPermission::isListed(const QString &name) const
 {
-    host = QString::fromLatin1(QUrl::toAce(host.toLower()));
-    while (host.endsWith(QLatin1Char('.')))
-        host.chop(1);
+    const QString host = normalizedHost(name);
     if (host.isEmpty())
         return false;
     for (const QString &listed : m_hosts) {

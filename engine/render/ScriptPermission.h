@@ -37,7 +37,7 @@ public:
 private:
     QString partRefusal(const QByteArray &part) const;
     QString localPartRefusal(const QByteArray &part) const;
-    bool isListed(QString host) const;
+    bool isListed(const QString &name) const;
 
     QStringList m_hosts;
     QString m_stylesheetDir;
