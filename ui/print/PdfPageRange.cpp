@@ -1,18 +1,17 @@
 #include "ui/print/PdfPageRange.h"
 
-#include <qpdf/Buffer.hh>
+#include "ui/print/QpdfBytes.h"
+
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFPageDocumentHelper.hh>
-#include <qpdf/QPDFWriter.hh>
 
 #include <exception>
 
 QByteArray PdfPageRange::extract(const QByteArray &pdf, const QPageRanges &ranges, QString *error)
 {
     try {
-        QPDF source;
-        source.processMemoryFile("document", pdf.constData(), size_t(pdf.size()));
-        const std::vector<QPDFPageObjectHelper> pages = QPDFPageDocumentHelper(source).getAllPages();
+        const std::unique_ptr<QPDF> source = QpdfBytes::read(pdf, "document", false);
+        const std::vector<QPDFPageObjectHelper> pages = QPDFPageDocumentHelper(*source).getAllPages();
         const int count = int(pages.size());
         QPDF cut;
         cut.emptyPDF();
@@ -26,11 +25,7 @@ QByteArray PdfPageRange::extract(const QByteArray &pdf, const QPageRanges &range
             *error = QStringLiteral("В документе %1 стр.; страниц %2 в нём нет.").arg(count).arg(ranges.toString());
             return {};
         }
-        QPDFWriter writer(cut);
-        writer.setOutputMemory();
-        writer.write();
-        std::unique_ptr<Buffer> buffer(writer.getBuffer());
-        return QByteArray(reinterpret_cast<const char *>(buffer->getBuffer()), qsizetype(buffer->getSize()));
+        return QpdfBytes::written(cut, false);
     } catch (const std::exception &failure) {
         *error =
             QStringLiteral("Не удалось выбрать страницы для печати.\n%1").arg(QString::fromLocal8Bit(failure.what()));

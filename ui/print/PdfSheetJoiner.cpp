@@ -1,10 +1,10 @@
 #include "ui/print/PdfSheetJoiner.h"
 
-#include <qpdf/Buffer.hh>
+#include "ui/print/QpdfBytes.h"
+
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFPageDocumentHelper.hh>
 #include <qpdf/QPDFPageObjectHelper.hh>
-#include <qpdf/QPDFWriter.hh>
 
 #include <exception>
 #include <stdexcept>
@@ -13,14 +13,6 @@
 #include <vector>
 
 namespace {
-
-std::unique_ptr<QPDF> readPdf(const QByteArray &pdf, const char *name)
-{
-    auto document = std::make_unique<QPDF>();
-    document->setSuppressWarnings(true);
-    document->processMemoryFile(name, pdf.constData(), size_t(pdf.size()));
-    return document;
-}
 
 std::vector<QPDFPageObjectHelper> pagesOf(QPDF &document)
 {
@@ -50,22 +42,12 @@ void underlay(QPDF &out, QPDFPageObjectHelper page, QPDFPageObjectHelper frame, 
     page.addPageContents(QPDFObjectHandle::newStream(&out, "q\n" + placed + "\nQ\n"), true);
 }
 
-QByteArray written(QPDF &document)
-{
-    QPDFWriter writer(document);
-    writer.setOutputMemory();
-    writer.setObjectStreamMode(qpdf_o_generate);
-    writer.write();
-    std::unique_ptr<Buffer> buffer(writer.getBuffer());
-    return QByteArray(reinterpret_cast<const char *>(buffer->getBuffer()), qsizetype(buffer->getSize()));
-}
-
 } // namespace
 
 int PdfSheetJoiner::pageCount(const QByteArray &pdf, QString *error)
 {
     try {
-        std::unique_ptr<QPDF> document = readPdf(pdf, "part");
+        std::unique_ptr<QPDF> document = QpdfBytes::read(pdf, "part", true);
         return int(pagesOf(*document).size());
     } catch (const std::exception &failure) {
         *error = QStringLiteral("Напечатанная часть документа не читается как PDF.\n%1")
@@ -81,7 +63,7 @@ QByteArray PdfSheetJoiner::join(const QList<QByteArray> &parts, const QList<QByt
         std::vector<std::unique_ptr<QPDF>> frameDocuments;
         std::vector<QPDFPageObjectHelper> framePages;
         for (const QByteArray &frame : frames) {
-            frameDocuments.push_back(readPdf(frame, "frame"));
+            frameDocuments.push_back(QpdfBytes::read(frame, "frame", true));
             for (const QPDFPageObjectHelper &page : pagesOf(*frameDocuments.back()))
                 framePages.push_back(page);
         }
@@ -90,7 +72,7 @@ QByteArray PdfSheetJoiner::join(const QList<QByteArray> &parts, const QList<QByt
         QPDFPageDocumentHelper outPages(out);
         std::vector<std::unique_ptr<QPDF>> partDocuments;
         for (step = 0; step < parts.size(); ++step) {
-            partDocuments.push_back(readPdf(parts[step], "part"));
+            partDocuments.push_back(QpdfBytes::read(parts[step], "part", true));
             for (const QPDFPageObjectHelper &page : pagesOf(*partDocuments.back()))
                 outPages.addPage(page, false);
         }
@@ -101,7 +83,7 @@ QByteArray PdfSheetJoiner::join(const QList<QByteArray> &parts, const QList<QByt
                                      + " frames");
         for (size_t sheet = 0; sheet < sheets.size(); ++sheet)
             underlay(out, sheets[sheet], framePages[sheet], int(sheet));
-        return written(out);
+        return QpdfBytes::written(out, true);
     } catch (const std::exception &failure) {
         const QString what = QString::fromLocal8Bit(failure.what());
         *error =
