@@ -14,27 +14,20 @@ const xmlChar *name(const char *text)
     return reinterpret_cast<const xmlChar *>(text);
 }
 
-template<typename Visit> void forEachChild(const xmlNode *parent, const char *childName, Visit visit)
-{
-    for (const xmlNode *node = parent->children; node; node = node->next) {
-        if (TemplateNodes::isNamed(node, childName))
-            visit(node);
-    }
-}
-
 // contours_location/contours/contour/entity_spatial | contours/contour/entity_spatial,
 // in document order.
 std::vector<const xmlNode *> shapesOf(const xmlNode *record)
 {
     std::vector<const xmlNode *> shapes;
     const auto addContours = [&](const xmlNode *contours) {
-        forEachChild(contours, "contour", [&](const xmlNode *contour) {
-            forEachChild(contour, "entity_spatial", [&](const xmlNode *shape) { shapes.push_back(shape); });
+        TemplateNodes::forEachChild(contours, "contour", [&](const xmlNode *contour) {
+            TemplateNodes::forEachChild(contour, "entity_spatial",
+                                        [&](const xmlNode *shape) { shapes.push_back(shape); });
         });
     };
     for (const xmlNode *child = record->children; child; child = child->next) {
         if (TemplateNodes::isNamed(child, "contours_location"))
-            forEachChild(child, "contours", addContours);
+            TemplateNodes::forEachChild(child, "contours", addContours);
         else if (TemplateNodes::isNamed(child, "contours"))
             addContours(child);
     }
@@ -69,7 +62,8 @@ double sumOf(const std::vector<const xmlNode *> &points, const char *childName)
 {
     double sum = 0;
     for (const xmlNode *point : points)
-        forEachChild(point, childName, [&](const xmlNode *value) { sum += TemplateNodes::number(value); });
+        TemplateNodes::forEachChild(point, childName,
+                                    [&](const xmlNode *value) { sum += TemplateNodes::number(value); });
     return sum;
 }
 
@@ -93,10 +87,10 @@ xmlNode *PlanLabels::label(const xmlNode *record, xmlDoc *fragment) const
     for (const xmlNode *shape : shapes) {
         if (!firstSk)
             firstSk = TemplateNodes::child(shape, "sk_id");
-        forEachChild(shape, "spatials_elements", [&](const xmlNode *elements) {
-            forEachChild(elements, "spatial_element", [&](const xmlNode *element) {
-                forEachChild(element, "ordinates", [&](const xmlNode *ordinates) {
-                    forEachChild(ordinates, "ordinate", [&](const xmlNode *point) {
+        TemplateNodes::forEachChild(shape, "spatials_elements", [&](const xmlNode *elements) {
+            TemplateNodes::forEachChild(elements, "spatial_element", [&](const xmlNode *element) {
+                TemplateNodes::forEachChild(element, "ordinates", [&](const xmlNode *ordinates) {
+                    TemplateNodes::forEachChild(ordinates, "ordinate", [&](const xmlNode *point) {
                         if (!std::isnan(TemplateNodes::number(TemplateNodes::child(point, "x")))
                             && !std::isnan(TemplateNodes::number(TemplateNodes::child(point, "y"))))
                             points.push_back(point);

@@ -22,22 +22,15 @@ bool sameText(const xmlNode *a, const xmlNode *b, const char *name)
     return false;
 }
 
-template<typename Visit> void forEachChild(const xmlNode *parent, const char *name, Visit visit)
-{
-    for (const xmlNode *node = parent->children; node; node = node->next) {
-        if (TemplateNodes::isNamed(node, name))
-            visit(node);
-    }
-}
-
 } // namespace
 
 std::string PlanPath::of(const xmlNode *entitySpatial) const
 {
     std::string path;
-    forEachChild(entitySpatial, "spatials_elements", [&](const xmlNode *elements) {
-        forEachChild(elements, "spatial_element", [&](const xmlNode *element) {
-            forEachChild(element, "ordinates", [&](const xmlNode *ordinates) { addRing(ordinates, path); });
+    TemplateNodes::forEachChild(entitySpatial, "spatials_elements", [&](const xmlNode *elements) {
+        TemplateNodes::forEachChild(elements, "spatial_element", [&](const xmlNode *element) {
+            TemplateNodes::forEachChild(element, "ordinates",
+                                        [&](const xmlNode *ordinates) { addRing(ordinates, path); });
         });
     });
     return path;
@@ -52,7 +45,7 @@ void PlanPath::addRing(const xmlNode *ordinates, std::string &path) const
         double y;
     };
     std::vector<Point> points;
-    forEachChild(ordinates, "ordinate", [&](const xmlNode *ordinate) {
+    TemplateNodes::forEachChild(ordinates, "ordinate", [&](const xmlNode *ordinate) {
         const double x = TemplateNodes::number(TemplateNodes::child(ordinate, "x"));
         const double y = TemplateNodes::number(TemplateNodes::child(ordinate, "y"));
         if (!std::isnan(x) && !std::isnan(y))

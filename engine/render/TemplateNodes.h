@@ -12,6 +12,14 @@ class TemplateNodes
 public:
     // The first child element of that name in no namespace (the step "name").
     static const xmlNode *child(const xmlNode *parent, const char *name);
+    // Calls visit for every child element of that name in no namespace, in order.
+    template<typename Visit> static void forEachChild(const xmlNode *parent, const char *name, Visit visit)
+    {
+        for (const xmlNode *node = parent->children; node; node = node->next) {
+            if (isNamed(node, name))
+                visit(node);
+        }
+    }
     static bool hasElementChildren(const xmlNode *node);
     static bool isNamed(const xmlNode *node, const char *name);
     // string(node): the text of an element's descendants, an attribute's value.
