@@ -47,6 +47,12 @@ QString cutTreeNote(qint64 fileBytes)
         .arg(shownTreeBytes >> 20);
 }
 
+// The note above a tree that shows only the file's beginning.
+QByteArray cutTreePrelude(qint64 fileBytes)
+{
+    return "<p class=\"cut\">" + HtmlPage::escaped(cutTreeNote(fileBytes)) + "</p>\n";
+}
+
 } // namespace
 
 struct ExtractRenderer::Private
@@ -159,9 +165,7 @@ RenderedPage ExtractRenderer::Private::renderFirstPartOfTree(const ExtractDocume
 {
     FirstSheets::dropUnfinishedItem(head.doc());
     const qint64 fileBytes = QFileInfo(extractPath).size();
-    const QByteArray prelude = fileBytes > shownTreeBytes
-                                   ? "<p class=\"cut\">" + HtmlPage::escaped(cutTreeNote(fileBytes)) + "</p>\n"
-                                   : QByteArray();
+    const QByteArray prelude = fileBytes > shownTreeBytes ? cutTreePrelude(fileBytes) : QByteArray();
     RenderedPage page;
     page.kind = RenderedPage::Kind::XmlTree;
     page.html = XmlTreePage::render(head.doc(), QFileInfo(extractPath).fileName(), head.fileSize(), cutTreeCss, prelude,
@@ -226,12 +230,11 @@ std::optional<RenderedPage> ExtractRenderer::Private::renderTreeOfHead(const QSt
     const ExtractDocument shown = ExtractDocument::loadHead(extractPath, session.log(), bounds, shownTreeBytes);
     if (!shown.isLoaded() || !shown.isPartial() || !xmlDocGetRootElement(shown.doc()))
         return std::nullopt;
-    const QString note = cutTreeNote(QFileInfo(extractPath).size());
+    const qint64 fileBytes = QFileInfo(extractPath).size();
     RenderedPage page;
     page.kind = RenderedPage::Kind::XmlTree;
     page.html =
-        XmlTreePage::render(shown.doc(), title, shown.fileSize(), cutTreeCss,
-                            "<p class=\"cut\">" + HtmlPage::escaped(note) + "</p>\n", QFileInfo(extractPath).size());
+        XmlTreePage::render(shown.doc(), title, shown.fileSize(), cutTreeCss, cutTreePrelude(fileBytes), fileBytes);
     HtmlPage::insertAtBodyEnd(page.html, QStringLiteral("<p class=\"cut\">Дальше файл не показан.</p>"));
     return page;
 }
