@@ -46,7 +46,7 @@ FindBar::FindBar(WebBrowser *browser, QWidget *parent) : QWidget(parent), m_brow
     m_close->setAutoRaise(true);
     layout->addWidget(m_close);
 
-    connect(m_edit, &QLineEdit::textChanged, this, [this] { find(false); });
+    connect(m_edit, &QLineEdit::textChanged, this, [this] { find(false, Step::Typed); });
     connect(m_previous, &QToolButton::clicked, this, &FindBar::findPrevious);
     connect(m_next, &QToolButton::clicked, this, &FindBar::findNext);
     connect(m_close, &QToolButton::clicked, this, &FindBar::close);
@@ -72,14 +72,14 @@ void FindBar::findNext()
 {
     if (!isVisible())
         open();
-    find(false);
+    find(false, Step::Next);
 }
 
 void FindBar::findPrevious()
 {
     if (!isVisible())
         open();
-    find(true);
+    find(true, Step::Next);
 }
 
 QString FindBar::text() const
@@ -92,18 +92,35 @@ QString FindBar::matchText() const
     return m_count->text();
 }
 
-void FindBar::find(bool backward)
+void FindBar::find(bool backward, Step step)
 {
     const QString wanted = m_edit->text();
     QWebEnginePage::FindFlags flags;
     if (backward)
         flags |= QWebEnginePage::FindBackward;
-    // The callback may come after the bar is gone: it holds no pointer of its own.
+    // The callbacks may come after the bar is gone: they hold no pointer of their own.
     QPointer<FindBar> self(this);
-    m_browser->view()->page()->findText(wanted, flags, [self](const QWebEngineFindTextResult &result) {
-        if (self)
+    m_browser->view()->page()->findText(
+        wanted, flags, [self, wanted, backward, step](const QWebEngineFindTextResult &result) {
+            if (!self)
+                return;
+            // A large tree page may hold the text in a part that waits out of
+            // the page: put in place when nothing is found, and when going
+            // forward reaches the last match, so that the next step finds more.
+            const bool lookFurther = !wanted.isEmpty() && step != Step::AfterReveal;
+            if (lookFurther && result.numberOfMatches() == 0) {
+                self->m_browser->revealText(wanted, [self, wanted, backward, result](bool revealed) {
+                    if (self && revealed && self->m_edit->text() == wanted)
+                        self->find(backward, Step::AfterReveal);
+                    else if (self)
+                        self->showResult(result);
+                });
+                return;
+            }
             self->showResult(result);
-    });
+            if (lookFurther && step == Step::Next && result.activeMatch() == result.numberOfMatches())
+                self->m_browser->revealText(wanted, [](bool) {});
+        });
 }
 
 void FindBar::showResult(const QWebEngineFindTextResult &result)
@@ -126,7 +143,7 @@ bool FindBar::eventFilter(QObject *watched, QEvent *event)
             return true;
         }
         if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
-            find(key->modifiers() & Qt::ShiftModifier);
+            find(key->modifiers() & Qt::ShiftModifier, Step::Next);
             return true;
         }
     }

@@ -38,7 +38,10 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    void find(bool backward);
+    // What a search comes from: the text typed, a step to the next or previous
+    // match, or a part of the page put in place for the text.
+    enum class Step { Typed, Next, AfterReveal };
+    void find(bool backward, Step step);
     void showResult(const QWebEngineFindTextResult &result);
 
     WebBrowser *m_browser = nullptr;

@@ -2,6 +2,8 @@
 
 #include "engine/render/HtmlPage.h"
 
+#include <QLocale>
+
 #include <libxml/tree.h>
 
 #include <cstring>
@@ -13,6 +15,8 @@ const char treeCss[] =
     ".xml{font-family:'DejaVu Sans Mono','Liberation Mono',monospace;font-size:13px;line-height:1.5;}"
     ".xml details>div,.xml .kids{padding-left:1.6em;border-left:1px dotted #c9cfd8;margin-left:.35em;}"
     ".xml summary{cursor:pointer;}"
+    ".xml .more{display:block;font:inherit;font-style:italic;color:#1a4fa0;background:#eef3fb;border:1px dashed #9fb4d8;"
+    "border-radius:3px;padding:2px 8px;margin:2px 0;cursor:pointer;text-align:left;}"
     ".xml .n{white-space:pre-wrap;word-break:break-word;}"
     ".t{color:#1a4fa0;}.a{color:#8a3c0f;}.v{color:#2d7d2d;}"
     ".x{color:#1d2330;white-space:pre-wrap;}.c{color:#7b8491;font-style:italic;white-space:pre-wrap;}"
@@ -23,6 +27,7 @@ const char treeCss[] =
 // one's way in.
 const qint64 largeFileBytes = 2 * 1024 * 1024;
 const int unfoldedLevelsOfLargeFile = 2;
+const int kSiblingsFinishedPastTheLines = 8;
 
 bool isBlank(const xmlChar *text)
 {
@@ -52,6 +57,15 @@ bool holdsOnlyText(const xmlNode *element)
     return shown != nullptr;
 }
 
+// The nodes from node on that the tree shows.
+int shownFrom(const xmlNode *node)
+{
+    int shown = 0;
+    for (; node; node = node->next)
+        shown += isShown(node) ? 1 : 0;
+    return shown;
+}
+
 bool hasShownChildren(const xmlNode *element)
 {
     for (const xmlNode *child = element->children; child; child = child->next) {
@@ -75,7 +89,7 @@ QByteArray trimmed(const xmlChar *text)
 
 } // namespace
 
-XmlTreePage::XmlTreePage(QByteArray &out, int unfoldedLevels) : m_out(out), m_unfoldedLevels(unfoldedLevels) {}
+XmlTreePage::XmlTreePage(QByteArray &out, int unfoldedLevels) : m_out(&out), m_unfoldedLevels(unfoldedLevels) {}
 
 QByteArray XmlTreePage::render(const _xmlDoc *doc, const QString &title, qint64 sizeHint, const char *preludeCss,
                                const QByteArray &prelude, qint64 fileBytes)
@@ -88,25 +102,100 @@ QByteArray XmlTreePage::render(const _xmlDoc *doc, const QString &title, qint64 
     out += prelude;
     out += "<div class=\"xml\">\n";
     XmlTreePage page(out, fileBytes > largeFileBytes ? unfoldedLevelsOfLargeFile : std::numeric_limits<int>::max());
-    page.writeDeclaration(doc);
-    for (const xmlNode *node = doc->children; node; node = node->next)
-        page.writeNode(node);
+    page.writePieces(doc);
     out += "</div>\n";
     HtmlPage::appendTail(out);
     return out;
 }
 
+// The page's own lines, then every piece that waits, in the order they were
+// put aside: a piece's own pieces come after it.
+void XmlTreePage::writePieces(const _xmlDoc *doc)
+{
+    writeDeclaration(doc);
+    writeSiblings(doc->children);
+    if (m_pieces.isEmpty())
+        return;
+    QByteArray &page = *m_out;
+    page += "<div id=\"nv-pieces\" hidden>";
+    QByteArray markup;
+    for (int piece = 0; piece < m_pieces.size(); ++piece) {
+        const Piece waiting = m_pieces.at(piece);
+        markup.clear();
+        m_out = &markup;
+        m_depth = waiting.depth;
+        m_lines = 0;
+        m_currentPiece = piece;
+        writeSiblings(waiting.first);
+        // Escaped text never holds '>', and no tag of ours ends in "--": the
+        // comment ends where the piece does.
+        page += "<!--" + (waiting.parent >= 0 ? QByteArray::number(waiting.parent) : QByteArray()) + ':' + markup
+                + "-->";
+    }
+    m_out = &page;
+    page += "</div>\n";
+}
+
+// first and the siblings after it, as many as the lines allow; a line that
+// shows the rest in a piece of its own stands for those past them.
+void XmlTreePage::writeSiblings(const _xmlNode *first)
+{
+    for (const xmlNode *node = first; node; node = node->next) {
+        if (!isShown(node))
+            continue;
+        // A few siblings more end their element rather than a line saying so.
+        if (m_lines >= linesPerPiece && shownFrom(node) > kSiblingsFinishedPastTheLines) {
+            writeFurtherSiblingsLine(node);
+            return;
+        }
+        writeNode(node);
+    }
+}
+
+int XmlTreePage::deferPiece(const _xmlNode *first, int depth)
+{
+    m_pieces.append({first, depth, m_currentPiece});
+    return int(m_pieces.size() - 1);
+}
+
+void XmlTreePage::writeFurtherSiblingsLine(const _xmlNode *first)
+{
+    int elements = 0;
+    for (const xmlNode *node = first; node; node = node->next) {
+        if (node->type == XML_ELEMENT_NODE)
+            ++elements;
+    }
+    *m_out += "<button type=\"button\" class=\"more\" data-piece=\"" + QByteArray::number(deferPiece(first, m_depth))
+              + "\">";
+    const QString line = elements > 0 ? QStringLiteral("Показать дальше: ещё элементов на этом уровне — %1")
+                                            .arg(QLocale(QLocale::Russian).toString(elements))
+                                      : QStringLiteral("Показать дальше");
+    HtmlPage::appendEscaped(*m_out, line);
+    *m_out += "</button>\n";
+    ++m_lines;
+}
+
+// Every line of the tree starts here, so that the lines are counted.
+void XmlTreePage::writeLineStart(const char *cssClass)
+{
+    *m_out += "<div class=\"";
+    *m_out += cssClass;
+    *m_out += "\">";
+    ++m_lines;
+}
+
 void XmlTreePage::writeDeclaration(const _xmlDoc *doc)
 {
-    m_out += "<div class=\"n p\">&lt;?xml version=&quot;";
+    writeLineStart("n p");
+    *m_out += "&lt;?xml version=&quot;";
     writeEscaped(doc->version ? doc->version : BAD_CAST "1.0");
-    m_out += "&quot;";
+    *m_out += "&quot;";
     if (doc->encoding) {
-        m_out += " encoding=&quot;";
+        *m_out += " encoding=&quot;";
         writeEscaped(doc->encoding);
-        m_out += "&quot;";
+        *m_out += "&quot;";
     }
-    m_out += "?&gt;</div>\n";
+    *m_out += "?&gt;</div>\n";
 }
 
 void XmlTreePage::writeNode(const _xmlNode *node)
@@ -117,9 +206,9 @@ void XmlTreePage::writeNode(const _xmlNode *node)
         break;
     case XML_TEXT_NODE:
         if (isShown(node)) {
-            m_out += "<div class=\"n\">";
+            writeLineStart();
             writeText(node);
-            m_out += "</div>\n";
+            *m_out += "</div>\n";
         }
         break;
     case XML_CDATA_SECTION_NODE:
@@ -129,18 +218,20 @@ void XmlTreePage::writeNode(const _xmlNode *node)
         writeMarkup("c", "&lt;!--", node->content, "--&gt;");
         break;
     case XML_PI_NODE:
-        m_out += "<div class=\"n p\">&lt;?";
+        writeLineStart("n p");
+        *m_out += "&lt;?";
         writeEscaped(node->name);
         if (node->content && *node->content) {
-            m_out += ' ';
+            *m_out += ' ';
             writeEscaped(node->content);
         }
-        m_out += "?&gt;</div>\n";
+        *m_out += "?&gt;</div>\n";
         break;
     case XML_ENTITY_REF_NODE:
-        m_out += "<div class=\"n r\">&amp;";
+        writeLineStart("n r");
+        *m_out += "&amp;";
         writeEscaped(node->name);
-        m_out += ";</div>\n";
+        *m_out += ";</div>\n";
         break;
     case XML_DTD_NODE:
         writeDoctype(node);
@@ -153,121 +244,128 @@ void XmlTreePage::writeNode(const _xmlNode *node)
 void XmlTreePage::writeElement(const _xmlNode *element)
 {
     if (!hasShownChildren(element)) {
-        m_out += "<div class=\"n\">";
+        writeLineStart();
         writeStartTag(element, true);
-        m_out += "</div>\n";
+        *m_out += "</div>\n";
         return;
     }
     if (holdsOnlyText(element)) {
-        m_out += "<div class=\"n\">";
+        writeLineStart();
         writeStartTag(element, false);
         for (const xmlNode *child = element->children; child; child = child->next) {
             if (isShown(child))
                 writeText(child);
         }
         writeEndTag(element);
-        m_out += "</div>\n";
+        *m_out += "</div>\n";
         return;
     }
-    m_out += m_depth < m_unfoldedLevels ? "<details open><summary class=\"n\">" : "<details><summary class=\"n\">";
+    // Unfolded while the page has lines to spare; folded, the content waits
+    // in a piece of its own.
+    const bool unfolded = m_depth < m_unfoldedLevels && m_lines < linesPerPiece;
+    *m_out += unfolded ? "<details open><summary class=\"n\">" : "<details><summary class=\"n\">";
+    ++m_lines;
     writeStartTag(element, false);
-    m_out += "</summary><div>\n";
-    ++m_depth;
-    for (const xmlNode *child = element->children; child; child = child->next)
-        writeNode(child);
-    --m_depth;
-    m_out += "</div><span class=\"n\">";
+    if (unfolded) {
+        *m_out += "</summary><div>\n";
+        ++m_depth;
+        writeSiblings(element->children);
+        --m_depth;
+    } else {
+        *m_out += "</summary><div data-piece=\"" + QByteArray::number(deferPiece(element->children, m_depth + 1))
+                  + "\">\n";
+    }
+    *m_out += "</div><span class=\"n\">";
     writeEndTag(element);
-    m_out += "</span></details>\n";
+    *m_out += "</span></details>\n";
 }
 
 void XmlTreePage::writeStartTag(const _xmlNode *element, bool selfClosing)
 {
-    m_out += "<span class=\"t\">&lt;";
+    *m_out += "<span class=\"t\">&lt;";
     writeQualifiedName(element);
-    m_out += "</span>";
+    *m_out += "</span>";
     writeAttributes(element);
-    m_out += selfClosing ? "<span class=\"t\">/&gt;</span>" : "<span class=\"t\">&gt;</span>";
+    *m_out += selfClosing ? "<span class=\"t\">/&gt;</span>" : "<span class=\"t\">&gt;</span>";
 }
 
 void XmlTreePage::writeEndTag(const _xmlNode *element)
 {
-    m_out += "<span class=\"t\">&lt;/";
+    *m_out += "<span class=\"t\">&lt;/";
     writeQualifiedName(element);
-    m_out += "&gt;</span>";
+    *m_out += "&gt;</span>";
 }
 
 void XmlTreePage::writeAttributes(const _xmlNode *element)
 {
     for (const xmlNs *ns = element->nsDef; ns; ns = ns->next) {
-        m_out += " <span class=\"a\">xmlns";
+        *m_out += " <span class=\"a\">xmlns";
         if (ns->prefix) {
-            m_out += ':';
+            *m_out += ':';
             writeEscaped(ns->prefix);
         }
-        m_out += "</span>=<span class=\"v\">&quot;";
+        *m_out += "</span>=<span class=\"v\">&quot;";
         writeEscaped(ns->href);
-        m_out += "&quot;</span>";
+        *m_out += "&quot;</span>";
     }
     for (const xmlAttr *attribute = element->properties; attribute; attribute = attribute->next) {
-        m_out += " <span class=\"a\">";
+        *m_out += " <span class=\"a\">";
         writeQualifiedName(reinterpret_cast<const xmlNode *>(attribute));
-        m_out += "</span>=<span class=\"v\">&quot;";
+        *m_out += "</span>=<span class=\"v\">&quot;";
         for (const xmlNode *part = attribute->children; part; part = part->next) {
             if (part->type == XML_TEXT_NODE) {
                 writeEscaped(part->content);
             } else if (part->type == XML_ENTITY_REF_NODE) {
-                m_out += "&amp;";
+                *m_out += "&amp;";
                 writeEscaped(part->name);
-                m_out += ';';
+                *m_out += ';';
             }
         }
-        m_out += "&quot;</span>";
+        *m_out += "&quot;</span>";
     }
 }
 
 void XmlTreePage::writeText(const _xmlNode *text)
 {
     const QByteArray content = trimmed(text->content);
-    m_out += "<span class=\"x\">";
-    HtmlPage::appendEscaped(m_out, content.constData(), content.size());
-    m_out += "</span>";
+    *m_out += "<span class=\"x\">";
+    HtmlPage::appendEscaped(*m_out, content.constData(), content.size());
+    *m_out += "</span>";
 }
 
 void XmlTreePage::writeMarkup(const char *cssClass, const char *open, const unsigned char *content, const char *close)
 {
-    m_out += "<div class=\"n ";
-    m_out += cssClass;
-    m_out += "\">";
-    m_out += open;
+    writeLineStart(QByteArray("n ").append(cssClass).constData());
+    *m_out += open;
     writeEscaped(content);
-    m_out += close;
-    m_out += "</div>\n";
+    *m_out += close;
+    *m_out += "</div>\n";
 }
 
 void XmlTreePage::writeDoctype(const _xmlNode *dtdNode)
 {
     const auto *dtd = reinterpret_cast<const xmlDtd *>(dtdNode);
-    m_out += "<div class=\"n d\">&lt;!DOCTYPE ";
+    writeLineStart("n d");
+    *m_out += "&lt;!DOCTYPE ";
     writeEscaped(dtd->name);
     if (dtd->ExternalID) {
-        m_out += " PUBLIC &quot;";
+        *m_out += " PUBLIC &quot;";
         writeEscaped(dtd->ExternalID);
-        m_out += "&quot;";
+        *m_out += "&quot;";
     }
     if (dtd->SystemID) {
-        m_out += dtd->ExternalID ? " &quot;" : " SYSTEM &quot;";
+        *m_out += dtd->ExternalID ? " &quot;" : " SYSTEM &quot;";
         writeEscaped(dtd->SystemID);
-        m_out += "&quot;";
+        *m_out += "&quot;";
     }
-    m_out += dtd->children ? " [ … ]&gt;</div>\n" : "&gt;</div>\n";
+    *m_out += dtd->children ? " [ … ]&gt;</div>\n" : "&gt;</div>\n";
 }
 
 void XmlTreePage::writeQualifiedName(const _xmlNode *node)
 {
     if (node->ns && node->ns->prefix) {
         writeEscaped(node->ns->prefix);
-        m_out += ':';
+        *m_out += ':';
     }
     writeEscaped(node->name);
 }
@@ -276,6 +374,6 @@ void XmlTreePage::writeEscaped(const unsigned char *text)
 {
     if (text) {
         const char *utf8 = reinterpret_cast<const char *>(text);
-        HtmlPage::appendEscaped(m_out, utf8, qsizetype(std::strlen(utf8)));
+        HtmlPage::appendEscaped(*m_out, utf8, qsizetype(std::strlen(utf8)));
     }
 }

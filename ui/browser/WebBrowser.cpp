@@ -7,6 +7,7 @@
 #include "ui/browser/FramedPdfPrinter.h"
 #include "ui/browser/PageSchemeHandler.h"
 #include "ui/browser/SealedPage.h"
+#include "ui/browser/TreePieceScript.h"
 #include "core/EventWait.h"
 #include "ui/print/PagePrinter.h"
 
@@ -24,6 +25,7 @@
 #include <QWebEngineLoadingInfo>
 #include <QWebEnginePage>
 #include <QWebEngineScript>
+#include <QWebEngineScriptCollection>
 #include <QWebEngineView>
 
 #include <limits>
@@ -94,6 +96,7 @@ WebBrowser::WebBrowser(BrowserContext &context, QWidget *parent)
     m_view = new QWebEngineView(this);
     m_page = new SealedPage(context, m_view);
     m_view->setPage(m_page);
+    m_page->scripts().insert(TreePieceScript::script());
     connect(m_page, &SealedPage::scriptsStopped, this, &WebBrowser::showWithoutScripts);
     m_view->setContextMenuPolicy(Qt::NoContextMenu);
 
@@ -600,4 +603,11 @@ QString WebBrowser::documentTitle() const
 {
     const QString title = m_view->title();
     return title.isEmpty() ? QFileInfo(m_targetUrl.path()).fileName() : title;
+}
+
+void WebBrowser::revealText(const QString &text, const std::function<void(bool)> &done)
+{
+    // The callback may come after this view is gone: it holds no pointer of its own.
+    m_page->runJavaScript(TreePieceScript::reveal(text), QWebEngineScript::ApplicationWorld,
+                          [done](const QVariant &pieces) { done(pieces.toInt() > 0); });
 }

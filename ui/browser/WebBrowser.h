@@ -101,6 +101,9 @@ public:
     QString renderError() const { return m_renderError; }
 
     QWebEngineView *view() const { return m_view; }
+    // Puts in place the part of a large XML tree page that holds text, when
+    // it waits out of the page; done hears whether any part came.
+    void revealText(const QString &text, const std::function<void(bool)> &done);
     // The address the view shows for the current document.
     QUrl documentUrl() const { return m_targetUrl; }
     // The view shows the first sheets of the document, not yet the whole of it.
