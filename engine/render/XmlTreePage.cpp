@@ -15,7 +15,8 @@ const char treeCss[] =
     ".xml{font-family:'DejaVu Sans Mono','Liberation Mono',monospace;font-size:13px;line-height:1.5;}"
     ".xml details>div,.xml .kids{padding-left:1.6em;border-left:1px dotted #c9cfd8;margin-left:.35em;}"
     ".xml summary{cursor:pointer;}"
-    ".xml .more{display:block;font:inherit;font-style:italic;color:#1a4fa0;background:#eef3fb;border:1px dashed #9fb4d8;"
+    ".xml .more{display:block;font:inherit;font-style:italic;color:#1a4fa0;background:#eef3fb;border:1px dashed "
+    "#9fb4d8;"
     "border-radius:3px;padding:2px 8px;margin:2px 0;cursor:pointer;text-align:left;}"
     ".xml .n{white-space:pre-wrap;word-break:break-word;}"
     ".t{color:#1a4fa0;}.a{color:#8a3c0f;}.v{color:#2d7d2d;}"
@@ -126,35 +127,49 @@ void XmlTreePage::writePieces(const _xmlDoc *doc)
         m_depth = waiting.depth;
         m_lines = 0;
         m_currentPiece = piece;
-        writeSiblings(waiting.first);
+        m_pieceElements = 0;
+        writeSiblings(waiting.first, true);
         // Escaped text never holds '>', and no tag of ours ends in "--": the
         // comment ends where the piece does.
-        page += "<!--" + (waiting.parent >= 0 ? QByteArray::number(waiting.parent) : QByteArray()) + ':' + markup
+        page += "<!--" + QByteArray(1, waiting.kind) + ' ' + QByteArray::number(waiting.parent) + ' '
+                + QByteArray::number(waiting.follows) + ' ' + QByteArray::number(m_pieceElements) + ':' + markup
                 + "-->";
     }
     m_out = &page;
     page += "</div>\n";
 }
 
-// first and the siblings after it, as many as the lines allow; a line that
-// shows the rest in a piece of its own stands for those past them.
-void XmlTreePage::writeSiblings(const _xmlNode *first)
+// first and the siblings after it, as many as the lines allow. Past them, a
+// line stands for the rest, put aside as a run of pieces; at the top of a
+// piece of a run, the run goes on with the next piece.
+void XmlTreePage::writeSiblings(const _xmlNode *first, bool pieceTop)
 {
     for (const xmlNode *node = first; node; node = node->next) {
         if (!isShown(node))
             continue;
         // A few siblings more end their element rather than a line saying so.
         if (m_lines >= linesPerPiece && shownFrom(node) > kSiblingsFinishedPastTheLines) {
-            writeFurtherSiblingsLine(node);
+            const char kind = m_currentPiece >= 0 ? m_pieces.at(m_currentPiece).kind : 'b';
+            if (pieceTop && kind != 'b')
+                deferPiece(node, m_depth, 'c');
+            else
+                writeFurtherSiblingsLine(node);
             return;
         }
+        if (pieceTop && node->type == XML_ELEMENT_NODE)
+            ++m_pieceElements;
         writeNode(node);
     }
 }
 
-int XmlTreePage::deferPiece(const _xmlNode *first, int depth)
+int XmlTreePage::deferPiece(const _xmlNode *first, int depth, char kind)
 {
-    m_pieces.append({first, depth, m_currentPiece});
+    if (kind == 'c') {
+        const Piece &run = m_pieces.at(m_currentPiece);
+        m_pieces.append({first, depth, kind, run.parent, m_currentPiece});
+    } else {
+        m_pieces.append({first, depth, kind, m_currentPiece, -1});
+    }
     return int(m_pieces.size() - 1);
 }
 
@@ -165,8 +180,8 @@ void XmlTreePage::writeFurtherSiblingsLine(const _xmlNode *first)
         if (node->type == XML_ELEMENT_NODE)
             ++elements;
     }
-    *m_out += "<button type=\"button\" class=\"more\" data-piece=\"" + QByteArray::number(deferPiece(first, m_depth))
-              + "\">";
+    const QByteArray piece = QByteArray::number(deferPiece(first, m_depth, 'f'));
+    *m_out += "<button type=\"button\" class=\"more\" data-piece=\"" + piece + "\" data-run=\"" + piece + "\">";
     const QString line = elements > 0 ? QStringLiteral("Показать дальше: ещё элементов на этом уровне — %1")
                                             .arg(QLocale(QLocale::Russian).toString(elements))
                                       : QStringLiteral("Показать дальше");
@@ -272,7 +287,7 @@ void XmlTreePage::writeElement(const _xmlNode *element)
         writeSiblings(element->children);
         --m_depth;
     } else {
-        *m_out += "</summary><div data-piece=\"" + QByteArray::number(deferPiece(element->children, m_depth + 1))
+        *m_out += "</summary><div data-piece=\"" + QByteArray::number(deferPiece(element->children, m_depth + 1, 'b'))
                   + "\">\n";
     }
     *m_out += "</div><span class=\"n\">";

@@ -12,14 +12,20 @@ struct _xmlNode;
 // their top levels unfolded.
 //
 // The web engine spends some ten kilobytes of memory on each line it holds, so
-// the page holds a bounded number of lines: what lies past them, and what a
-// folded element holds, waits in the page as "pieces", HTML comments that cost
-// little, until the tree script (ui/browser) puts a piece in place: when its
-// element is unfolded, when the line "показать дальше" comes into view, or
-// when a search looks for text in it. A piece's comment is "P:markup", P the
-// number of the piece whose markup holds its place (-1: the page itself); the
-// place is the element with data-piece="N", N counting the pieces from 0 in
-// the order they stand in #nv-pieces.
+// the page holds a bounded number of lines: what a folded element holds, and
+// the siblings past the lines, wait in the page as "pieces", HTML comments in
+// #nv-pieces that cost little, until the tree script (ui/browser) puts one in
+// place: when its element is unfolded, when the line "Показать дальше" is
+// clicked or comes into view, or when a search looks for text in it.
+// Pieces count from 0 in the order they stand; each comment reads
+// "K P R E:markup":
+//  - K "b": the content of a folded element, whose place is the element
+//    <div data-piece="N"> in its <details>;
+//  - K "f": siblings past the lines, the first of a run: the line
+//    <button class="more" data-piece="N" data-run="N"> stands for the run;
+//  - K "c": the run's next siblings, following piece R.
+// P is the piece whose markup holds the place (-1: the page itself), R the
+// piece a "c" follows (else -1), E the elements at the piece's top level.
 class XmlTreePage
 {
 public:
@@ -38,14 +44,16 @@ private:
     {
         const _xmlNode *first; // the first node of the piece
         int depth;             // the depth of its nodes
+        char kind;             // 'b', 'f' or 'c', as above
         int parent;            // the piece whose markup holds its place
+        int follows;           // the piece of the run before a 'c'
     };
 
     XmlTreePage(QByteArray &out, int unfoldedLevels);
 
     void writePieces(const _xmlDoc *doc);
-    void writeSiblings(const _xmlNode *first);
-    int deferPiece(const _xmlNode *first, int depth);
+    void writeSiblings(const _xmlNode *first, bool pieceTop = false);
+    int deferPiece(const _xmlNode *first, int depth, char kind);
     void writeFurtherSiblingsLine(const _xmlNode *first);
     void writeLineStart(const char *cssClass = "n");
 
@@ -66,5 +74,6 @@ private:
     int m_depth = 0;
     int m_lines = 0;         // the lines written into the page or the piece being written
     int m_currentPiece = -1; // the piece being written; -1: the page itself
+    int m_pieceElements = 0; // the elements at its top level
     QList<Piece> m_pieces;
 };

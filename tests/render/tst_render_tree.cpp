@@ -2,6 +2,7 @@
 #include "FixtureFiles.h"
 #include "engine/render/ExtractRenderer.h"
 #include "engine/render/ExtractTemplates.h"
+#include "engine/render/XmlTreePage.h"
 
 #include <QDeadlineTimer>
 #include <QDirIterator>
@@ -30,6 +31,7 @@ private slots:
     void instructionForOtherStylesheetsKeepsTree_data();
     void instructionForOtherStylesheetsKeepsTree();
     void largeFileInReasonableTime();
+    void largeTreeWaitsInPieces();
     void hugeFileShowsItsBeginning_data();
     void hugeFileShowsItsBeginning();
     void treeOfHugeFileStaysInBoundedMemory();
@@ -184,12 +186,62 @@ void XmlTreePageTest::largeFileInReasonableTime()
     const qint64 elapsed = clock.elapsed();
     QCOMPARE(page.kind, RenderedPage::Kind::XmlTree);
     QVERIFY(page.html.endsWith("</html>\n"));
-    QVERIFY(QString::fromUtf8(page.html.right(4096)).contains(QStringLiteral("Последняя запись файла")));
+    QVERIFY(QString::fromUtf8(page.html).contains(QStringLiteral("Последняя запись файла")));
     QVERIFY2(elapsed < 30000, qPrintable(QStringLiteral("%1 ms").arg(elapsed)));
     // Only the top levels start unfolded: the root and each record, not every field.
     QVERIFY(page.html.contains("<details><summary"));
     QVERIFY(page.html.count("<details open>") < page.html.count("<details>") / 2);
     qInfo("7 MB tree page: %lld ms, %lld MB of HTML", elapsed, qint64(page.html.size() / (1024 * 1024)));
+}
+
+// The page holds a bounded number of lines; the rest waits in pieces, each
+// bounded too, that together hold every item once, each piece's place standing
+// once in the page or in another piece.
+void XmlTreePageTest::largeTreeWaitsInPieces()
+{
+    QByteArray xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<unknown_export><!-- a -> b -->\n";
+    const int items = 30000;
+    for (int item = 0; item < items; ++item)
+        xml += "<item><name>Запись " + QByteArray::number(item) + " --></name><sub><leaf>лист "
+               + QByteArray::number(item) + "</leaf></sub></item>\n";
+    xml += "</unknown_export>\n";
+    QVERIFY(xml.size() > 2 * 1024 * 1024);
+    const QString html = QString::fromUtf8(renderXml(xml, QStringLiteral("tree.xml")).html);
+    const qsizetype store = html.indexOf(QStringLiteral("<div id=\"nv-pieces\" hidden>"));
+    QVERIFY(store > 0);
+    static const QRegularExpression lineStart(QStringLiteral("<div class=\"n|<summary|<button"));
+    QVERIFY2(html.left(store).count(lineStart) <= XmlTreePage::linesPerPiece + 16,
+             qPrintable(QString::number(html.left(store).count(lineStart))));
+
+    static const QRegularExpression piece(QStringLiteral("<!--([bfc]) (-?\\d+) (-?\\d+) (\\d+):(.*?)-->"),
+                                          QRegularExpression::DotMatchesEverythingOption);
+    QStringList markups{html.left(store)};
+    QList<QChar> kinds;
+    QList<int> follows;
+    for (QRegularExpressionMatchIterator it = piece.globalMatch(html, store); it.hasNext();) {
+        const QRegularExpressionMatch match = it.next();
+        const int parent = match.captured(2).toInt();
+        QVERIFY2(parent < int(kinds.size()), "a piece's place stands in a later piece");
+        QVERIFY2(match.captured(5).count(lineStart) <= XmlTreePage::linesPerPiece + 16, "a piece holds too many lines");
+        kinds.append(match.captured(1).at(0));
+        follows.append(match.captured(3).toInt());
+        markups.append(match.captured(5));
+    }
+    QVERIFY(kinds.size() > 10);
+    QCOMPARE(html.count(QStringLiteral("<!--")), kinds.size());
+    const QString all = markups.join(QString());
+    for (int n = 0; n < kinds.size(); ++n) {
+        // A folded element's content and a run's first piece have a place; the run goes on from its piece before.
+        if (kinds[n] == QLatin1Char('c'))
+            QVERIFY(follows[n] >= 0 && follows[n] < n && kinds[follows[n]] != QLatin1Char('b'));
+        else
+            QCOMPARE(all.count(QStringLiteral("data-piece=\"%1\"").arg(n)), 1);
+    }
+    for (int item : {0, 1, items / 2, items - 1}) {
+        QCOMPARE(all.count(QStringLiteral("Запись %1 --&gt;<").arg(item)), 1);
+        QCOMPARE(all.count(QStringLiteral("лист %1<").arg(item)), 1);
+    }
+    QCOMPARE(all.count(QStringLiteral("&lt;/item&gt;")), items);
 }
 
 // A file of records under root of at least `bytes`, whose last record reads

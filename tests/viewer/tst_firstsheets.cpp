@@ -75,7 +75,7 @@ private Q_SLOTS:
 
 private:
     WebBrowser *view() const { return m_pane->view(); }
-    // The text of the page the view shows now.
+    // The text of the page the view shows now, and its markup.
     QString shownText() const;
     // Lets the workers end and hands their results to the view.
     bool settle();
@@ -157,7 +157,9 @@ bool FirstSheetsTest::settle()
 QString FirstSheetsTest::shownText() const
 {
     auto text = std::make_shared<std::optional<QString>>();
-    view()->view()->page()->runJavaScript(QStringLiteral("document.body ? document.body.textContent : ''"),
+    // The tree's folded parts wait in the page's markup, not in its text.
+    view()->view()->page()->runJavaScript(QStringLiteral("document.body ? document.body.textContent + "
+                                                         "document.body.innerHTML : ''"),
                                           QWebEngineScript::ApplicationWorld,
                                           [text](const QVariant &result) { *text = result.toString(); });
     if (!QTest::qWaitFor([text] { return text->has_value(); }, kDocumentTimeoutMs))
