@@ -11,6 +11,7 @@
 #include "ZipFixture.h"
 
 #include "app/APPMain.h"
+#include "ui/print/PreviewPageView.h"
 #include "ui/print/PrintPreviewDialog.h"
 #include "ui/browser/BrowserContext.h"
 #include "ui/browser/WebBrowser.h"
@@ -24,7 +25,6 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QPrintPreviewWidget>
 #include <QToolBar>
 #include <QWebEnginePage>
 #include <QWebEngineScript>
@@ -327,13 +327,21 @@ PrintPreviewDialog *visiblePreview()
     return nullptr;
 }
 
+// Waits until the pages in sight of view are drawn as rendered.
+void waitForPagesDrawn(PreviewPageView *view)
+{
+    QSignalSpy drawn(view, &PreviewPageView::pagesInViewDrawn);
+    if (!view->arePagesInViewDrawn())
+        QVERIFY2(drawn.wait(kDocumentTimeoutMs), "the preview did not draw the pages in sight");
+}
+
 // How dark the middle of the preview's view is, 0 (white) to 255 (black).
 int darknessOfPreviewMiddle(PrintPreviewDialog *preview)
 {
-    QPrintPreviewWidget *view = preview->previewWidget();
-    view->setSinglePageViewMode();
-    view->fitInView();
-    const QImage image = view->grab().toImage();
+    PreviewPageView *view = preview->previewWidget();
+    view->showOnePage();
+    waitForPagesDrawn(view);
+    const QImage image = view->viewport()->grab().toImage();
     return 255 - qGray(image.pixel(image.rect().center()));
 }
 

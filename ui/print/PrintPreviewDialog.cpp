@@ -1,20 +1,15 @@
 #include "ui/print/PrintPreviewDialog.h"
 
+#include "ui/print/PreviewPageView.h"
 #include "ui/print/PreviewPages.h"
 
 #include <QApplication>
 #include <QLabel>
-#include <QPainter>
-#include <QPrintPreviewWidget>
-#include <QPrinter>
 #include <QScreen>
 #include <QToolBar>
 #include <QVBoxLayout>
 
 namespace {
-
-// Pages are drawn as pictures at this resolution: sharp on screen, light on memory.
-constexpr int kPreviewDpi = 150;
 
 QString preparingText(int percent)
 {
@@ -24,16 +19,14 @@ QString preparingText(int percent)
 
 } // namespace
 
-PrintPreviewDialog::PrintPreviewDialog(QPrinter *printer, PdfMaker makePdf, std::function<void()> runPageSetup,
+PrintPreviewDialog::PrintPreviewDialog(QPrinter *, PdfMaker makePdf, std::function<void()> runPageSetup,
                                        QWidget *parent)
-    : QDialog(parent), m_printer(printer), m_makePdf(std::move(makePdf)), m_runPageSetup(std::move(runPageSetup)),
-      m_pages(new PreviewPages(this))
+    : QDialog(parent), m_makePdf(std::move(makePdf)), m_runPageSetup(std::move(runPageSetup))
 {
     setObjectName(QStringLiteral("printPreview"));
     setWindowTitle(QStringLiteral("Предварительный просмотр"));
-    m_preview = new QPrintPreviewWidget(printer, this);
-    connect(m_preview, &QPrintPreviewWidget::paintRequested, this, &PrintPreviewDialog::paintPages);
-    connect(m_preview, &QPrintPreviewWidget::previewChanged, this, &PrintPreviewDialog::updateStatus);
+    m_preview = new PreviewPageView(this);
+    connect(m_preview, &PreviewPageView::currentPageChanged, this, &PrintPreviewDialog::updateStatus);
     m_status = new QLabel(this);
     m_status->setObjectName(QStringLiteral("previewStatus"));
     m_draft = new QLabel(this);
@@ -74,7 +67,7 @@ void PrintPreviewDialog::fitIntoScreen()
 
 int PrintPreviewDialog::pageCount() const
 {
-    return m_pages->pageCount();
+    return m_preview->pageCount();
 }
 
 QString PrintPreviewDialog::statusText() const
@@ -97,8 +90,7 @@ void PrintPreviewDialog::done(int result)
 
 void PrintPreviewDialog::updateStatus()
 {
-    // With no document the preview still shows one blank sheet.
-    const int count = m_pages->pageCount() > 0 ? m_preview->pageCount() : 0;
+    const int count = m_preview->pageCount();
     if (count > 0)
         m_status->setText(QStringLiteral("Страница %1 из %2").arg(m_preview->currentPage()).arg(count));
     else
@@ -127,19 +119,29 @@ QToolBar *PrintPreviewDialog::createCommandBar()
         reload();
     });
     bar->addSeparator();
-    connect(bar->addAction(QStringLiteral("Уменьшить")), &QAction::triggered, m_preview,
-            [this] { m_preview->zoomOut(); });
-    connect(bar->addAction(QStringLiteral("Увеличить")), &QAction::triggered, m_preview,
-            [this] { m_preview->zoomIn(); });
-    connect(bar->addAction(QStringLiteral("По ширине")), &QAction::triggered, m_preview,
-            &QPrintPreviewWidget::fitToWidth);
-    connect(bar->addAction(QStringLiteral("Страница целиком")), &QAction::triggered, m_preview,
-            &QPrintPreviewWidget::fitInView);
-    bar->addSeparator();
-    connect(bar->addAction(QStringLiteral("Одна страница")), &QAction::triggered, m_preview,
-            &QPrintPreviewWidget::setSinglePageViewMode);
-    connect(bar->addAction(QStringLiteral("Все страницы")), &QAction::triggered, m_preview,
-            &QPrintPreviewWidget::setAllPagesViewMode);
+    const struct
+    {
+        const char *name;
+        const char *text;
+        void (PreviewPageView::*command)();
+    } views[] = {
+        {"previewZoomOut", "Уменьшить", &PreviewPageView::zoomOut},
+        {"previewZoomIn", "Увеличить", &PreviewPageView::zoomIn},
+        {"previewFitWidth", "По ширине", &PreviewPageView::fitToWidth},
+        {"previewFitPage", "Страница целиком", &PreviewPageView::fitInView},
+        {nullptr, nullptr, nullptr},
+        {"previewOnePage", "Одна страница", &PreviewPageView::showOnePage},
+        {"previewAllPages", "Все страницы", &PreviewPageView::showAllPages},
+    };
+    for (const auto &view : views) {
+        if (!view.name) {
+            bar->addSeparator();
+            continue;
+        }
+        QAction *action = bar->addAction(QString::fromUtf8(view.text));
+        action->setObjectName(QLatin1String(view.name));
+        connect(action, &QAction::triggered, m_preview, view.command);
+    }
     bar->addSeparator();
     QAction *close = bar->addAction(QStringLiteral("Закрыть"));
     close->setObjectName(QStringLiteral("previewClose"));
@@ -191,8 +193,7 @@ void PrintPreviewDialog::reload()
 {
     m_closedWhilePreparing = false;
     m_percent = 0;
-    m_drawnPages = 0;
-    m_pages->clear();
+    m_preview->pages()->clear();
     m_draft->hide();
     setPreparing(true);
     updateStatus();
@@ -200,19 +201,17 @@ void PrintPreviewDialog::reload()
     PdfMaking making;
     making.progress = [this](int percent) { showProgress(percent); };
     making.partPrinted = [this](const QByteArray &pages) {
-        m_pages->append(pages);
-        // The preview draws all its pages again each time: redrawn when they
-        // have doubled, the parts cost no more than the whole document.
-        if (m_pages->pageCount() >= 2 * m_drawnPages)
-            showPagesSoFar();
+        m_preview->pages()->append(pages);
+        showPagesSoFar();
     };
     making.stopped = [this] { return m_closedWhilePreparing; };
     const QByteArray pdf = m_makePdf(making);
     setPreparing(false);
     if (m_closedWhilePreparing)
         return;
-    m_pages->clear();
-    m_pages->append(pdf);
+    // The view stays on the page the user is on.
+    m_preview->pages()->clear();
+    m_preview->pages()->append(pdf);
     m_draft->hide();
     showPagesSoFar();
 }
@@ -228,31 +227,11 @@ void PrintPreviewDialog::showProgress(int percent)
     updateStatus();
 }
 
-// Redraws with the pages there are, staying on the page the user is on.
 void PrintPreviewDialog::showPagesSoFar()
 {
-    const int page = m_preview->currentPage();
-    m_drawnPages = m_pages->pageCount();
-    m_preview->updatePreview();
-    m_preview->setCurrentPage(qBound(1, page, qMax(1, m_preview->pageCount())));
-    if (m_preparing && m_pages->pageCount() > 0) {
+    if (m_preparing && pageCount() > 0) {
         showProgress(m_percent);
         m_draft->show();
     }
     updateStatus();
-}
-
-void PrintPreviewDialog::paintPages(QPrinter *printer)
-{
-    QPainter painter(printer);
-    const QRectF paper = printer->paperRect(QPrinter::DevicePixel);
-    const QPointF origin = -printer->pageRect(QPrinter::DevicePixel).topLeft();
-    for (int page = 0; page < m_pages->pageCount(); ++page) {
-        if (page > 0)
-            printer->newPage();
-        const QSizeF points = m_pages->pagePointSize(page);
-        const QSize pixels = (points * kPreviewDpi / 72.0).toSize();
-        // The PDF page already holds the margins: it covers the whole paper.
-        painter.drawImage(QRectF(origin, paper.size()), m_pages->render(page, pixels));
-    }
 }

@@ -9,9 +9,8 @@
 class QAction;
 class QLabel;
 class QPrinter;
-class QPrintPreviewWidget;
 class QToolBar;
-class PreviewPages;
+class PreviewPageView;
 
 // Shows the real pages of a document, as its PDF comes out of the browser with
 // the current page settings: the parts of a long document as they are printed,
@@ -27,12 +26,13 @@ public:
     // makePdf makes the document's PDF, telling making how far it has got.
     using PdfMaker = std::function<QByteArray(const PdfMaking &making)>;
 
+    // The pages come laid out with printer's settings, which runPageSetup changes.
     PrintPreviewDialog(QPrinter *printer, PdfMaker makePdf, std::function<void()> runPageSetup,
                        QWidget *parent = nullptr);
     ~PrintPreviewDialog() override;
 
     int pageCount() const;
-    QPrintPreviewWidget *previewWidget() const { return m_preview; }
+    PreviewPageView *previewWidget() const { return m_preview; }
 
     // Makes the PDF again (after the page settings changed) and redraws;
     // the dialog shows the pages so far and how far it has got meanwhile.
@@ -50,23 +50,19 @@ private:
     QToolBar *createCommandBar();
     QToolBar *createNavigationBar();
     void fitIntoScreen();
-    void paintPages(QPrinter *printer);
     void showPagesSoFar();
     void showProgress(int percent);
     void updateStatus();
     void setPreparing(bool preparing);
 
-    QPrinter *m_printer;
     PdfMaker m_makePdf;
     std::function<void()> m_runPageSetup;
-    QPrintPreviewWidget *m_preview = nullptr;
+    PreviewPageView *m_preview = nullptr;
     QLabel *m_status = nullptr;
     QLabel *m_draft = nullptr;
     QAction *m_print = nullptr;
     QAction *m_pageSetup = nullptr;
-    PreviewPages *m_pages = nullptr;
     bool m_preparing = false;
     bool m_closedWhilePreparing = false;
     int m_percent = 0;
-    int m_drawnPages = 0; // the pages the preview last drew
 };
