@@ -40,7 +40,10 @@ qint64 residentOf(qint64 pid)
 
 } // namespace
 
-qint64 ProcessTreeMemory::residentBytes()
+namespace {
+
+// This process and its descendants.
+QList<qint64> processTree()
 {
     QHash<qint64, QList<qint64>> children;
     const QStringList pids = QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
@@ -50,13 +53,28 @@ qint64 ProcessTreeMemory::residentBytes()
         if (isNumber)
             children[parentOf(pid)].append(process);
     }
-    qint64 total = 0;
+    QList<qint64> tree;
     QList<qint64> waiting{qint64(getpid())};
     while (!waiting.isEmpty()) {
         const qint64 process = waiting.takeLast();
-        total += residentOf(process);
+        tree.append(process);
         waiting += children.value(process);
     }
+    return tree;
+}
+
+} // namespace
+
+int ProcessTreeMemory::descendants()
+{
+    return int(processTree().size()) - 1;
+}
+
+qint64 ProcessTreeMemory::residentBytes()
+{
+    qint64 total = 0;
+    for (const qint64 process : processTree())
+        total += residentOf(process);
     return total;
 }
 

@@ -515,12 +515,19 @@ int main(int argc, char *argv[])
     // Large extracts: each click comes after a click on the land extract, as
     // a user comes to a large file from another one; norvalis-render runs on
     // the same file in between.
-    const auto clicksOn = [&](const QString &extract, double *renderMs) {
+    // A page of its own site has a renderer process of its own, which ends
+    // once the view has gone on; the memory is measured from a click after it.
+    const int everydayProcesses = ProcessTreeMemory::descendants();
+    const auto clicksOn = [&](const QString &extract, double *renderMs, bool settled = false) {
         *renderMs =
             renderTool.isEmpty() ? -1 : renderToolMs(renderTool, extract, home.filePath(QStringLiteral("out.html")));
         QVector<Bench::Click> clicks;
         for (int round = 0; round < planRounds; ++round) {
             bench.clickToCommands(QFileInfo(land).fileName());
+            if (settled
+                && !waitUntil([&] { return ProcessTreeMemory::descendants() <= everydayProcesses; }, kTimeoutMs,
+                              "the renderer process of the large page before to end"))
+                return QVector<Bench::Click>();
             const Bench::Click click = bench.clickAndWatch(QFileInfo(extract).fileName(), true);
             if (click.commands < 0 || click.firstScreen < 0)
                 return QVector<Bench::Click>();
@@ -546,7 +553,7 @@ int main(int argc, char *argv[])
     }
     for (const QString &extract : trees) {
         double renderMs = -1;
-        const QVector<Bench::Click> clicks = clicksOn(extract, &renderMs);
+        const QVector<Bench::Click> clicks = clicksOn(extract, &renderMs, true);
         if (clicks.isEmpty())
             return 1;
         reportTree(extract, clicks, renderMs);

@@ -1,6 +1,28 @@
 #include "engine/render/RenderService.h"
 
+#include <QFileInfo>
 #include <QtConcurrent/QtConcurrentRun>
+
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
+namespace {
+
+// A large extract's tree and transform are freed when its page is made, but
+// the allocator keeps what they took for the worker thread that used it: the
+// window would hold the memory of the largest extract shown so far.
+void returnFreedMemory(const QString &extractPath)
+{
+#ifdef __GLIBC__
+    if (QFileInfo(extractPath).size() >= 4LL * 1024 * 1024)
+        malloc_trim(0);
+#else
+    Q_UNUSED(extractPath);
+#endif
+}
+
+} // namespace
 
 RenderService::RenderService(const RenderSettings &settings) : m_renderer(std::make_shared<ExtractRenderer>(settings))
 {
@@ -28,7 +50,9 @@ QFuture<RenderedPage> RenderService::renderAsync(const QString &extractPath, std
     return QtConcurrent::run(&m_workers, [renderer, extractPath, stillWanted, view] {
         if (stillWanted && !stillWanted())
             return RenderedPage();
-        return renderer->render(extractPath, stillWanted, view);
+        RenderedPage page = renderer->render(extractPath, stillWanted, view);
+        returnFreedMemory(extractPath);
+        return page;
     });
 }
 

@@ -15,9 +15,8 @@ const char treeCss[] =
     ".xml{font-family:'DejaVu Sans Mono','Liberation Mono',monospace;font-size:13px;line-height:1.5;}"
     ".xml details>div,.xml .kids{padding-left:1.6em;border-left:1px dotted #c9cfd8;margin-left:.35em;}"
     ".xml summary{cursor:pointer;}"
-    ".xml .more{display:block;font:inherit;font-style:italic;color:#1a4fa0;background:#eef3fb;border:1px dashed "
-    "#9fb4d8;"
-    "border-radius:3px;padding:2px 8px;margin:2px 0;cursor:pointer;text-align:left;}"
+    ".xml .more{display:block;font:inherit;font-style:italic;color:#1a4fa0;background:#eef3fb;"
+    "border:1px dashed #9fb4d8;border-radius:3px;padding:2px 8px;margin:2px 0;cursor:pointer;text-align:left;}"
     ".xml .n{white-space:pre-wrap;word-break:break-word;}"
     ".t{color:#1a4fa0;}.a{color:#8a3c0f;}.v{color:#2d7d2d;}"
     ".x{color:#1d2330;white-space:pre-wrap;}.c{color:#7b8491;font-style:italic;white-space:pre-wrap;}"
@@ -58,13 +57,12 @@ bool holdsOnlyText(const xmlNode *element)
     return shown != nullptr;
 }
 
-// The nodes from node on that the tree shows.
-int shownFrom(const xmlNode *node)
+// More than count nodes from node on are shown.
+bool moreShownThan(const xmlNode *node, int count)
 {
-    int shown = 0;
-    for (; node; node = node->next)
-        shown += isShown(node) ? 1 : 0;
-    return shown;
+    for (; node && count >= 0; node = node->next)
+        count -= isShown(node) ? 1 : 0;
+    return count < 0;
 }
 
 bool hasShownChildren(const xmlNode *element)
@@ -148,7 +146,7 @@ void XmlTreePage::writeSiblings(const _xmlNode *first, bool pieceTop)
         if (!isShown(node))
             continue;
         // A few siblings more end their element rather than a line saying so.
-        if (m_lines >= linesPerPiece && shownFrom(node) > kSiblingsFinishedPastTheLines) {
+        if (m_lines >= linesPerPiece && moreShownThan(node, kSiblingsFinishedPastTheLines)) {
             const char kind = m_currentPiece >= 0 ? m_pieces.at(m_currentPiece).kind : 'b';
             if (pieceTop && kind != 'b')
                 deferPiece(node, m_depth, 'c');
@@ -165,8 +163,9 @@ void XmlTreePage::writeSiblings(const _xmlNode *first, bool pieceTop)
 int XmlTreePage::deferPiece(const _xmlNode *first, int depth, char kind)
 {
     if (kind == 'c') {
-        const Piece &run = m_pieces.at(m_currentPiece);
-        m_pieces.append({first, depth, kind, run.parent, m_currentPiece});
+        // The run's next piece: its place is where the run's line stands.
+        const int runPlace = m_pieces.at(m_currentPiece).parent;
+        m_pieces.append({first, depth, kind, runPlace, m_currentPiece});
     } else {
         m_pieces.append({first, depth, kind, m_currentPiece, -1});
     }
