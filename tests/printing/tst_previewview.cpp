@@ -1,5 +1,6 @@
 // The print preview's page view on its own: what it renders and keeps while
 // pages come in and the user scrolls and zooms.
+#include "PdfPages.h"
 #include "TestTimeouts.h"
 #include "ui/print/PreviewImageCache.h"
 #include "ui/print/PreviewPageLayout.h"
@@ -15,21 +16,9 @@
 
 namespace {
 
-// A PDF of pages A4 pages, each filled with shade.
 QByteArray pdfOfPages(int pages, Qt::GlobalColor shade)
 {
-    QBuffer buffer;
-    buffer.open(QIODevice::WriteOnly);
-    QPdfWriter writer(&buffer);
-    writer.setPageSize(QPageSize(QPageSize::A4));
-    QPainter painter(&writer);
-    for (int page = 0; page < pages; ++page) {
-        if (page > 0)
-            writer.newPage();
-        painter.fillRect(QRect(QPoint(), QSize(writer.width(), writer.height())), shade);
-    }
-    painter.end();
-    return buffer.data();
+    return PdfPages::filled(pages, shade);
 }
 
 void waitForPagesDrawn(PreviewPageView *view, const char *what)

@@ -1,6 +1,5 @@
 #include "GuiTestMain.h"
 #include "app/Application.h"
-#include "PdfPages.h"
 #include "TestTimeouts.h"
 #include "LocalCupsServer.h"
 #include "ModalAnswerer.h"
@@ -301,21 +300,9 @@ void PrintingTest::previewSaysPagesAreBeingPrepared()
 
 namespace {
 
-// A PDF of pages A4 pages, each filled with shade.
 QByteArray pdfOfPages(int pages, Qt::GlobalColor shade)
 {
-    QBuffer buffer;
-    buffer.open(QIODevice::WriteOnly);
-    QPdfWriter writer(&buffer);
-    writer.setPageSize(QPageSize(QPageSize::A4));
-    QPainter painter(&writer);
-    for (int page = 0; page < pages; ++page) {
-        if (page > 0)
-            writer.newPage();
-        painter.fillRect(QRect(QPoint(), QSize(writer.width(), writer.height())), shade);
-    }
-    painter.end();
-    return buffer.data();
+    return PdfPages::filled(pages, shade);
 }
 
 PrintPreviewDialog *visiblePreview()

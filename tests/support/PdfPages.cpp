@@ -2,7 +2,10 @@
 
 #include <QBuffer>
 #include <QImage>
+#include <QPageSize>
+#include <QPainter>
 #include <QPdfDocument>
+#include <QPdfWriter>
 #include <QTest>
 
 namespace {
@@ -55,4 +58,20 @@ QImage PdfPages::firstPage(const QByteArray &pdf, const QSize &size)
     if (!load(document, buffer, pdf) || document.pageCount() < 1)
         return {};
     return document.render(0, size);
+}
+
+QByteArray PdfPages::filled(int pages, Qt::GlobalColor shade)
+{
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    QPdfWriter writer(&buffer);
+    writer.setPageSize(QPageSize(QPageSize::A4));
+    QPainter painter(&writer);
+    for (int page = 0; page < pages; ++page) {
+        if (page > 0)
+            writer.newPage();
+        painter.fillRect(QRect(QPoint(), QSize(writer.width(), writer.height())), shade);
+    }
+    painter.end();
+    return buffer.data();
 }

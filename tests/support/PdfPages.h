@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QColor>
 #include <QString>
 #include <QStringList>
 
@@ -18,4 +19,6 @@ public:
     static QString text(const QByteArray &pdf);
     // The first page drawn at size; a null image when there is none.
     static QImage firstPage(const QByteArray &pdf, const QSize &size);
+    // A PDF of pages A4 pages, each filled with shade.
+    static QByteArray filled(int pages, Qt::GlobalColor shade);
 };
