@@ -65,11 +65,6 @@ QList<qint64> processTree()
 
 } // namespace
 
-int ProcessTreeMemory::descendants()
-{
-    return int(processTree().size()) - 1;
-}
-
 qint64 ProcessTreeMemory::residentBytes()
 {
     qint64 total = 0;

@@ -23,8 +23,6 @@ public:
     // The memory of the process tree now, in bytes (a page shared between
     // processes counts once, in shares).
     static qint64 residentBytes();
-    // The number of this process's descendants now.
-    static int descendants();
 
 private:
     std::atomic<bool> m_sampling{false};

@@ -515,19 +515,28 @@ int main(int argc, char *argv[])
     // Large extracts: each click comes after a click on the land extract, as
     // a user comes to a large file from another one; norvalis-render runs on
     // the same file in between.
-    // A page of its own site has a renderer process of its own, which ends
-    // once the view has gone on; the memory is measured from a click after it.
-    const int everydayProcesses = ProcessTreeMemory::descendants();
+    // The web engine gives a page's memory back some time after the view has
+    // gone on (when its collector runs): the memory is measured from a click
+    // after the memory has stopped falling.
+    const auto memorySettled = [] {
+        qint64 before = ProcessTreeMemory::residentBytes();
+        for (int wait = 0; wait < 60; ++wait) {
+            QTest::qWait(500);
+            const qint64 now = ProcessTreeMemory::residentBytes();
+            if (now > before - before / 50)
+                return;
+            before = now;
+        }
+        std::fprintf(stderr, "window-bench: the memory was still falling after 30 s\n");
+    };
     const auto clicksOn = [&](const QString &extract, double *renderMs, bool settled = false) {
         *renderMs =
             renderTool.isEmpty() ? -1 : renderToolMs(renderTool, extract, home.filePath(QStringLiteral("out.html")));
         QVector<Bench::Click> clicks;
         for (int round = 0; round < planRounds; ++round) {
             bench.clickToCommands(QFileInfo(land).fileName());
-            if (settled
-                && !waitUntil([&] { return ProcessTreeMemory::descendants() <= everydayProcesses; }, kTimeoutMs,
-                              "the renderer process of the large page before to end"))
-                return QVector<Bench::Click>();
+            if (settled)
+                memorySettled();
             const Bench::Click click = bench.clickAndWatch(QFileInfo(extract).fileName(), true);
             if (click.commands < 0 || click.firstScreen < 0)
                 return QVector<Bench::Click>();

@@ -41,7 +41,6 @@
 #include <unistd.h>
 #include <QPageSetupDialog>
 #include <QPrintDialog>
-#include <QPrinter>
 #include <QScreen>
 #include <QApplication>
 #include <QSignalSpy>
@@ -276,7 +275,6 @@ void PrintingTest::previewShowsTheRealPages()
 
 void PrintingTest::previewSaysPagesAreBeingPrepared()
 {
-    QPrinter printer;
     QStringList seen;
     const auto status = [&seen] {
         for (QWidget *widget : QApplication::topLevelWidgets()) {
@@ -285,7 +283,6 @@ void PrintingTest::previewSaysPagesAreBeingPrepared()
         }
     };
     PrintPreviewDialog preview(
-        &printer,
         [&status](const PdfMaking &making) {
             status();
             making.progress(40);
@@ -339,8 +336,6 @@ int darknessOfPreviewMiddle(PrintPreviewDialog *preview)
 // page the user is on.
 void PrintingTest::previewShowsPartsThenTheWholeDocument()
 {
-    QPrinter printer;
-    printer.setPageSize(QPageSize(QPageSize::A4));
     struct Seen
     {
         int pages;
@@ -359,7 +354,6 @@ void PrintingTest::previewShowsPartsThenTheWholeDocument()
                      darknessOfPreviewMiddle(preview)});
     };
     PrintPreviewDialog preview(
-        &printer,
         [&look](const PdfMaking &making) {
             making.partPrinted(pdfOfPages(2, Qt::white));
             look();
@@ -390,11 +384,9 @@ void PrintingTest::previewShowsPartsThenTheWholeDocument()
 
 void PrintingTest::closingThePreviewWhilePreparingStopsTheWork()
 {
-    QPrinter printer;
     bool stoppedAfterClose = false;
     bool stoppedBefore = true;
     PrintPreviewDialog preview(
-        &printer,
         [&](const PdfMaking &making) {
             making.partPrinted(pdfOfPages(1, Qt::white));
             stoppedBefore = making.isStopped();
@@ -448,9 +440,7 @@ void PrintingTest::closingTheSheetPreviewMidwayLeavesThePagePrintable()
 void PrintingTest::previewNavigationFitsASmallScreen()
 {
     QVERIFY2(QGuiApplication::primaryScreen()->size().width() <= 800, "the test screen is wider than 800 pixels");
-    QPrinter printer;
-    PrintPreviewDialog preview(
-        &printer, [](const PdfMaking &) { return pdfOfPages(4, Qt::white); }, [] {});
+    PrintPreviewDialog preview([](const PdfMaking &) { return pdfOfPages(4, Qt::white); }, [] {});
     preview.show();
     QVERIFY(QTest::qWaitForWindowExposed(&preview));
     for (const char *name : {"previewFirst", "previewPrevious", "previewNext", "previewLast"}) {

@@ -17,7 +17,6 @@ namespace {
 
 // The site under which every page has its own host.
 constexpr char pageSite[] = "norvalis.arpa";
-constexpr qsizetype kOwnSiteBytes = 16 * 1024 * 1024;
 
 // Pictures and style sheets next to an extract are small.
 const qint64 maxNeighbourFileBytes = 64LL * 1024 * 1024;
@@ -47,13 +46,7 @@ QUrl PageSchemeHandler::store(const RenderedPage &page, const QString &extractPa
     // engine takes the site from the name under a known top-level domain, and
     // .arpa names are nobody's): one renderer process serves page after page,
     // where a site per page started a new process for every extract shown.
-    // A very large page is a site of its own: the renderer process that
-    // held it ends when the view goes on to another page, and gives its
-    // memory back at once rather than when its collector gets to it.
-    const int number = m_nextPage++;
-    const QString host = page.html.size() >= kOwnSiteBytes
-                             ? QStringLiteral("page-%1.large-%1.arpa").arg(number)
-                             : QStringLiteral("page-%1.%2").arg(number).arg(QLatin1String(pageSite));
+    const QString host = QStringLiteral("page-%1.%2").arg(m_nextPage++).arg(QLatin1String(pageSite));
     m_pages.insert(host, PublishedPage{page, extractPath});
     QUrl url;
     url.setScheme(QString::fromLatin1(schemeName));

@@ -73,7 +73,6 @@ void PagePrinter::preview()
 {
     QString error;
     PrintPreviewDialog preview(
-        m_printer.get(),
         [this, &error](const PdfMaking &making) { return m_pdf(m_printer->pageLayout(), making, &error); },
         [this] { pageSetup(); }, dialogParent());
     if (preview.closedWhilePreparing())

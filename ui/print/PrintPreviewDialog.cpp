@@ -19,8 +19,7 @@ QString preparingText(int percent)
 
 } // namespace
 
-PrintPreviewDialog::PrintPreviewDialog(QPrinter *, PdfMaker makePdf, std::function<void()> runPageSetup,
-                                       QWidget *parent)
+PrintPreviewDialog::PrintPreviewDialog(PdfMaker makePdf, std::function<void()> runPageSetup, QWidget *parent)
     : QDialog(parent), m_makePdf(std::move(makePdf)), m_runPageSetup(std::move(runPageSetup))
 {
     setObjectName(QStringLiteral("printPreview"));

@@ -8,7 +8,6 @@
 
 class QAction;
 class QLabel;
-class QPrinter;
 class QToolBar;
 class PreviewPageView;
 
@@ -27,8 +26,7 @@ public:
     using PdfMaker = std::function<QByteArray(const PdfMaking &making)>;
 
     // The pages come laid out with printer's settings, which runPageSetup changes.
-    PrintPreviewDialog(QPrinter *printer, PdfMaker makePdf, std::function<void()> runPageSetup,
-                       QWidget *parent = nullptr);
+    PrintPreviewDialog(PdfMaker makePdf, std::function<void()> runPageSetup, QWidget *parent = nullptr);
     ~PrintPreviewDialog() override;
 
     int pageCount() const;
