@@ -516,18 +516,14 @@ int main(int argc, char *argv[])
     // a user comes to a large file from another one; norvalis-render runs on
     // the same file in between.
     // The web engine gives a page's memory back some time after the view has
-    // gone on (when its collector runs): the memory is measured from a click
-    // after the memory has stopped falling.
-    const auto memorySettled = [] {
-        qint64 before = ProcessTreeMemory::residentBytes();
-        for (int wait = 0; wait < 60; ++wait) {
-            QTest::qWait(500);
-            const qint64 now = ProcessTreeMemory::residentBytes();
-            if (now > before - before / 50)
-                return;
-            before = now;
-        }
-        std::fprintf(stderr, "window-bench: the memory was still falling after 30 s\n");
+    // gone on (when its collector runs): the tree's memory is measured from a
+    // click after the memory is back near what the everyday extracts took.
+    const qint64 everydayBytes = ProcessTreeMemory::residentBytes();
+    const auto memoryGivenBack = [everydayBytes] {
+        const qint64 near = everydayBytes + 256LL * 1024 * 1024;
+        if (!waitUntil([near] { return ProcessTreeMemory::residentBytes() <= near; }, 60000,
+                       "the memory of the large page before to be given back"))
+            std::fprintf(stderr, "window-bench: measured with the large page's memory still held\n");
     };
     const auto clicksOn = [&](const QString &extract, double *renderMs, bool settled = false) {
         *renderMs =
@@ -536,7 +532,7 @@ int main(int argc, char *argv[])
         for (int round = 0; round < planRounds; ++round) {
             bench.clickToCommands(QFileInfo(land).fileName());
             if (settled)
-                memorySettled();
+                memoryGivenBack();
             const Bench::Click click = bench.clickAndWatch(QFileInfo(extract).fileName(), true);
             if (click.commands < 0 || click.firstScreen < 0)
                 return QVector<Bench::Click>();

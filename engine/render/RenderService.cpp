@@ -11,13 +11,16 @@ namespace {
 
 // A large extract's tree and transform are freed when its page is made, but
 // the allocator keeps what they took for the worker thread that used it: the
-// window would hold the memory of the largest extract shown so far.
-void returnFreedMemory(const QString &extractPath)
+// window would hold the memory of the largest extract shown so far. Given
+// back on a worker of its own after the page has gone to the view (it takes a
+// quarter of a second after a plan of 64 MB).
+void returnFreedMemory(QThreadPool *workers, const QString &extractPath)
 {
 #ifdef __GLIBC__
     if (QFileInfo(extractPath).size() >= 4LL * 1024 * 1024)
-        malloc_trim(0);
+        workers->start([] { malloc_trim(0); });
 #else
+    Q_UNUSED(workers);
     Q_UNUSED(extractPath);
 #endif
 }
@@ -47,11 +50,12 @@ QFuture<RenderedPage> RenderService::renderAsync(const QString &extractPath, std
                                                  ExtractRenderer::View view)
 {
     std::shared_ptr<ExtractRenderer> renderer = m_renderer;
-    return QtConcurrent::run(&m_workers, [renderer, extractPath, stillWanted, view] {
+    QThreadPool *workers = &m_workers;
+    return QtConcurrent::run(&m_workers, [renderer, extractPath, stillWanted, view, workers] {
         if (stillWanted && !stillWanted())
             return RenderedPage();
         RenderedPage page = renderer->render(extractPath, stillWanted, view);
-        returnFreedMemory(extractPath);
+        returnFreedMemory(workers, extractPath);
         return page;
     });
 }
