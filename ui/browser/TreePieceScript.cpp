@@ -1,7 +1,7 @@
 #include "ui/browser/TreePieceScript.h"
 
 #include <QJsonDocument>
-#include <QJsonValue>
+#include <QVariant>
 #include <QWebEngineScript>
 
 namespace {
