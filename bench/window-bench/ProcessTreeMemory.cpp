@@ -38,10 +38,6 @@ qint64 residentOf(qint64 pid)
     return 0;
 }
 
-} // namespace
-
-namespace {
-
 // This process and its descendants.
 QList<qint64> processTree()
 {

@@ -542,26 +542,21 @@ int main(int argc, char *argv[])
     };
     if (!plans.isEmpty() || !styled.isEmpty() || !trees.isEmpty())
         std::printf("Large extracts, medians of %d clicks each:\n", planRounds);
-    for (const QString &plan : plans) {
-        double renderMs = -1;
-        const QVector<Bench::Click> clicks = clicksOn(plan, &renderMs);
-        if (clicks.isEmpty())
-            return 1;
-        reportPlan(plan, clicks, renderMs);
-    }
-    for (const QString &extract : styled) {
-        double renderMs = -1;
-        const QVector<Bench::Click> clicks = clicksOn(extract, &renderMs);
-        if (clicks.isEmpty())
-            return 1;
-        reportStyled(extract, clicks, renderMs);
-    }
-    for (const QString &extract : trees) {
-        double renderMs = -1;
-        const QVector<Bench::Click> clicks = clicksOn(extract, &renderMs, true);
-        if (clicks.isEmpty())
-            return 1;
-        reportTree(extract, clicks, renderMs);
+    // The tree's memory is measured once the large pages before it are gone.
+    const struct
+    {
+        const QStringList &extracts;
+        void (*report)(const QString &, const QVector<Bench::Click> &, double);
+        bool settled;
+    } kinds[] = {{plans, reportPlan, false}, {styled, reportStyled, false}, {trees, reportTree, true}};
+    for (const auto &kind : kinds) {
+        for (const QString &extract : kind.extracts) {
+            double renderMs = -1;
+            const QVector<Bench::Click> clicks = clicksOn(extract, &renderMs, kind.settled);
+            if (clicks.isEmpty())
+                return 1;
+            kind.report(extract, clicks, renderMs);
+        }
     }
     return 0;
 }
