@@ -57,6 +57,8 @@ private Q_SLOTS:
 private:
     QString writeFile(const QString &name, const QByteArray &content);
     bool openAndWait(const QString &path);
+    // Waits until the pane shows path, ready, its page complete.
+    bool waitUntilShown(const QString &path);
     QVariantList pageWidths() const;
     void activate();
     QAction *action(const char *name) const { return window->findChild<QAction *>(QLatin1String(name)); }
@@ -126,6 +128,11 @@ QString ViewerCommandsTest::writeFile(const QString &name, const QByteArray &con
 bool ViewerCommandsTest::openAndWait(const QString &path)
 {
     window->OpenFile(path);
+    return waitUntilShown(path);
+}
+
+bool ViewerCommandsTest::waitUntilShown(const QString &path)
+{
     return QTest::qWaitFor(
         [&] {
             return window->documentPane()->documentPath() == path && window->documentPane()->isReady()
@@ -202,13 +209,7 @@ void ViewerCommandsTest::droppedFileOpens()
     QVERIFY2(enter.isAccepted(), "the window did not take the dragged extract");
     QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(window.get(), &drop);
-    QVERIFY2(QTest::qWaitFor(
-                 [&] {
-                     return window->documentPane()->documentPath() == path && window->documentPane()->isReady()
-                            && window->documentView()->ReadyState() == WebBrowser::Complete;
-                 },
-                 kDocumentTimeoutMs),
-             "the dropped extract was not shown");
+    QVERIFY2(waitUntilShown(path), "the dropped extract was not shown");
     QCOMPARE(window->windowTitle(), QStringLiteral("баня.xml — Norvalis"));
 
     // Anything but an extract or a ZIP is not taken.
@@ -358,13 +359,7 @@ void ViewerCommandsTest::sortingKeepsTheShownExtract()
     ShellListModel *model = list->model();
     list->selectionModel()->select(model->index(model->rowOf(QStringLiteral("баня.xml")), 0),
                                    QItemSelectionModel::Select | QItemSelectionModel::Rows);
-    QVERIFY2(QTest::qWaitFor(
-                 [&] {
-                     return window->documentPane()->documentPath() == bath && window->documentPane()->isReady()
-                            && window->documentView()->ReadyState() == WebBrowser::Complete;
-                 },
-                 kDocumentTimeoutMs),
-             "the topmost selected extract was not shown");
+    QVERIFY2(waitUntilShown(bath), "the topmost selected extract was not shown");
     QSignalSpy complete(window->documentView(), &WebBrowser::documentComplete);
 
     list->sortByColumn(ShellListModel::NameColumn, Qt::DescendingOrder);
